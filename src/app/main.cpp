@@ -1,0 +1,32 @@
+// The program entry `Korvex`.
+#include <QApplication>
+#include <QMainWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// A toolkit abort is no way to tell a user there is no screen: say it and how to go on.
+bool haveDisplay() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!haveDisplay()) {
+        std::fprintf(stderr,
+                     "Korvex needs a display, and none was found (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset).\nRun it on a desktop, or without one under a virtual screen:\n"
+                     "  xvfb-run -a -s \"-screen 0 1280x720x24\" %s\n",
+                     argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Korvex Player"));
+    window.resize(1200, 720);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,59 @@
+#include "core/text_file.h"
+
+#include "core/log.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace korvex {
+
+bool readTextFile(const QString& path, TextList& out, QString* error) {
+    out = TextList{};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    DecodedText decoded = decodeText(bytes);
+    out.encoding = decoded.encoding;
+    out.lines = splitLines(decoded.text);
+    return true;
+}
+
+QStringList readLines(const QString& path) {
+    TextList list;
+    readTextFile(path, list);
+    return list.lines;
+}
+
+bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        qCWarning(lcCore) << "cannot write" << path << f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        qCWarning(lcCore) << "cannot write" << path << f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding,
+                   QString* error) {
+    return writeFileAtomic(path, encodeText(joinLines(lines), encoding), error);
+}
+
+} // namespace korvex

@@ -1,0 +1,3 @@
+#include "online/log.h"
+
+Q_LOGGING_CATEGORY(lcOnline, "korvex.online")

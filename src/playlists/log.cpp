@@ -1,0 +1,3 @@
+#include "playlists/log.h"
+
+Q_LOGGING_CATEGORY(lcPlaylists, "korvex.playlists")

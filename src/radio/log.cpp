@@ -1,0 +1,3 @@
+#include "radio/log.h"
+
+Q_LOGGING_CATEGORY(lcRadio, "korvex.radio")
