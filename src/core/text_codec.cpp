@@ -87,6 +87,12 @@ QByteArray toUtf16(const QString& s, bool littleEndian) {
     return out;
 }
 
+// The mark has been taken off already: a second one is content and must stay.
+QString fromUtf8Keeping(const char* data, qsizetype size) {
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return dec.decode(QByteArrayView(data, size));
+}
+
 bool isValidUtf8(const QByteArray& bytes) {
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString ignored = dec.decode(bytes);
@@ -131,13 +137,13 @@ DecodedText decodeText(const QByteArray& bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        return {QString::fromUtf8(bytes.constData() + 3, n - 3), TextEncoding::Utf8Bom};
+        return {fromUtf8Keeping(bytes.constData() + 3, n - 3), TextEncoding::Utf8Bom};
     if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE)
         return {fromUtf16(bytes.constData() + 2, n - 2, true), TextEncoding::Utf16LE};
     if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF)
         return {fromUtf16(bytes.constData() + 2, n - 2, false), TextEncoding::Utf16BE};
     if (isValidUtf8(bytes))
-        return {QString::fromUtf8(bytes), TextEncoding::Utf8};
+        return {fromUtf8Keeping(bytes.constData(), n), TextEncoding::Utf8};
     return {decodeLegacy(bytes), TextEncoding::Legacy};
 }
 

@@ -38,6 +38,8 @@ TEST(TextCodec, DetectsEncodingAndSplitsLines) {
         {"empty", QByteArray(), TextEncoding::Utf8, {}},
         {"only a line end", QByteArray("\r\n"), TextEncoding::Utf8, {QString()}},
         {"bom only", QByteArray("\xFF\xFE"), TextEncoding::Utf16LE, {}},
+        {"a second utf8 mark is content", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx"),
+         TextEncoding::Utf8Bom, {QStringLiteral("\uFEFFx")}},
     };
     for (const auto& c : cases) {
         const DecodedText d = decodeText(c.bytes);
