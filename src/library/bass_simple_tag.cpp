@@ -1,0 +1,294 @@
+#include "library/bass_simple_tag.h"
+
+#include "core/text_codec.h"
+#include "library/audio_plausibility.h"
+#include "library/file_types.h"
+#include "library/lyrics3.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <taglib/aifffile.h>
+#include <taglib/apefile.h>
+#include <taglib/asffile.h>
+#include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpcfile.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegproperties.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/speexfile.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/trueaudiofile.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/wavpackfile.h>
+
+#include <libopenmpt/libopenmpt.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+
+namespace korvex {
+namespace {
+
+QString toQ(const TagLib::String& s) {
+    if (s.isEmpty())
+        return {};
+    return QString::fromWCharArray(s.toCWString(), static_cast<qsizetype>(s.size()));
+}
+
+TagLib::String toT(const QString& s) {
+    return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8);
+}
+
+// ID3v1 text carries no encoding; our users' tags are mostly in the legacy code page.
+class LegacyId3v1Handler : public TagLib::ID3v1::StringHandler {
+public:
+    TagLib::String parse(const TagLib::ByteVector& data) const override {
+        QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        return toT(decodeLegacy(bytes).trimmed());
+    }
+    TagLib::ByteVector render(const TagLib::String& s) const override {
+        const QByteArray bytes = encodeLegacy(toQ(s));
+        return TagLib::ByteVector(bytes.constData(), static_cast<unsigned int>(bytes.size()));
+    }
+};
+
+bool isModuleExtension(const QString& path) {
+    static const QSet<QString> kModules = {
+        QStringLiteral(".mo3"), QStringLiteral(".xm"),  QStringLiteral(".mod"),
+        QStringLiteral(".s3m"), QStringLiteral(".it"),  QStringLiteral(".mtm"),
+        QStringLiteral(".umx"), QStringLiteral(".669"), QStringLiteral(".mptm"),
+        QStringLiteral(".med"), QStringLiteral(".okt"), QStringLiteral(".stm"),
+        QStringLiteral(".ult"), QStringLiteral(".far"), QStringLiteral(".amf")};
+    return kModules.contains(fileExtension(path).toLower());
+}
+
+quint32 clampU32(long long v) {
+    if (v < 0)
+        return 0;
+    return v > std::numeric_limits<quint32>::max() ? std::numeric_limits<quint32>::max()
+                                                   : static_cast<quint32>(v);
+}
+
+// Tracker modules: libopenmpt knows their play length, TagLib does not.
+quint8 readModule(const QString& path, TBassTagStruct& out) {
+    QFile f(path);
+    constexpr qint64 kMaxModule = 256LL * 1024 * 1024;
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= 0 || f.size() > kMaxModule)
+        return FormatNone;
+    const QByteArray data = f.readAll();
+    int error = 0;
+    openmpt_module* mod = openmpt_module_create_from_memory2(
+        data.constData(), static_cast<size_t>(data.size()), nullptr, nullptr, nullptr, nullptr,
+        &error, nullptr, nullptr);
+    if (!mod)
+        return FormatNone;
+    auto meta = [mod](const char* key) {
+        const char* v = openmpt_module_get_metadata(mod, key);
+        QString s = v ? QString::fromUtf8(v).trimmed() : QString();
+        openmpt_free_string(v);
+        return s;
+    };
+    TBassTagStruct t;
+    t.Title = meta("title");
+    t.Artist = meta("artist");
+    t.Year = meta("date").left(4);
+    t.Duration = clampU32(std::llrint(openmpt_module_get_duration_seconds(mod)));
+    t.FileSize = clampU32(data.size());
+    t.Channels = 2; // rendered as stereo
+    t.ChannelMode = QStringLiteral("Stereo");
+    openmpt_module_destroy(mod);
+    out = std::move(t);
+    return FormatModule;
+}
+
+quint8 formatOf(TagLib::File* f) {
+    if (dynamic_cast<TagLib::MPEG::File*>(f)) return FormatMpeg;
+    if (dynamic_cast<TagLib::Ogg::Vorbis::File*>(f)) return FormatOggVorbis;
+    if (dynamic_cast<TagLib::FLAC::File*>(f)) return FormatFlac;
+    if (dynamic_cast<TagLib::RIFF::WAV::File*>(f)) return FormatWav;
+    if (dynamic_cast<TagLib::RIFF::AIFF::File*>(f)) return FormatAiff;
+    if (dynamic_cast<TagLib::MP4::File*>(f)) return FormatMp4;
+    if (dynamic_cast<TagLib::ASF::File*>(f)) return FormatAsf;
+    if (dynamic_cast<TagLib::APE::File*>(f)) return FormatApe;
+    if (dynamic_cast<TagLib::MPC::File*>(f)) return FormatMusepack;
+    if (dynamic_cast<TagLib::WavPack::File*>(f)) return FormatWavPack;
+    if (dynamic_cast<TagLib::Ogg::Opus::File*>(f)) return FormatOpus;
+    if (dynamic_cast<TagLib::Ogg::Speex::File*>(f)) return FormatSpeex;
+    if (dynamic_cast<TagLib::Ogg::FLAC::File*>(f)) return FormatOggFlac;
+    if (dynamic_cast<TagLib::TrueAudio::File*>(f)) return FormatTrueAudio;
+    return FormatNone;
+}
+
+// A file whose name does not match its content (a FLAC file saved as ".mp3"): pick the
+// reader by the first bytes instead.
+TagLib::File* openByContent(const QByteArray& name, bool readProps) {
+    QFile q(QFile::decodeName(name));
+    if (!q.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray h = q.read(40);
+    q.close();
+    if (h.size() < 12)
+        return nullptr;
+    const auto style = TagLib::AudioProperties::Fast;
+    const char* fn = name.constData();
+    if (h.startsWith("fLaC"))
+        return new TagLib::FLAC::File(fn, readProps, style);
+    if (h.startsWith("OggS")) {
+        if (h.mid(28, 7) == QByteArrayLiteral("\x01vorbis"))
+            return new TagLib::Ogg::Vorbis::File(fn, readProps, style);
+        if (h.mid(28, 8) == QByteArrayLiteral("OpusHead"))
+            return new TagLib::Ogg::Opus::File(fn, readProps, style);
+        if (h.mid(28, 5) == QByteArrayLiteral("\x7f" "FLAC"))
+            return new TagLib::Ogg::FLAC::File(fn, readProps, style);
+        if (h.mid(28, 8) == QByteArrayLiteral("Speex   "))
+            return new TagLib::Ogg::Speex::File(fn, readProps, style);
+        return nullptr;
+    }
+    if (h.startsWith("RIFF") && h.mid(8, 4) == QByteArrayLiteral("WAVE"))
+        return new TagLib::RIFF::WAV::File(fn, readProps, style);
+    if (h.startsWith("FORM") && (h.mid(8, 4) == QByteArrayLiteral("AIFF") ||
+                                 h.mid(8, 4) == QByteArrayLiteral("AIFC")))
+        return new TagLib::RIFF::AIFF::File(fn, readProps, style);
+    if (h.mid(4, 4) == QByteArrayLiteral("ftyp"))
+        return new TagLib::MP4::File(fn, readProps, style);
+    if (h.startsWith("MAC "))
+        return new TagLib::APE::File(fn, readProps, style);
+    if (h.startsWith("wvpk"))
+        return new TagLib::WavPack::File(fn, readProps, style);
+    if (h.startsWith("MPCK") || h.startsWith("MP+"))
+        return new TagLib::MPC::File(fn, readProps, style);
+    if (h.startsWith("TTA1"))
+        return new TagLib::TrueAudio::File(fn, readProps, style);
+    if (h.startsWith(QByteArrayLiteral("\x30\x26\xB2\x75\x8E\x66\xCF\x11")))
+        return new TagLib::ASF::File(fn, readProps, style);
+    if (h.startsWith("ID3") ||
+        (static_cast<unsigned char>(h[0]) == 0xFF && (static_cast<unsigned char>(h[1]) & 0xE0) == 0xE0))
+        return new TagLib::MPEG::File(fn, readProps, style);
+    return nullptr;
+}
+
+QString channelModeText(TagLib::File* f, int channels) {
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(f)) {
+        if (const auto* p = mpeg->audioProperties()) {
+            switch (p->channelMode()) {
+            case TagLib::MPEG::Header::Stereo: return QStringLiteral("Stereo");
+            case TagLib::MPEG::Header::JointStereo: return QStringLiteral("Joint Stereo");
+            case TagLib::MPEG::Header::DualChannel: return QStringLiteral("Dual Channel");
+            case TagLib::MPEG::Header::SingleChannel: return QStringLiteral("Mono");
+            }
+        }
+    }
+    if (channels == 1)
+        return QStringLiteral("Mono");
+    if (channels == 2)
+        return QStringLiteral("Stereo");
+    return QString::number(channels) + QStringLiteral(" channels");
+}
+
+void fillFromTag(const TagLib::Tag* t, TBassTagStruct& out) {
+    if (!t)
+        return;
+    auto fill = [](QString& field, const TagLib::String& v) {
+        if (field.isEmpty())
+            field = toQ(v);
+    };
+    fill(out.Title, t->title());
+    fill(out.Artist, t->artist());
+    fill(out.Album, t->album());
+    fill(out.Genre, t->genre());
+    if (out.Year.isEmpty() && t->year() > 0)
+        out.Year = QString::number(t->year()).left(4);
+    if (out.Track.isEmpty() && t->track() > 0)
+        out.Track = QString::number(t->track());
+}
+
+} // namespace
+
+void installLegacyId3v1Decoding() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static LegacyId3v1Handler handler;
+        TagLib::ID3v1::Tag::setStringHandler(&handler);
+    });
+}
+
+quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail) {
+    installLegacyId3v1Decoding();
+    if (path.isEmpty())
+        return FormatNone;
+    if (isModuleExtension(path))
+        return readModule(path, out);
+
+    const QByteArray name = QFile::encodeName(path);
+    std::unique_ptr<TagLib::FileRef> ref;
+    try {
+        ref = std::make_unique<TagLib::FileRef>(name.constData(), true, TagLib::AudioProperties::Fast);
+        if (ref->isNull() || !isPlausibleAudio(ref->file(), ref->audioProperties())) {
+            ref.reset();
+            if (TagLib::File* byContent = openByContent(name, true)) {
+                ref = std::make_unique<TagLib::FileRef>(byContent);
+                if (!isPlausibleAudio(ref->file(), ref->audioProperties()))
+                    ref.reset();
+            }
+        }
+    } catch (...) {
+        // TagLib reports failures by validity, but a corrupt file must never end a scan.
+        return FormatNone;
+    }
+    if (!ref)
+        return FormatNone;
+
+    TagLib::File* file = ref->file();
+    const TagLib::AudioProperties* props = ref->audioProperties();
+    TBassTagStruct t;
+    fillFromTag(ref->tag(), t);
+    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file); wav && wav->hasInfoTag())
+        fillFromTag(wav->InfoTag(), t); // TagLib's generic WAV tag ignores RIFF INFO
+    t.BitRate = clampU32(props->bitrate());
+    t.Channels = clampU32(props->channels());
+    t.SampleRate = clampU32(props->sampleRate());
+    t.Duration = clampU32(std::llrint(props->lengthInMilliseconds() / 1000.0));
+    t.FileSize = clampU32(file->length());
+    t.ChannelMode = channelModeText(file, props->channels());
+    if (detail == TagDetail::Full) {
+        if (ref->tag()) {
+            const TagLib::PropertyMap map = ref->tag()->properties();
+            const auto it = map.find("COMPOSER");
+            if (it != map.end())
+                t.Composer = toQ(it->second.toString(", ")).trimmed();
+        }
+        if (dynamic_cast<TagLib::MPEG::File*>(file))
+            t.lyrics = readLyrics3Title(path);
+    }
+    const quint8 format = formatOf(file);
+    out = std::move(t);
+    return format == FormatNone ? static_cast<quint8>(FormatOther) : format;
+}
+
+TBassTag::TBassTag() = default;
+
+bool TBassTag::LoadFile(const QString& fileName) {
+    LastFile = fileName;
+    Loaded = false;
+    TagExists = false;
+    FileFormat = readAudioTags(fileName, tag, TagDetail::Full);
+    if (FileFormat == FormatNone)
+        return false;
+    Loaded = true;
+    TagExists = !tag.Title.trimmed().isEmpty() && !tag.Artist.trimmed().isEmpty();
+    return true;
+}
+
+} // namespace korvex
