@@ -1,0 +1,185 @@
+#include "radio/recorder/bass_simple_rec.h"
+
+#include "engine/audio/audio.h"
+#include "engine/audio/encode/encoder.h"
+#include "radio/recorder/recorder_session.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcRecorder, "korvex.recorder")
+
+namespace korvex {
+
+const QString TBassSimpleRec::kMessageHead = QStringLiteral("Recording devices are not found");
+
+namespace {
+QString errorName(int code) {
+    const char* name = audio::errorName(code);
+    return name && *name ? QString::fromLatin1(name) : QStringLiteral("BASS_ERROR_UNKNOWN");
+}
+} // namespace
+
+TBassSimpleRec::TBassSimpleRec(QObject* parent) : QObject(parent) {
+    deviceNames(); // the process-wide start-up: the device list is read once
+}
+
+TBassSimpleRec::~TBassSimpleRec() {
+    if (FRecording)
+        StopRecord();
+    if (session_)
+        session_->detach();
+}
+
+QStringList TBassSimpleRec::deviceNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        for (const std::string& n : audio::recordGetDevices())
+            out.append(QString::fromStdString(n));
+        return out;
+    }();
+    return names;
+}
+
+void TBassSimpleRec::fail(const QString& encoderName, int errorCode) {
+    const QString text = kMessageHead + QStringLiteral("\r\n") + encoderName + errorName(errorCode);
+    qCWarning(lcRecorder).noquote() << text;
+    Q_EMIT recorderMessage(text);
+}
+
+bool TBassSimpleRec::StartRecordByBass(audio::Handle playerStream, bool playing,
+                                       const QString& filename, int typeenc, bool floatInput) {
+    FBassSimple = true;
+    if (FRecording)
+        StopRecord();
+    if (!playing || playerStream == 0) {
+        fail(QString(), playing ? audio::kErrorHandle : audio::lastError());
+        return false;
+    }
+    if (session_ && session_->channel() != playerStream) {
+        session_->detach();
+        session_.reset();
+    }
+    stream_ = playerStream;
+    return startEncoder(filename, typeenc, floatInput);
+}
+
+bool TBassSimpleRec::StartRecordByDevice(const QString& filename, int typeenc) {
+    FBassSimple = false;
+    if (FRecording)
+        StopRecord();
+    if (session_) {
+        session_->detach();
+        session_.reset();
+    }
+    if (stream_) {
+        audio::streamFree(stream_);
+        stream_ = 0;
+    }
+    if (Device < 0 || deviceNames().isEmpty()) {
+        Device = -1;
+        fail(QString(), audio::kErrorDevice);
+        return false;
+    }
+    stream_ = audio::recordStart(Device, 44100, channels);
+    if (!stream_) {
+        fail(QString(), audio::lastError());
+        return false;
+    }
+    return startEncoder(filename, typeenc, true);
+}
+
+bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool floatInput) {
+    FTypeRec = typeenc == Mp3 ? Mp3 : AcmWav;
+    const auto kind = FTypeRec == Mp3 ? audio::EncoderKind::Mp3 : audio::EncoderKind::Wav;
+    const QString encoderName = FTypeRec == Mp3 ? QStringLiteral("MP3 ") : QStringLiteral("Windows ACM ");
+
+    audio::ChannelInfo info;
+    if (!audio::channelGetInfo(stream_, info)) {
+        fail(encoderName, audio::lastError());
+        audio::channelStop(stream_);
+        return false;
+    }
+    const std::string path = filename.toStdString();
+    auto encoder = audio::makeEncoder(kind, floatInput);
+    if (!encoder->open(path, info.rate, info.channels)) {
+        qCWarning(lcRecorder) << "cannot create" << filename << QString::fromStdString(encoder->error());
+        fail(encoderName, audio::kErrorCreate);
+        audio::channelStop(stream_);
+        return false;
+    }
+    if (!session_) {
+        session_ = std::make_shared<RecorderSession>(stream_);
+        QPointer<TBassSimpleRec> self(this);
+        const bool attached = session_->attach(
+            [self] {
+                // Notification thread: the recorded channel was freed.
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self] {
+                        if (!self || !self->FRecording)
+                            return;
+                        self->FRecording = false;
+                        self->FTypeRec = Stopped;
+                        self->stream_ = 0;
+                        Q_EMIT self->recordingEnded();
+                    },
+                    Qt::QueuedConnection);
+            },
+            [self](std::string error) {
+                QMetaObject::invokeMethod(
+                    self.data(),
+                    [self, error] {
+                        if (self)
+                            qCWarning(lcRecorder) << "recording write failed:"
+                                                  << QString::fromStdString(error);
+                    },
+                    Qt::QueuedConnection);
+            });
+        if (!attached) {
+            const int code = audio::lastError();
+            encoder->close();
+            session_.reset();
+            fail(encoderName, code);
+            audio::channelStop(stream_);
+            return false;
+        }
+    }
+    session_->openFile(std::move(encoder), path, kind, floatInput);
+    if (!FBassSimple)
+        audio::channelPlay(stream_, false);
+    FRecording = true;
+    return true;
+}
+
+void TBassSimpleRec::StopRecord() {
+    FTypeRec = Stopped;
+    const bool wasRecording = FRecording;
+    FRecording = false;
+    if (session_ && wasRecording)
+        session_->closeFile();
+    if (FBassSimple) {
+        // The player's channel goes on playing. The tap stays until control returns to the
+        // event loop, so a new file started in the same step (a title change) continues
+        // exactly where this one ended.
+        QTimer::singleShot(0, this, &TBassSimpleRec::dropIdleSession);
+    } else {
+        if (session_) {
+            session_->detach();
+            session_.reset();
+        }
+        if (stream_)
+            audio::channelStop(stream_);
+    }
+}
+
+void TBassSimpleRec::dropIdleSession() {
+    if (FRecording || !session_)
+        return;
+    session_->detach();
+    session_.reset();
+    stream_ = 0;
+}
+
+} // namespace korvex

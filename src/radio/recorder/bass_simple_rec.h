@@ -1,0 +1,67 @@
+// The recorder: writes what a channel plays (after its effects) to a WAV or MP3 file, or
+// records from a capture device. One per main window.
+//
+// Threads: the audio layer's output thread runs the tap, which only queues copies of the
+// samples; the recorder's writer thread encodes and writes them. Commands (open the next
+// file, close) travel through the same queue, so a file change cuts the sound between two
+// samples: nothing is lost or written twice. Everything else runs on the owner's thread.
+#pragma once
+#include "engine/audio/audio_types.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+namespace korvex {
+
+class RecorderSession;
+
+class TBassSimpleRec : public QObject {
+    Q_OBJECT
+public:
+    // First line of every recorder message.
+    static const QString kMessageHead;
+    enum Kind : int { AcmWav = 0, Mp3 = 1, Stopped = 100 };
+
+    explicit TBassSimpleRec(QObject* parent = nullptr);
+    ~TBassSimpleRec() override;
+
+    bool Recording() const { return FRecording; }
+    int TypeRec() const { return FTypeRec; }
+    bool BassSimple() const { return FBassSimple; }
+    audio::Handle Stream() const { return stream_; }
+
+    // Records the channel of a player. `playing`: the player's state is "playing"; otherwise
+    // the recorder message names the last audio error and nothing starts. `floatInput` feeds
+    // the MP3 encoder float samples (the player's float-processing test).
+    bool StartRecordByBass(audio::Handle playerStream, bool playing, const QString& filename,
+                           int typeenc, bool floatInput = true);
+    // Records from the capture device `Device` (-1: none chosen).
+    bool StartRecordByDevice(const QString& filename, int typeenc);
+    void StopRecord();
+
+    // Process-wide list of capture device names (filled once).
+    static QStringList deviceNames();
+
+    int Device = -1;
+    int channels = 2;
+
+Q_SIGNALS:
+    // A recorder failure, as text for a warning box captioned "Error".
+    void recorderMessage(const QString& text);
+    // The recorded channel was freed and the recording ended by itself.
+    void recordingEnded();
+
+private:
+    bool startEncoder(const QString& filename, int typeenc, bool floatInput);
+    void fail(const QString& encoderName, int errorCode);
+    void dropIdleSession();
+
+    bool FRecording = false;
+    int FTypeRec = Stopped;
+    bool FBassSimple = true;
+    audio::Handle stream_ = 0;
+    std::shared_ptr<RecorderSession> session_;
+};
+
+} // namespace korvex

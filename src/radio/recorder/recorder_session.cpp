@@ -1,0 +1,212 @@
+#include "radio/recorder/recorder_session.h"
+
+#include "engine/audio/audio.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korvex {
+
+struct RecorderSession::Shared {
+    struct Item {
+        enum Kind { Samples, Open, Close, Quit } kind = Samples;
+        std::vector<float> samples;
+        int frames = 0;
+        int channels = 2;
+        int rate = 44100;
+        std::unique_ptr<audio::Encoder> encoder;
+        std::string path;
+        audio::EncoderKind encoderKind = audio::EncoderKind::Wav;
+        bool floatInput = true;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Item> queue;
+    std::atomic<bool> freed{false};
+    std::function<void(std::string)> onWriteError;
+    std::thread writer;
+
+    void push(Item item) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(std::move(item));
+        }
+        wake.notify_one();
+    }
+
+    // Writer thread. Between a close and the next open the samples are held (up to a limit),
+    // because the next file starts where the previous one ended.
+    void run() {
+        std::unique_ptr<audio::Encoder> encoder;
+        std::string path;
+        audio::EncoderKind kind = audio::EncoderKind::Wav;
+        bool floatInput = true;
+        int fileRate = 0, fileChannels = 0;
+        std::deque<Item> held;
+        std::size_t heldFrames = 0;
+        bool failed = false;
+
+        auto writeBlock = [&](const Item& block) {
+            if (failed)
+                return;
+            if (block.rate != fileRate || block.channels != fileChannels) {
+                // The channel's real format differs from what it announced: start the file
+                // again in the right one (nothing was written to it yet in practice).
+                encoder->close();
+                encoder = audio::makeEncoder(kind, floatInput);
+                fileRate = block.rate;
+                fileChannels = block.channels;
+                if (!encoder->open(path, fileRate, fileChannels)) {
+                    failed = true;
+                    if (onWriteError)
+                        onWriteError(encoder->error());
+                    return;
+                }
+            }
+            if (!encoder->write(block.samples.data(), block.frames)) {
+                failed = true;
+                if (onWriteError)
+                    onWriteError(encoder->error());
+            }
+        };
+
+        for (;;) {
+            Item item;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return !queue.empty(); });
+                item = std::move(queue.front());
+                queue.pop_front();
+            }
+            switch (item.kind) {
+            case Item::Samples:
+                if (encoder) {
+                    writeBlock(item);
+                } else {
+                    heldFrames += static_cast<std::size_t>(item.frames);
+                    held.push_back(std::move(item));
+                    // Hold at most half a minute: a stop that no start follows is cleared by
+                    // the owner long before that.
+                    while (heldFrames > 30u * 48000u && !held.empty()) {
+                        heldFrames -= static_cast<std::size_t>(held.front().frames);
+                        held.pop_front();
+                    }
+                }
+                break;
+            case Item::Open:
+                if (encoder)
+                    encoder->close();
+                encoder = std::move(item.encoder);
+                path = item.path;
+                kind = item.encoderKind;
+                floatInput = item.floatInput;
+                fileRate = item.rate;
+                fileChannels = item.channels;
+                failed = false;
+                for (const Item& h : held)
+                    writeBlock(h);
+                held.clear();
+                heldFrames = 0;
+                break;
+            case Item::Close:
+                if (encoder && !encoder->close() && !failed && onWriteError)
+                    onWriteError(encoder->error());
+                encoder.reset();
+                break;
+            case Item::Quit:
+                if (encoder && !encoder->close() && !failed && onWriteError)
+                    onWriteError(encoder->error());
+                return;
+            }
+        }
+    }
+};
+
+RecorderSession::RecorderSession(audio::Handle channel)
+    : channel_(channel), shared_(std::make_shared<Shared>()) {
+    shared_->writer = std::thread([s = shared_.get()] { s->run(); });
+}
+
+RecorderSession::~RecorderSession() {
+    detach();
+}
+
+bool RecorderSession::attach(std::function<void()> onChannelFreed,
+                             std::function<void(std::string)> onWriteError) {
+    shared_->onWriteError = std::move(onWriteError);
+    std::weak_ptr<Shared> weak = shared_;
+    tap_ = audio::channelSetTap(channel_, [weak](const float* samples, int frames, int channels,
+                                                 int rate) {
+        auto s = weak.lock();
+        if (!s || frames <= 0)
+            return;
+        Shared::Item item;
+        item.samples.assign(samples, samples + static_cast<std::size_t>(frames) * channels);
+        item.frames = frames;
+        item.channels = channels;
+        item.rate = rate;
+        s->push(std::move(item));
+    });
+    if (!tap_)
+        return false;
+    freeSync_ = audio::channelSetSync(
+        channel_, audio::SyncType::Free,
+        [weak, cb = std::move(onChannelFreed)](audio::Handle, audio::Handle, std::uint32_t) {
+            if (auto s = weak.lock()) {
+                s->freed = true;
+                Shared::Item close;
+                close.kind = Shared::Item::Close;
+                s->push(std::move(close));
+            }
+            if (cb)
+                cb();
+        });
+    return true;
+}
+
+void RecorderSession::openFile(std::unique_ptr<audio::Encoder> encoder, const std::string& path,
+                               audio::EncoderKind kind, bool floatInput) {
+    audio::ChannelInfo info;
+    Shared::Item item;
+    item.kind = Shared::Item::Open;
+    if (audio::channelGetInfo(channel_, info)) {
+        item.rate = info.rate;
+        item.channels = info.channels;
+    }
+    item.encoder = std::move(encoder);
+    item.path = path;
+    item.encoderKind = kind;
+    item.floatInput = floatInput;
+    shared_->push(std::move(item));
+}
+
+void RecorderSession::closeFile() {
+    Shared::Item item;
+    item.kind = Shared::Item::Close;
+    shared_->push(std::move(item));
+}
+
+void RecorderSession::detach() {
+    if (!shared_->writer.joinable())
+        return;
+    if (tap_)
+        audio::channelRemoveTap(channel_, tap_);
+    if (freeSync_)
+        audio::channelRemoveSync(channel_, freeSync_);
+    tap_ = freeSync_ = 0;
+    Shared::Item quit;
+    quit.kind = Shared::Item::Quit;
+    shared_->push(std::move(quit));
+    shared_->writer.join();
+}
+
+bool RecorderSession::channelFreed() const {
+    return shared_->freed;
+}
+
+} // namespace korvex

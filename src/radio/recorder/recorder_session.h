@@ -1,0 +1,42 @@
+// One channel being recorded: the tap on the channel, the sample queue and the writer thread
+// that feeds the encoders. Files are opened and closed through the queue, in line with the
+// samples, so consecutive files join without a gap or an overlap.
+#pragma once
+#include "engine/audio/audio_types.h"
+#include "engine/audio/encode/encoder.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace korvex {
+
+class RecorderSession {
+public:
+    explicit RecorderSession(audio::Handle channel);
+    ~RecorderSession();
+    RecorderSession(const RecorderSession&) = delete;
+    RecorderSession& operator=(const RecorderSession&) = delete;
+
+    // Installs the tap and the "freed" notification. False when the channel is gone.
+    bool attach(std::function<void()> onChannelFreed, std::function<void(std::string)> onWriteError);
+    // Hands an opened encoder to the writer: samples from the last close on go into it.
+    void openFile(std::unique_ptr<audio::Encoder> encoder, const std::string& path,
+                  audio::EncoderKind kind, bool floatInput);
+    void closeFile();
+    // Removes the tap, writes out what is queued, closes the file and ends the thread.
+    void detach();
+
+    audio::Handle channel() const { return channel_; }
+    bool channelFreed() const;
+
+    struct Shared;
+
+private:
+    audio::Handle channel_;
+    audio::Handle tap_ = 0;
+    audio::Handle freeSync_ = 0;
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace korvex
