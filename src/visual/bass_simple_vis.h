@@ -1,0 +1,92 @@
+// TBassSimpleVis: base of the player's drawn visualisations. Owns the off-screen frame, an
+// optional background picture and the drawing timer, and shows each finished frame on a panel.
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace korvex {
+
+class SpectrumSource;
+
+class TBassSimpleVis : public QObject {
+    Q_OBJECT
+public:
+    // `bassObj` gives the play state and the data, `PaintBox` is the panel drawn on (the frame
+    // takes its size), `milisecond` is the drawing interval. The timer starts with StartDraw.
+    TBassSimpleVis(SpectrumSource* bassObj, QWidget* PaintBox, int milisecond,
+                   QObject* parent = nullptr);
+    ~TBassSimpleVis() override;
+
+    virtual void DrawFrame() {}
+    virtual void SetDefaults() {}
+    virtual void SizeChanged() {}
+    // Fills the frame with the background colour (and picture, when used) and shows it.
+    virtual void Clear();
+    virtual void StartDraw();
+    virtual void StopDraw();
+
+    // Uses `BkgCanvas` (drawn at the top left of the frame-sized background) when `Active`.
+    void SetBackGround(bool Active, const QImage& BkgCanvas);
+
+    // One timer tick: draws while playing, keeps the last frame while paused, clears otherwise.
+    void TimerTick();
+
+    int Width() const { return VisBuff.width(); }
+    void setWidth(int width);
+    int Height() const { return VisBuff.height(); }
+    void setHeight(int height);
+
+    QColor BkgColor() const { return BkgColor_; }
+    void setBkgColor(const QColor& colour) { BkgColor_ = colour; }
+    QColor PenColor() const { return PenColor_; }
+    void setPenColor(const QColor& colour) { PenColor_ = colour; }
+    bool FrmClear() const { return FrmClear_; }
+    void setFrmClear(bool value) { FrmClear_ = value; }
+    bool UseBkg() const { return UseBkg_; }
+    void setUseBkg(bool value) { UseBkg_ = value; }
+    int DrawType() const { return DrawType_; }
+    void setDrawType(int value) { DrawType_ = value; }
+    int DrawX() const { return DrawX_; }
+    void setDrawX(int value) { DrawX_ = value; }
+    int DrawY() const { return DrawY_; }
+    void setDrawY(int value) { DrawY_ = value; }
+
+    SpectrumSource* source() const { return bassObj; }
+    void setSource(SpectrumSource* source) { bassObj = source; }
+    QWidget* panel() const { return paintBox; }
+    bool isDrawing() const { return Timer.isActive(); }
+    int interval() const { return Timer.interval(); }
+    // The last finished frame, as the panel shows it.
+    const QImage& frame() const { return VisBuff; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Hands the finished frame to the panel in one piece, so it never shows half drawn.
+    void presentFrame();
+    // Fills the frame with the background colour and, when used, the background picture.
+    void fillBackground();
+    void resizeFrame(QSize size);
+
+    QImage BackBmp;
+    QPointer<QWidget> paintBox;
+    QImage VisBuff;
+    SpectrumSource* bassObj = nullptr;
+    QTimer Timer;
+
+private:
+    QColor BkgColor_{Qt::black};
+    QColor PenColor_{147, 112, 216};
+    bool FrmClear_ = true;
+    bool UseBkg_ = false;
+    int DrawType_ = 0;
+    int DrawX_ = 0;
+    int DrawY_ = 0;
+    bool framePresented_ = false;
+    bool resizingPanel_ = false;
+};
+
+} // namespace korvex

@@ -1,0 +1,132 @@
+#include "visual/spectrum_vis.h"
+
+#include "visual/spectrum_source.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace korvex {
+
+TSpectrum::TSpectrum(SpectrumSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent)
+    : TBassSimpleVis(bassObj, PaintBox, milisecond, parent) {
+    SetDefaults();
+}
+
+void TSpectrum::SetDefaults() {
+    PeakColor_ = QColor(150, 150, 150);
+    setPenColor(QColor(24, 132, 8));
+    PenColor2_ = QColor(255, 0, 0);
+    PenCenter_ = 0.8f;
+    setDrawType(1);
+    bars_.setLineCount(50);
+    bars_.PeakFall = 0.7f;
+    bars_.LineFall = 3.0f;
+    LineWidth_ = 3;
+    PeakShow_ = true;
+    bars_.mnog = 1.0f;
+    bars_.mnogMatrix = 0.8f;
+    setDrawX(2);
+    setDrawY(0);
+    SizeChanged();
+    bars_.resetHeights();
+    bars_.resetReferences(1.0f);
+}
+
+void TSpectrum::SizeChanged() {
+    const QSize size = VisBuff.size();
+    BitmapSpectrum_ = QImage(size, QImage::Format_RGB32);
+    BitmapSpectrum_.fill(PenColor());
+    if (size.isEmpty())
+        return;
+    // A vertical gradient from PenColor2 at the top to PenColor at PenCenter of the height, in
+    // 16-bit channels as the system's gradient fill takes them.
+    const int gradientRows = std::min(roundHalfEven(double(size.height()) * PenCenter_), size.height());
+    const QColor top = PenColor2_, bottom = PenColor();
+    auto channel16 = [](int c) { return roundHalfEven(c / 255.0 * 65535.0); };
+    const int t[3] = {channel16(top.red()), channel16(top.green()), channel16(top.blue())};
+    const int b[3] = {channel16(bottom.red()), channel16(bottom.green()), channel16(bottom.blue())};
+    for (int y = 0; y < gradientRows; ++y) {
+        int c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = (t[k] + int((std::int64_t(b[k]) - t[k]) * y / gradientRows)) >> 8;
+        const QRgb colour = qRgb(c[0], c[1], c[2]);
+        auto* row = reinterpret_cast<QRgb*>(BitmapSpectrum_.scanLine(y));
+        std::fill(row, row + size.width(), colour);
+    }
+}
+
+void TSpectrum::StartDraw() {
+    SizeChanged();
+    bars_.resetReferences(bars_.mnogMatrix);
+    TBassSimpleVis::StartDraw();
+}
+
+void TSpectrum::DrawFrame() {
+    DrawSpectrum(DrawX(), DrawY());
+}
+
+void TSpectrum::DrawSpectrum(int X, int Y) {
+    const int H = VisBuff.height();
+    const int W = VisBuff.width();
+    if (FrmClear())
+        fillBackground();
+
+    SpectrumBinsArray fft{};
+    // Without a channel the bars see silence and fall.
+    if (!bassObj || !bassObj->GetData(fft))
+        fft.fill(0.0f);
+    bars_.frame(fft, H);
+
+    if (BitmapSpectrum_.size() != VisBuff.size())
+        SizeChanged();
+
+    // Copies the pattern's column span [x0, x1) of rows [y0, y1) into the frame, clipped.
+    auto copyPattern = [&](int x0, int x1, int y0, int y1) {
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, W);
+        y0 = std::max(y0, 0);
+        y1 = std::min(y1, H);
+        if (x0 >= x1)
+            return;
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(VisBuff.scanLine(y)) + x0,
+                        reinterpret_cast<const QRgb*>(BitmapSpectrum_.constScanLine(y)) + x0,
+                        sizeof(QRgb) * std::size_t(x1 - x0));
+    };
+    auto plot = [&](int x0, int x1, int y, QRgb colour) {
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, W);
+        if (y < 0 || y >= H || x0 >= x1)
+            return;
+        auto* row = reinterpret_cast<QRgb*>(VisBuff.scanLine(y));
+        std::fill(row + x0, row + x1, colour);
+    };
+
+    const QRgb peakColour = PeakColor_.rgb();
+    for (int i = 0; i < bars_.LineCount(); ++i) {
+        const int bar = roundHalfEven(bars_.FFTFallOff[i]);
+        const int peak = roundHalfEven(bars_.FFTPeacks[i]);
+        switch (DrawType()) {
+        case 1: {
+            const int x = i * (LineWidth_ + 1) + X;
+            if (PeakShow_)
+                plot(x, x + LineWidth_, Y + H - peak, peakColour);
+            copyPattern(x, x + LineWidth_, Y + H - bar, Y + H);
+            break;
+        }
+        case 0: {
+            const int x = i + X;
+            copyPattern(x, x + 1, Y + H - bar, Y + H);
+            if (PeakShow_)
+                plot(x, x + 1, Y + H - peak, peakColour);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    presentFrame();
+}
+
+} // namespace korvex
