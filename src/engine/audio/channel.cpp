@@ -1,0 +1,442 @@
+#include "engine/audio/channel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace korvex::audio {
+
+namespace {
+constexpr int kChunkFrames = 4096;
+constexpr std::size_t kHistoryFrames = 8192;
+} // namespace
+
+Channel::Channel(ChannelHost& host, Handle handle, std::uint32_t flags, int outRate,
+                 std::unique_ptr<Decoder> decoder, bool network)
+    : host_(host), handle_(handle), flags_(flags), outRate_(outRate), network_(network),
+      decoder_(std::move(decoder)) {
+    if (decoder_) {
+        info_ = decoder_->info();
+        icy_ = decoder_->icyHeaders();
+        title_ = decoder_->title();
+        meta_ = decoder_->metaText();
+    }
+    vol_.value = vol_.target = 1.0f;
+    pan_.value = pan_.target = 0.0f;
+    const int bufferMs = network_ ? std::max(1000, host_.config(Config::NetBuffer)) : 1000;
+    capacity_ = static_cast<std::size_t>(static_cast<std::int64_t>(outRate_) * bufferMs / 1000) +
+                kChunkFrames;
+    ring_.assign(capacity_ * 2, 0.0f);
+    history_.assign(kHistoryFrames * 2, 0.0f);
+}
+
+Channel::~Channel() { shutdown(); }
+
+void Channel::start() {
+    if (decoder_)
+        thread_ = std::thread([this] { decodeLoop(); });
+}
+
+void Channel::shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        state_ = kStopped;
+        vol_.remaining = pan_.remaining = 0;
+    }
+    if (decoder_)
+        decoder_->abort();
+    decoderCv_.notify_all();
+    dataCv_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
+        thread_.join();
+}
+
+void Channel::notifyFreed() {
+    std::lock_guard lock(mutex_);
+    fire(SyncType::Free, 0);
+}
+
+std::int64_t Channel::prebufFrames() const {
+    if (!network_)
+        return 0;
+    const int pct = std::clamp(host_.config(Config::NetPrebuf), 0, 100);
+    return static_cast<std::int64_t>(capacity_ - kChunkFrames) * pct / 100;
+}
+
+void Channel::decodeLoop() {
+    std::vector<float> buf(static_cast<std::size_t>(kChunkFrames) * 2);
+    std::string lastMeta = decoder_->metaText();
+    for (;;) {
+        std::uint64_t gen = 0;
+        {
+            std::unique_lock lock(mutex_);
+            decoderCv_.wait(lock, [this] {
+                return quit_ || seekPending_ || (!eof_ && freeFrames() >= kChunkFrames);
+            });
+            if (quit_)
+                return;
+            if (seekPending_) {
+                seekPending_ = false;
+                const double target = seekTarget_;
+                lock.unlock();
+                decoder_->seek(target);
+                continue;
+            }
+            gen = generation_;
+        }
+        const int n = decoder_->read(buf.data(), kChunkFrames);
+        const std::int64_t fileBytes = decoder_->bytesRead();
+        if (fileBytes >= 0)
+            bytesRead_ = fileBytes;
+        std::string meta = decoder_->metaText();
+        std::unique_lock lock(mutex_);
+        if (meta != lastMeta) {
+            lastMeta = meta;
+            meta_ = meta;
+            fire(SyncType::Meta, 0);
+        }
+        if (gen != generation_)
+            continue;  // a seek came in meanwhile: these samples belong to the old place
+        if (n <= 0) {
+            eof_ = true;
+        } else {
+            std::size_t writePos = (readPos_ + count_) % capacity_;
+            for (int i = 0; i < n; ++i) {
+                ring_[writePos * 2] = buf[static_cast<std::size_t>(i) * 2];
+                ring_[writePos * 2 + 1] = buf[static_cast<std::size_t>(i) * 2 + 1];
+                writePos = (writePos + 1) % capacity_;
+            }
+            count_ += static_cast<std::size_t>(n);
+        }
+        lock.unlock();
+        dataCv_.notify_all();
+    }
+}
+
+bool Channel::play(bool restart) {
+    {
+        std::lock_guard lock(mutex_);
+        if (capture_)
+            return true;
+        if (restart) {
+            seekTarget_ = 0.0;
+            seekPending_ = true;
+            ++generation_;
+            readPos_ = count_ = 0;
+            eof_ = false;
+            basePos_ = 0.0;
+            consumed_ = 0;
+            fire(SyncType::SetPos, 0);
+        } else if (state_ == kPlaying) {
+            return true;
+        }
+        state_ = kPlaying;
+        buffering_ = network_;
+    }
+    decoderCv_.notify_all();
+    host_.wakeOutput();
+    return true;
+}
+
+bool Channel::pause() {
+    std::lock_guard lock(mutex_);
+    if (state_ != kPlaying)
+        return false;
+    state_ = kPaused;
+    return true;
+}
+
+bool Channel::stop() {
+    std::lock_guard lock(mutex_);
+    state_ = kStopped;
+    // A slide cannot go on on a stopped channel: it ends at its target.
+    for (Ramp* r : {&vol_, &pan_}) {
+        if (r->remaining > 0) {
+            r->value = r->target;
+            r->remaining = 0;
+        }
+    }
+    dataCv_.notify_all();
+    return true;
+}
+
+int Channel::active() {
+    std::lock_guard lock(mutex_);
+    if (state_ == kPlaying && (buffering_ || (count_ == 0 && !eof_ && !capture_)))
+        return kStalled;
+    return state_;
+}
+
+bool Channel::isPlaying() {
+    std::lock_guard lock(mutex_);
+    return state_ == kPlaying && !capture_;
+}
+
+double Channel::positionSeconds() {
+    std::lock_guard lock(mutex_);
+    return basePos_ + static_cast<double>(consumed_) / outRate_;
+}
+
+bool Channel::setPositionSeconds(double seconds, int& error) {
+    std::lock_guard lock(mutex_);
+    if (network_ || capture_ || !decoder_) {
+        error = kErrorNotAvail;
+        return false;
+    }
+    if (seconds < 0 || (info_.lengthSeconds >= 0 && seconds > info_.lengthSeconds + 1e-6)) {
+        error = kErrorPosition;
+        return false;
+    }
+    seekTarget_ = seconds;
+    seekPending_ = true;
+    ++generation_;
+    readPos_ = count_ = 0;
+    eof_ = false;
+    basePos_ = seconds;
+    consumed_ = 0;
+    fire(SyncType::SetPos, 0);
+    decoderCv_.notify_all();
+    error = kOk;
+    return true;
+}
+
+std::int64_t Channel::bytesRead() { return bytesRead_.load(); }
+
+void Channel::setAttribute(Attrib a, float value) {
+    std::lock_guard lock(mutex_);
+    Ramp& r = ramp(a);
+    r.value = r.target = a == Attrib::Pan ? std::clamp(value, -1.0f, 1.0f) : std::max(0.0f, value);
+    r.remaining = 0;
+    r.freeAtEnd = false;
+}
+
+float Channel::attribute(Attrib a) {
+    std::lock_guard lock(mutex_);
+    return ramp(a).value;
+}
+
+void Channel::slideAttribute(Attrib a, float value, int ms) {
+    std::lock_guard lock(mutex_);
+    Ramp& r = ramp(a);
+    r.freeAtEnd = a == Attrib::Volume && value < 0;
+    r.target = a == Attrib::Pan ? std::clamp(value, -1.0f, 1.0f) : std::max(0.0f, value);
+    r.remaining = static_cast<std::int64_t>(outRate_) * std::max(ms, 0) / 1000;
+    // A fade-out of a channel that is not playing has nothing to fade: it ends at once.
+    // Other slides on a channel that is not playing wait for it to play, so they stay
+    // sample-accurate from its first sample.
+    if (r.remaining <= 0 || (r.freeAtEnd && state_ != kPlaying)) {
+        r.value = r.target;
+        r.remaining = 0;
+    } else {
+        r.step = (static_cast<double>(r.target) - r.value) / static_cast<double>(r.remaining);
+    }
+    if (r.remaining == 0 && r.freeAtEnd) {
+        state_ = kStopped;
+        host_.freeLater(handle_);
+    }
+}
+
+bool Channel::isSliding(Attrib a) {
+    std::lock_guard lock(mutex_);
+    return ramp(a).remaining > 0;
+}
+
+std::uint32_t Channel::level() {
+    std::lock_guard lock(mutex_);
+    if (state_ != kPlaying)
+        return 0;
+    const std::size_t frames = static_cast<std::size_t>(outRate_ / 50);
+    float l = 0, r = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::size_t p = (historyPos_ + kHistoryFrames - 1 - i) % kHistoryFrames;
+        l = std::max(l, std::fabs(history_[p * 2]));
+        r = std::max(r, std::fabs(history_[p * 2 + 1]));
+    }
+    const auto scale = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::min(v, 1.0f) * 32768.0f));
+    };
+    return scale(l) | (scale(r) << 16);
+}
+
+int Channel::recentData(float* out, int frames) {
+    std::lock_guard lock(mutex_);
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(frames, 0)), kHistoryFrames);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t p = (historyPos_ + kHistoryFrames - n + i) % kHistoryFrames;
+        out[i * 2] = history_[p * 2];
+        out[i * 2 + 1] = history_[p * 2 + 1];
+    }
+    return static_cast<int>(n);
+}
+
+std::string Channel::meta() {
+    std::lock_guard lock(mutex_);
+    return meta_;
+}
+
+void Channel::remember(const float* stereo, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        history_[historyPos_ * 2] = stereo[i * 2];
+        history_[historyPos_ * 2 + 1] = stereo[i * 2 + 1];
+        historyPos_ = (historyPos_ + 1) % kHistoryFrames;
+    }
+}
+
+void Channel::fire(SyncType type, std::uint32_t data) {
+    for (const Sync& s : syncs_) {
+        if (s.type != type)
+            continue;
+        host_.post([proc = s.proc, sync = s.handle, ch = handle_, data] { proc(sync, ch, data); });
+    }
+}
+
+Handle Channel::addSync(SyncType type, SyncProc proc) {
+    const Handle h = host_.newHandle();
+    std::lock_guard lock(mutex_);
+    syncs_.push_back({h, type, std::move(proc)});
+    return h;
+}
+
+bool Channel::removeSync(Handle sync) {
+    std::lock_guard lock(mutex_);
+    const auto n = std::erase_if(syncs_, [sync](const Sync& s) { return s.handle == sync; });
+    return n > 0;
+}
+
+Handle Channel::addDsp(DspProc proc, int priority) {
+    const Handle h = host_.newHandle();
+    std::lock_guard lock(procMutex_);
+    auto pos = std::find_if(dsps_.begin(), dsps_.end(),
+                            [priority](const Dsp& d) { return d.priority < priority; });
+    dsps_.insert(pos, {h, priority, std::move(proc)});
+    return h;
+}
+
+bool Channel::removeDsp(Handle dsp) {
+    std::lock_guard lock(procMutex_);
+    return std::erase_if(dsps_, [dsp](const Dsp& d) { return d.handle == dsp; }) > 0;
+}
+
+Handle Channel::addTap(TapProc proc) {
+    const Handle h = host_.newHandle();
+    std::lock_guard lock(procMutex_);
+    taps_.push_back({h, std::move(proc)});
+    return h;
+}
+
+bool Channel::removeTap(Handle tap) {
+    std::lock_guard lock(procMutex_);
+    return std::erase_if(taps_, [tap](const Tap& t) { return t.handle == tap; }) > 0;
+}
+
+void Channel::mixInto(float* out, int frames, bool fast) {
+    std::unique_lock lock(mutex_);
+    if (state_ != kPlaying || capture_)
+        return;
+    if (fast) {
+        // As fast as read: wait for the decoder rather than inserting silence.
+        dataCv_.wait(lock, [&] {
+            if (quit_ || state_ != kPlaying || eof_)
+                return true;
+            const std::int64_t need = buffering_ ? std::max<std::int64_t>(prebufFrames(), frames) : frames;
+            return static_cast<std::int64_t>(count_) >= std::min<std::int64_t>(need, static_cast<std::int64_t>(capacity_ - kChunkFrames));
+        });
+        if (state_ != kPlaying)
+            return;
+    }
+    if (buffering_) {
+        if (static_cast<std::int64_t>(count_) >= prebufFrames() || eof_)
+            buffering_ = false;
+    }
+    int n = 0;
+    if (!buffering_) {
+        n = static_cast<int>(std::min<std::size_t>(count_, static_cast<std::size_t>(frames)));
+        scratch_.resize(static_cast<std::size_t>(frames) * 2);
+        for (int i = 0; i < n; ++i) {
+            scratch_[static_cast<std::size_t>(i) * 2] = ring_[readPos_ * 2];
+            scratch_[static_cast<std::size_t>(i) * 2 + 1] = ring_[readPos_ * 2 + 1];
+            readPos_ = (readPos_ + 1) % capacity_;
+        }
+        count_ -= static_cast<std::size_t>(n);
+        consumed_ += n;
+        // An underrun of a network stream waits for the pre-buffer again.
+        if (network_ && count_ == 0 && !eof_ && n < frames)
+            buffering_ = true;
+    }
+    const bool ended = eof_ && count_ == 0;
+    lock.unlock();
+    if (n > 0)
+        decoderCv_.notify_all();
+
+    if (n > 0) {
+        std::lock_guard proc(procMutex_);
+        for (Dsp& d : dsps_)
+            d.proc(scratch_.data(), n, 2, outRate_);
+        for (Tap& t : taps_)
+            t.proc(scratch_.data(), n, 2, outRate_);
+    }
+
+    lock.lock();
+    remember(scratch_.data(), n);
+    // Volume and pan, ramped per frame; the ramps advance over the whole block even where
+    // the source had nothing (a stalled stream keeps its fade on time).
+    bool freeNow = false;
+    for (int i = 0; i < frames; ++i) {
+        for (Ramp* r : {&vol_, &pan_}) {
+            if (r->remaining > 0) {
+                r->value = static_cast<float>(r->value + r->step);
+                if (--r->remaining == 0) {
+                    r->value = r->target;
+                    if (r->freeAtEnd)
+                        freeNow = true;
+                }
+            }
+        }
+        if (i >= n)
+            continue;
+        const float p = pan_.value;
+        const float gl = vol_.value * (p > 0 ? 1.0f - p : 1.0f);
+        const float gr = vol_.value * (p < 0 ? 1.0f + p : 1.0f);
+        out[i * 2] += scratch_[static_cast<std::size_t>(i) * 2] * gl;
+        out[i * 2 + 1] += scratch_[static_cast<std::size_t>(i) * 2 + 1] * gr;
+    }
+    if (freeNow) {
+        state_ = kStopped;
+        host_.freeLater(handle_);
+        return;
+    }
+    if (ended && state_ == kPlaying) {
+        state_ = kStopped;
+        for (Ramp* r : {&vol_, &pan_}) {
+            if (r->remaining > 0) {
+                r->value = r->target;
+                r->remaining = 0;
+            }
+        }
+        fire(SyncType::End, 0);
+        if (flags_ & kStreamAutoFree)
+            host_.freeLater(handle_);
+    }
+}
+
+void Channel::deliverCaptured(const float* samples, int frames, int channels, int rate) {
+    {
+        std::lock_guard proc(procMutex_);
+        for (Tap& t : taps_)
+            t.proc(samples, frames, channels, rate);
+    }
+    std::lock_guard lock(mutex_);
+    if (channels == 2) {
+        remember(samples, frames);
+    } else {
+        float two[2];
+        for (int i = 0; i < frames; ++i) {
+            two[0] = two[1] = samples[static_cast<std::size_t>(i) * channels];
+            remember(two, 1);
+        }
+    }
+}
+
+} // namespace korvex::audio
