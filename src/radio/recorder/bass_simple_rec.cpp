@@ -95,15 +95,17 @@ bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool flo
     const auto kind = FTypeRec == Mp3 ? audio::EncoderKind::Mp3 : audio::EncoderKind::Wav;
     const QString encoderName = FTypeRec == Mp3 ? QStringLiteral("MP3 ") : QStringLiteral("Windows ACM ");
 
+    // Channels play stereo at the mixing rate, and that is what the tap hands over.
     audio::ChannelInfo info;
-    if (!audio::channelGetInfo(stream_, info)) {
+    audio::DeviceInfo device;
+    if (!audio::channelGetInfo(stream_, info) || !audio::getDeviceInfo(device)) {
         fail(encoderName, audio::lastError());
         audio::channelStop(stream_);
         return false;
     }
     const std::string path = filename.toStdString();
     auto encoder = audio::makeEncoder(kind, floatInput);
-    if (!encoder->open(path, info.rate, info.channels)) {
+    if (!encoder->open(path, device.rate, 2)) {
         qCWarning(lcRecorder) << "cannot create" << filename << QString::fromStdString(encoder->error());
         fail(encoderName, audio::kErrorCreate);
         audio::channelStop(stream_);
@@ -146,7 +148,7 @@ bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool flo
             return false;
         }
     }
-    session_->openFile(std::move(encoder), path, kind, floatInput);
+    session_->openFile(std::move(encoder), path, kind, floatInput, device.rate, 2);
     if (!FBassSimple)
         audio::channelPlay(stream_, false);
     FRecording = true;

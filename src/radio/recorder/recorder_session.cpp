@@ -170,14 +170,11 @@ bool RecorderSession::attach(std::function<void()> onChannelFreed,
 }
 
 void RecorderSession::openFile(std::unique_ptr<audio::Encoder> encoder, const std::string& path,
-                               audio::EncoderKind kind, bool floatInput) {
-    audio::ChannelInfo info;
+                               audio::EncoderKind kind, bool floatInput, int rate, int channels) {
     Shared::Item item;
     item.kind = Shared::Item::Open;
-    if (audio::channelGetInfo(channel_, info)) {
-        item.rate = info.rate;
-        item.channels = info.channels;
-    }
+    item.rate = rate;
+    item.channels = channels;
     item.encoder = std::move(encoder);
     item.path = path;
     item.encoderKind = kind;

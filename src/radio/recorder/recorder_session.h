@@ -21,8 +21,9 @@ public:
     // Installs the tap and the "freed" notification. False when the channel is gone.
     bool attach(std::function<void()> onChannelFreed, std::function<void(std::string)> onWriteError);
     // Hands an opened encoder to the writer: samples from the last close on go into it.
+    // `rate` and `channels` are the format the encoder was opened with.
     void openFile(std::unique_ptr<audio::Encoder> encoder, const std::string& path,
-                  audio::EncoderKind kind, bool floatInput);
+                  audio::EncoderKind kind, bool floatInput, int rate, int channels);
     void closeFile();
     // Removes the tap, writes out what is queued, closes the file and ends the thread.
     void detach();
