@@ -1,0 +1,185 @@
+#include "playlists/m3u_list.h"
+
+#include "core/text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <numeric>
+
+namespace korvex {
+
+TM3UList::TM3UList(M3UEnvironment env, QObject* parent) : QObject(parent), env_(std::move(env)) {}
+
+void TM3UList::LoadFromFile(const QString& fileName) {
+    if (!QFileInfo(fileName).isFile())
+        throw M3UError(QStringLiteral("Error : M3U LoadFromFile - File is not Exists\r") + fileName);
+    Clear(false);
+    TextList list;
+    readTextFile(fileName, list);
+    temp_ = list.lines;
+    loadedEncoding_ = list.encoding;
+    loaded_ = true;
+    Q_EMIT OnUpdate();
+    const QString m3uPath = QFileInfo(fileName).absoluteFilePath();
+    for (const M3UEntry& entry : ParseM3UBody(temp_, m3uPath, MaxLengthArtist, env_))
+        append(entry);
+    temp_.clear();
+    lastInsertIndex_ = files_.isEmpty() ? -1 : 0;
+    Update();
+}
+
+bool TM3UList::SaveToFile(const QString& fileName, QString* error) {
+    temp_.clear();
+    temp_.append(QStringLiteral("#EXTM3U"));
+    const QString m3uPath = QFileInfo(fileName).absoluteFilePath();
+    for (int i = 0; i < count(); ++i) {
+        temp_.append(QStringLiteral("#EXTINF:") + durations_[i] + u',' + titles_[i]);
+        // A file that is missing now (an unplugged drive) keeps its path: dropping it would
+        // lose the entry for good.
+        temp_.append(RelativeM3UPath(m3uPath, files_[i]));
+    }
+    TextEncoding encoding = loadedEncoding_;
+    if (!loaded_)
+        encoding = fileName.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive) ? TextEncoding::Utf8
+                                                                                   : TextEncoding::Utf16LE;
+    if (encoding == TextEncoding::Legacy)
+        encoding = TextEncoding::Utf16LE;
+    const bool ok = writeTextFile(fileName, temp_, encoding, error);
+    temp_.clear();
+    return ok;
+}
+
+bool TM3UList::parseOne(const QString& path, M3UEntry& entry) const {
+    int next = -1;
+    return ParseM3UEntry({path}, 0, QString(), MaxLengthArtist, env_, entry, next);
+}
+
+void TM3UList::append(const M3UEntry& entry) {
+    files_.append(entry.path);
+    titles_.append(entry.title);
+    durations_.append(entry.duration);
+}
+
+void TM3UList::insertAt(int index, const M3UEntry& entry) {
+    files_.insert(index, entry.path);
+    titles_.insert(index, entry.title);
+    durations_.insert(index, entry.duration);
+}
+
+void TM3UList::Add(const QString& path, bool update) {
+    M3UEntry entry;
+    if (parseOne(path, entry))
+        append(entry);
+    lastInsertIndex_ = count() - 1;
+    if (update)
+        Update();
+}
+
+void TM3UList::AddFiles(const QStringList& lines) {
+    Q_EMIT OnUpdate();
+    for (const M3UEntry& entry : ParseM3UBody(lines, QString(), MaxLengthArtist, env_))
+        append(entry);
+    lastInsertIndex_ = count() - 1;
+    Q_EMIT OnUpdateComplete();
+}
+
+void TM3UList::Insert(int index, const QString& path, bool update) {
+    if (index < 0 || index >= count()) {
+        Add(path, true);
+        return;
+    }
+    M3UEntry entry;
+    if (parseOne(path, entry)) {
+        insertAt(index, entry);
+        lastInsertIndex_ = index;
+    } else {
+        lastInsertIndex_ = -1;
+    }
+    if (update)
+        Update();
+}
+
+void TM3UList::Delete(int index, bool update) {
+    if (index < 0 || index >= count())
+        return;
+    files_.removeAt(index);
+    titles_.removeAt(index);
+    durations_.removeAt(index);
+    lastInsertIndex_ = index;
+    if (update)
+        Update();
+}
+
+void TM3UList::Clear(bool update) {
+    files_.clear();
+    titles_.clear();
+    durations_.clear();
+    temp_.clear();
+    if (update)
+        Update();
+}
+
+bool TM3UList::Rename(int index, const QString& newPath) {
+    if (index < 0 || index >= count() || newPath == files_[index])
+        return false;
+    if (!QFile::rename(files_[index], newPath))
+        return false;
+    M3UEntry entry;
+    if (parseOne(newPath, entry)) {
+        files_[index] = entry.path;
+        titles_[index] = entry.title;
+        durations_[index] = entry.duration;
+    } else {
+        files_[index] = newPath;
+    }
+    lastInsertIndex_ = index;
+    Update();
+    return true;
+}
+
+void TM3UList::ReScan() {
+    for (int i = 0; i < count(); ++i) {
+        M3UEntry entry;
+        if (parseOne(files_[i], entry)) {
+            titles_[i] = entry.title;
+            durations_[i] = entry.duration;
+        }
+    }
+    Update();
+}
+
+template <typename Less> void TM3UList::sortBy(Less less) {
+    std::vector<int> order(static_cast<size_t>(count()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), less);
+    QStringList files, titles, durations;
+    for (int i : order) {
+        files.append(files_[i]);
+        titles.append(titles_[i]);
+        durations.append(durations_[i]);
+    }
+    files_ = files;
+    titles_ = titles;
+    durations_ = durations;
+    lastInsertIndex_ = -1;
+    Update();
+}
+
+void TM3UList::SortByFileName() {
+    sortBy([this](int a, int b) { return files_[a] < files_[b]; });
+}
+
+void TM3UList::SortByTitle() {
+    sortBy([this](int a, int b) { return titles_[a] < titles_[b]; });
+}
+
+void TM3UList::SortByDuration() {
+    sortBy([this](int a, int b) { return durations_[a].toLongLong() < durations_[b].toLongLong(); });
+}
+
+void TM3UList::Update() {
+    Q_EMIT OnUpdateComplete();
+}
+
+} // namespace korvex
