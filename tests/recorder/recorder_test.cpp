@@ -1,0 +1,139 @@
+#include "radio/recorder/bass_simple_rec.h"
+
+#include "engine/audio/audio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace korvex;
+
+namespace {
+
+// The audio layer on the real-time null output, for the life of a test.
+struct AudioLayer {
+    AudioLayer() { ok = audio::init("null", 44100); }
+    ~AudioLayer() { audio::free(); }
+    bool ok = false;
+};
+
+// A channel whose left sample n is (n mod 16384) / 32767: exact in 16-bit PCM, so a file's
+// samples tell which frames of the stream it holds.
+audio::Handle counterStream(std::atomic<long long>& produced) {
+    return audio::streamCreate(44100, 2, 0, [&produced](float* out, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const long long n = produced++;
+            out[2 * i] = static_cast<float>(n % 16384) / 32767.0f;
+            out[2 * i + 1] = 0.0f;
+        }
+        return frames;
+    });
+}
+
+std::vector<int> leftSamples(const QString& wav) {
+    QFile f(wav);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll().mid(44);
+    std::vector<int> out;
+    for (qsizetype i = 0; i + 3 < b.size(); i += 4)
+        out.push_back(static_cast<qint16>(quint16(quint8(b[i])) | quint16(quint8(b[i + 1])) << 8));
+    return out;
+}
+
+void runEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+TEST(Recorder, ConsecutiveFilesJoinWithoutGapOrOverlap) {
+    AudioLayer layer;
+    ASSERT_TRUE(layer.ok) << audio::outputError();
+    std::atomic<long long> produced{0};
+    const audio::Handle stream = counterStream(produced);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(audio::channelPlay(stream, false));
+
+    QTemporaryDir dir;
+    TBassSimpleRec rec;
+    const QString a = dir.filePath(QStringLiteral("a.wav")), b = dir.filePath(QStringLiteral("b.wav"));
+    ASSERT_TRUE(rec.StartRecordByBass(stream, true, a, 0));
+    runEvents(600);
+    // A title change: the old file closes and the next opens in the same step.
+    rec.StopRecord();
+    ASSERT_TRUE(rec.StartRecordByBass(stream, true, b, 0));
+    runEvents(600);
+    rec.StopRecord();
+    runEvents(100);
+    EXPECT_FALSE(rec.Recording());
+
+    const auto sa = leftSamples(a), sb = leftSamples(b);
+    ASSERT_GT(sa.size(), 44100u / 4);
+    ASSERT_GT(sb.size(), 44100u / 4);
+    EXPECT_NEAR(sa.size() / 44100.0, 0.6, 0.25);
+    std::vector<int> all = sa;
+    all.insert(all.end(), sb.begin(), sb.end());
+    int breaks = 0;
+    for (std::size_t i = 1; i < all.size(); ++i)
+        if (all[i] != (all[i - 1] + 1) % 16384)
+            ++breaks;
+    EXPECT_EQ(breaks, 0) << "the stream must continue sample by sample across the cut";
+    audio::streamFree(stream);
+}
+
+TEST(Recorder, FailuresGiveTheRecorderMessage) {
+    AudioLayer layer;
+    ASSERT_TRUE(layer.ok) << audio::outputError();
+    TBassSimpleRec rec;
+    QSignalSpy messages(&rec, &TBassSimpleRec::recorderMessage);
+
+    // Nothing playing.
+    EXPECT_FALSE(rec.StartRecordByBass(0, false, QStringLiteral("/tmp/x.mp3"), 1));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(TBassSimpleRec::kMessageHead + QStringLiteral("\r\n")));
+
+    // An unwritable folder: the message names the encoder and the error, the channel stops.
+    std::atomic<long long> produced{0};
+    const audio::Handle stream = counterStream(produced);
+    ASSERT_TRUE(audio::channelPlay(stream, false));
+    EXPECT_FALSE(rec.StartRecordByBass(stream, true, QStringLiteral("/nonexistent-dir/x.mp3"), 1));
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.at(1).at(0).toString(),
+              TBassSimpleRec::kMessageHead + QStringLiteral("\r\nMP3 BASS_ERROR_CREATE"));
+    EXPECT_FALSE(rec.Recording());
+    EXPECT_EQ(audio::channelIsActive(stream), audio::kStopped);
+
+    // No capture device chosen.
+    EXPECT_FALSE(rec.StartRecordByDevice(QStringLiteral("/tmp/y.wav"), 0));
+    EXPECT_EQ(messages.count(), 3);
+    EXPECT_EQ(rec.Device, -1);
+    audio::streamFree(stream);
+}
+
+TEST(Recorder, FreeingTheChannelEndsTheRecording) {
+    AudioLayer layer;
+    ASSERT_TRUE(layer.ok) << audio::outputError();
+    std::atomic<long long> produced{0};
+    const audio::Handle stream = counterStream(produced);
+    ASSERT_TRUE(audio::channelPlay(stream, false));
+    QTemporaryDir dir;
+    TBassSimpleRec rec;
+    QSignalSpy ended(&rec, &TBassSimpleRec::recordingEnded);
+    const QString path = dir.filePath(QStringLiteral("c.mp3"));
+    ASSERT_TRUE(rec.StartRecordByBass(stream, true, path, 1));
+    runEvents(300);
+    audio::streamFree(stream);
+    runEvents(300);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(rec.Recording());
+    EXPECT_GT(QFile(path).size(), 1000);
+}
