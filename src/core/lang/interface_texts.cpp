@@ -17,12 +17,6 @@ QString englishFolder() {
     return QStringLiteral("eng");
 }
 
-// A folder name from "lang.par" becomes part of a path: only a plain name is taken.
-bool isPlainFolderName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':');
-}
-
 QString describeNumbers(QList<int> numbers) {
     std::sort(numbers.begin(), numbers.end());
     QStringList parts;
@@ -35,6 +29,13 @@ QString describeNumbers(QList<int> numbers) {
 
 } // namespace
 
+// A folder name from "lang.par" or "alllang.ini" becomes part of a path: only a plain name is
+// taken.
+bool isLanguageFolderName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':');
+}
+
 QStringList shippedEnglishTexts(const QString& fileName) {
     // Parsed once per file: the fallback is consulted on every load.
     static QHash<QString, QStringList> cache;
@@ -45,7 +46,7 @@ QStringList shippedEnglishTexts(const QString& fileName) {
 }
 
 bool InterfaceTexts::load(const QString& languageFolder, const QString& fileName) {
-    folder_ = isPlainFolderName(languageFolder) ? languageFolder : englishFolder();
+    folder_ = isLanguageFolderName(languageFolder) ? languageFolder : englishFolder();
     fileName_ = fileName;
     fallback_.clear();
 
@@ -93,7 +94,7 @@ InterfaceTexts& InterfaceTexts::current() {
 QString currentLanguageFolder() {
     const QStringList lines = readLines(ProgramFolder::file(QStringLiteral("lang.par")));
     const QString folder = lines.isEmpty() ? QString() : lines.first().trimmed();
-    if (isPlainFolderName(folder))
+    if (isLanguageFolderName(folder))
         return folder;
     if (!folder.isEmpty())
         qCWarning(lcCore).noquote()

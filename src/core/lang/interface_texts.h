@@ -41,6 +41,9 @@ private:
     QString fileName_ = mainFile();
 };
 
+// A language folder's name is one plain path component (no separators, not "." or "..").
+bool isLanguageFolderName(const QString& name);
+
 // The language folder named on line 0 of "lang.par"; "eng" when the file or the line is
 // missing, or when the line is not a plain folder name.
 QString currentLanguageFolder();

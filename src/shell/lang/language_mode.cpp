@@ -1,0 +1,17 @@
+#include "shell/lang/language_mode.h"
+
+#include "shell/lang/language_window.h"
+
+#include <QApplication>
+
+namespace korvex {
+
+int runLanguageMode() {
+    TFormlang window;
+    QObject::connect(&window, &TFormlang::languageConfirmed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace korvex

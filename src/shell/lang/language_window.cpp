@@ -1,0 +1,231 @@
+#include "shell/lang/language_window.h"
+
+#include "core/fields.h"
+#include "core/lang/interface_texts.h"
+#include "core/program_folder.h"
+#include "core/text_file.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace korvex {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLang, "korvex.shell.lang")
+
+constexpr int kWidth = 817;
+constexpr int kHeight = 548;
+constexpr int kBottomBar = 43;
+constexpr int kRowHeight = 25;
+
+QString langParPath() {
+    return ProgramFolder::file(QStringLiteral("lang.par"));
+}
+
+QWidget* namedPage(QStackedWidget* notebook, const QString& name) {
+    auto* page = new QWidget(notebook);
+    page->setObjectName(name);
+    notebook->addWidget(page);
+    return page;
+}
+
+void showPage(QStackedWidget* notebook, const QString& name) {
+    if (auto* page = notebook->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+        notebook->setCurrentWidget(page);
+}
+
+} // namespace
+
+TFormlang::TFormlang(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Formlang"));
+    notice_ = [this](const QString& message) {
+        QMessageBox::warning(this, windowTitle(), message);
+    };
+    buildWidgets();
+    FormCreate();
+}
+
+void TFormlang::buildWidgets() {
+    setFixedSize(kWidth, kHeight);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Notebook1 = new QStackedWidget(this);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    layout->addWidget(Notebook1);
+
+    // Page "0": the heading and the list of languages.
+    QWidget* choose = namedPage(Notebook1, QStringLiteral("0"));
+    auto* chooseLayout = new QVBoxLayout(choose);
+    chooseLayout->setContentsMargins(32, 28, 32, 24);
+    chooseLayout->setSpacing(18);
+    Label1 = new QLabel(choose);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    QFont heading = Label1->font();
+    heading.setPixelSize(24);
+    Label1->setFont(heading);
+    chooseLayout->addWidget(Label1);
+    ListBox22 = new QListWidget(choose);
+    ListBox22->setObjectName(QStringLiteral("ListBox22"));
+    QFont rows = ListBox22->font();
+    rows.setPixelSize(13);
+    rows.setBold(true);
+    ListBox22->setFont(rows);
+    ListBox22->setFrameShape(QFrame::NoFrame);
+    chooseLayout->addWidget(ListBox22, 1);
+    connect(ListBox22, &QListWidget::itemClicked, this, [this] { ListBox22Click(); });
+    connect(ListBox22, &QListWidget::itemActivated, this, [this] { ListBox22Click(); });
+
+    // Page "1": the welcome page of the chosen language over a bar with the confirm button.
+    QWidget* welcome = namedPage(Notebook1, QStringLiteral("1"));
+    auto* welcomeLayout = new QVBoxLayout(welcome);
+    welcomeLayout->setContentsMargins(0, 0, 0, 0);
+    welcomeLayout->setSpacing(0);
+    WebBrowser1 = new QTextBrowser(welcome);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setFrameShape(QFrame::NoFrame);
+    // A welcome page is shipped text; its links are not followed inside this window.
+    WebBrowser1->setOpenLinks(false);
+    welcomeLayout->addWidget(WebBrowser1, 1);
+    auto* bar = new QWidget(welcome);
+    bar->setFixedHeight(kBottomBar);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 6, 12, 8);
+    barLayout->addStretch(1);
+    Button1 = new QPushButton(bar);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setDefault(true);
+    barLayout->addWidget(Button1);
+    welcomeLayout->addWidget(bar);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    showPage(Notebook1, QStringLiteral("0"));
+}
+
+void TFormlang::FormCreate() {
+    confirmed_ = false;
+    allLang_ = readLines(ProgramFolder::file(QStringLiteral("alllang.ini")));
+    TextList langPar;
+    readTextFile(langParPath(), langPar);
+    langPar_ = langPar.lines;
+    langParEncoding_ = langPar.encoding;
+    updateIni_ = readLines(ProgramFolder::file(QStringLiteral("update.ini")));
+
+    QString caption = updateIni_.value(3).trimmed();
+    if (caption.isEmpty())
+        caption = QStringLiteral("Korvex");
+    setWindowTitle(caption);
+    Label1->setText(caption);
+
+    for (const QString& line : allLang_) {
+        const QStringList fields = SplitFields(line);
+        const QString name = fields.value(0).trimmed();
+        const QString folder = fields.value(1).trimmed();
+        if (line.trimmed().isEmpty())
+            continue;
+        // A broken line is left out rather than offered as a language that cannot load.
+        if (fields.size() < 2 || name.isEmpty() || !isLanguageFolderName(folder)) {
+            qCWarning(lcLang).noquote()
+                << QStringLiteral("alllang.ini: line \"%1\" names no language; skipped").arg(line);
+            continue;
+        }
+        auto* item = new QListWidgetItem(name, ListBox22);
+        item->setSizeHint(QSize(0, kRowHeight));
+        wayLang_.append(folder);
+    }
+}
+
+void TFormlang::ListBox22Click() {
+    const int row = ListBox22->currentRow();
+    if (row < 0 || row >= wayLang_.size())
+        return;
+    const QString folder = wayLang_[row];
+    showPage(Notebook1, QStringLiteral("1"));
+
+    if (langPar_.isEmpty())
+        langPar_.append(QString());
+    langPar_[0] = folder;
+
+    InterfaceTexts confirmTexts;
+    confirmTexts.load(folder, QStringLiteral("lang.lands"));
+    langLands_ = confirmTexts.lines();
+    Button1->setText(confirmTexts.text(0));
+
+    const QString page =
+        ProgramFolder::file(QStringLiteral("hi/") + folder + QStringLiteral("/index.htm"));
+    if (QFileInfo::exists(page)) {
+        WebBrowser1->setSource(QUrl::fromLocalFile(page));
+    } else {
+        qCWarning(lcLang).noquote() << QStringLiteral("No welcome page %1").arg(page);
+        WebBrowser1->clear();
+    }
+}
+
+bool TFormlang::startPlayer(QString* error) const {
+    const QString name = updateIni_.value(2).trimmed();
+    // The program is started by its name from the program folder, never through a shell, so
+    // the line may only name a file there.
+    if (name.isEmpty() || QFileInfo(name).fileName() != name || name == QLatin1String("..") ||
+        name.contains(u'\\')) {
+        *error =
+            QStringLiteral("update.ini names no program to start (third line: \"%1\")").arg(name);
+        return false;
+    }
+    const QString program = ProgramFolder::file(name);
+    if (!QProcess::startDetached(program, {}, ProgramFolder::path())) {
+        *error = QStringLiteral("%1 could not be started").arg(program);
+        return false;
+    }
+    return true;
+}
+
+void TFormlang::Button1Click() {
+    if (langPar_.isEmpty() || langPar_.first().isEmpty())
+        return;
+    QString error;
+    if (!writeTextFile(langParPath(), langPar_, langParEncoding_, &error)) {
+        qCWarning(lcLang).noquote() << QStringLiteral("lang.par not written: %1").arg(error);
+        notice_(QStringLiteral("The language could not be saved (%1).").arg(error));
+        return;
+    }
+    confirmed_ = true;
+    if (!startPlayer(&error)) {
+        // The choice is saved; the player simply has to be started by hand this time.
+        qCWarning(lcLang).noquote() << error;
+        notice_(QStringLiteral("The language is saved, but the player could not be started: %1.")
+                    .arg(error));
+    }
+    Q_EMIT languageConfirmed();
+    close();
+}
+
+void TFormlang::closeEvent(QCloseEvent* event) {
+    if (confirmed_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace korvex

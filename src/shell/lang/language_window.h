@@ -1,0 +1,71 @@
+// TFormlang: the window of the "lang" launch mode. It lists the languages of "alllang.ini",
+// shows the chosen language's welcome page, and on confirmation writes "lang.par" and starts
+// the player again. It cannot be closed before a language is confirmed.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "core/text_codec.h"
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTextBrowser;
+
+namespace korvex {
+
+class TFormlang : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormlang(QWidget* parent = nullptr);
+
+    bool isConfirmed() const { return confirmed_; }
+    // Folder names in list order (`ListBoxwaylang`).
+    const QStringList& languageFolders() const { return wayLang_; }
+    // The lines "lang.par" will receive (`ListBoxLANGPAR`).
+    const QStringList& langParLines() const { return langPar_; }
+
+    // How a failure to save the choice or to start the player is told to the user; a message
+    // box unless replaced (tests, headless runs).
+    void setFailureNotice(std::function<void(const QString&)> notice) {
+        notice_ = std::move(notice);
+    }
+
+    // ListBox22Click: show the chosen row's welcome page and confirm button.
+    void ListBox22Click();
+    // Button1Click: save the choice, start the player, end.
+    void Button1Click();
+
+Q_SIGNALS:
+    // The choice is saved and the player was started: the mode ends.
+    void languageConfirmed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildWidgets();
+    bool startPlayer(QString* error) const;
+
+    QStackedWidget* Notebook1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* ListBox22 = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    QStringList allLang_;                               // ListBoxALLlang: lines of "alllang.ini"
+    QStringList wayLang_;                               // ListBoxwaylang: folder names
+    QStringList langPar_;                               // ListBoxLANGPAR: lines of "lang.par"
+    TextEncoding langParEncoding_ = TextEncoding::Utf8; // kept when it is written back
+    QStringList updateIni_;                             // ListBox1: lines of "update.ini"
+    QStringList langLands_;                             // ListBox2: lines of "lang.lands"
+    bool confirmed_ = false;
+    std::function<void(const QString&)> notice_;
+};
+
+} // namespace korvex
