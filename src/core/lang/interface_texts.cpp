@@ -67,6 +67,13 @@ bool InterfaceTexts::load(const QString& languageFolder, const QString& fileName
         }
     }
 
+    // Told once per file and outcome: a reload with the column headers says nothing new.
+    static QSet<QString> told;
+    const QString key =
+        relative + u'|' + QString::number(read) + u'|' + QString::number(fallback_.size());
+    if (told.contains(key))
+        return read;
+    told.insert(key);
     if (!read) {
         qCWarning(lcCore).noquote()
             << QStringLiteral("Interface texts %1 could not be read (%2); the shipped English "

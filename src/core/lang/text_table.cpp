@@ -10,9 +10,12 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaProperty>
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace korvex {
@@ -69,6 +72,9 @@ bool setCaption(QObject* o, const QString& text) {
         g->setTitle(text);
     else if (auto* m = qobject_cast<QMenu*>(o))
         m->setTitle(text);
+    else if (qobject_cast<QLineEdit*>(o) || qobject_cast<QTextEdit*>(o) ||
+             qobject_cast<QPlainTextEdit*>(o))
+        return false; // what the user typed is no caption
     else if (!setTextProperty(o, "text", text) && !setTextProperty(o, "title", text))
         return false;
     return true;
@@ -205,6 +211,12 @@ QStringList jumpListTaskTitles(const InterfaceTexts& texts) {
     titles[5] = texts.text(captionNumber("s8"));
     titles[6] = texts.text(captionNumber("f11"));
     return titles;
+}
+
+bool loadAndApplyInterfaceTexts(QWidget* root) {
+    const bool read = loadCurrentInterfaceTexts();
+    applyInterfaceTexts(root);
+    return read;
 }
 
 void reloadInterfaceTexts(QWidget* root) {

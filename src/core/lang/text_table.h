@@ -48,6 +48,10 @@ int applyInterfaceTexts(QWidget* root, const InterfaceTexts& texts = InterfaceTe
 // page buttons; task 3 has none.
 QStringList jumpListTaskTitles(const InterfaceTexts& texts = InterfaceTexts::current());
 
+// Start-up: load the language named in "lang.par" and apply its texts. Returns whether the
+// language's own file was read (English stands in otherwise).
+bool loadAndApplyInterfaceTexts(QWidget* root);
+
 // The column-header option changed: read the current language's texts again and apply them,
 // so that column titles are set again.
 void reloadInterfaceTexts(QWidget* root);

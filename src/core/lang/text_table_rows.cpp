@@ -366,7 +366,11 @@ constexpr std::array kCopies = std::to_array<CaptionCopy>({
 
 } // namespace
 
-std::span<const TextAssignment> interfaceTextTable() { return kTable; }
-std::span<const CaptionCopy> interfaceCaptionCopies() { return kCopies; }
+std::span<const TextAssignment> interfaceTextTable() {
+    return kTable;
+}
+std::span<const CaptionCopy> interfaceCaptionCopies() {
+    return kCopies;
+}
 
 } // namespace korvex
