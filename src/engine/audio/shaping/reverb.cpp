@@ -11,8 +11,9 @@ constexpr int kCombLength[Reverb::kCombs] = {1116, 1188, 1277, 1356};
 constexpr int kAllPassLength[Reverb::kAllPasses] = {556, 441};
 constexpr int kStereoSpread = 23;
 constexpr float kAllPassGain = 0.5f;
-// Scales the sum of the combs so a 0 dB mix gives a tail about as loud as the dry sound.
-constexpr float kWetScale = 0.06f;
+// Scales the sum of the combs so that at a 0 dB mix and a one-second time the tail of a
+// click carries about as much energy as the click itself.
+constexpr float kWetScale = 0.2f;
 } // namespace
 
 Error Reverb::setParameters(const EffectParams& params) {
