@@ -1,6 +1,6 @@
 // The interface texts of one language: line N of "lang/<folder>/main.lands" is text N. Every
 // caption, hint, column title and message of the player is looked up here by number.
-// Used on the UI thread only.
+// Loaded on the UI thread; other threads may read texts while no load runs.
 #pragma once
 #include <QSet>
 #include <QString>
