@@ -50,8 +50,11 @@ void Fft512::magnitudes(const float* in, float* out) {
             }
         }
     }
-    for (int k = 0; k < kBins; ++k)
-        out[k] = std::abs(work_[static_cast<size_t>(k)]) * scale_;
+    // sqrt of the squares: std::abs goes through hypot, several times slower.
+    for (int k = 0; k < kBins; ++k) {
+        const std::complex<float> v = work_[static_cast<size_t>(k)];
+        out[k] = std::sqrt(v.real() * v.real() + v.imag() * v.imag()) * scale_;
+    }
 }
 
 } // namespace korvex::audio

@@ -42,10 +42,26 @@ void Flanger::reset() {
 
 namespace {
 
+// One sine cycle, read with linear interpolation: a sin() per frame would cost more than
+// the rest of the flanger.
+constexpr int kTable = 2048;
+struct SineTable {
+    float v[kTable + 1];
+    SineTable() {
+        for (int i = 0; i <= kTable; ++i)
+            v[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / kTable));
+    }
+};
+const SineTable sineTable;
+
+// phase in [0, 1).
 double oscillator(int waveform, double phase) {
     if (waveform == 0)
         return 4.0 * std::abs(phase - 0.5) - 1.0;
-    return std::sin(2.0 * std::numbers::pi * phase);
+    const double at = phase * kTable;
+    const int i = static_cast<int>(at);
+    const double frac = at - i;
+    return sineTable.v[i] + (sineTable.v[i + 1] - sineTable.v[i]) * frac;
 }
 
 } // namespace
@@ -70,7 +86,10 @@ void Flanger::process(float* samples, int frames, int channels, int rate) {
         double d[2];
         for (int side = 0; side < 2; ++side) {
             double ph = phase_ + (side ? offset : 0.0);
-            ph -= std::floor(ph);
+            if (ph < 0.0)
+                ph += 1.0;
+            else if (ph >= 1.0)
+                ph -= 1.0;
             d[side] = std::clamp(base * (1.0 + depth * oscillator(params_.waveform, ph)), 1.0,
                                  static_cast<double>(length_ - 2));
         }

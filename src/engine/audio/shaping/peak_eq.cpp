@@ -90,6 +90,42 @@ inline double runBiquad(const BiquadCoefficients& c, double* s, double x) {
     return y;
 }
 
+// Left and right run side by side in one two-lane vector. A peaking biquad has b1 == a1,
+// which saves a multiply: s1 = a1 (x - y) + s2.
+using Lanes = double __attribute__((vector_size(16)));
+
+template <typename ActiveBand>
+void processStereo(float* samples, int frames, const ActiveBand* act, int n) {
+    struct Coef {
+        Lanes b0, a1, b2, a2;
+    };
+    Coef c[kMaxBands];
+    Lanes s1[kMaxBands], s2[kMaxBands];
+    for (int k = 0; k < n; ++k) {
+        const BiquadCoefficients& q = act[k].c;
+        c[k] = {Lanes{q.b0, q.b0}, Lanes{q.a1, q.a1}, Lanes{q.b2, q.b2}, Lanes{q.a2, q.a2}};
+        s1[k] = Lanes{act[k].s[0], act[k].s[2]};
+        s2[k] = Lanes{act[k].s[1], act[k].s[3]};
+    }
+    for (int f = 0; f < frames; ++f) {
+        Lanes x = {samples[2 * f], samples[2 * f + 1]};
+        for (int k = 0; k < n; ++k) {
+            const Lanes y = c[k].b0 * x + s1[k];
+            s1[k] = c[k].a1 * (x - y) + s2[k];
+            s2[k] = c[k].b2 * x - c[k].a2 * y;
+            x = y;
+        }
+        samples[2 * f] = static_cast<float>(x[0]);
+        samples[2 * f + 1] = static_cast<float>(x[1]);
+    }
+    for (int k = 0; k < n; ++k) {
+        act[k].s[0] = s1[k][0];
+        act[k].s[2] = s1[k][1];
+        act[k].s[1] = s2[k][0];
+        act[k].s[3] = s2[k][1];
+    }
+}
+
 } // namespace
 
 void PeakEq::process(float* samples, int frames, int channels, int rate) {
@@ -120,24 +156,7 @@ void PeakEq::process(float* samples, int frames, int channels, int rate) {
         return;
 
     if (channels == 2 && allChannels) {
-        for (int f = 0; f < frames; ++f) {
-            double l = samples[2 * f];
-            double r = samples[2 * f + 1];
-            for (int k = 0; k < n; ++k) {
-                const BiquadCoefficients& c = act[k].c;
-                double* s = act[k].s;
-                const double yl = c.b0 * l + s[0];
-                const double yr = c.b0 * r + s[2];
-                s[0] = c.b1 * l - c.a1 * yl + s[1];
-                s[2] = c.b1 * r - c.a1 * yr + s[3];
-                s[1] = c.b2 * l - c.a2 * yl;
-                s[3] = c.b2 * r - c.a2 * yr;
-                l = yl;
-                r = yr;
-            }
-            samples[2 * f] = static_cast<float>(l);
-            samples[2 * f + 1] = static_cast<float>(r);
-        }
+        processStereo(samples, frames, act, n);
         return;
     }
 
