@@ -90,7 +90,8 @@ quint8 readModule(const QString& path, TBassTagStruct& out) {
     const QByteArray data = f.readAll();
     int error = 0;
     openmpt_module* mod = openmpt_module_create_from_memory2(
-        data.constData(), static_cast<size_t>(data.size()), nullptr, nullptr, nullptr, nullptr,
+        data.constData(), static_cast<size_t>(data.size()), openmpt_log_func_silent, nullptr,
+        openmpt_error_func_ignore, nullptr,
         &error, nullptr, nullptr);
     if (!mod)
         return FormatNone;

@@ -5,7 +5,9 @@
 #include "core/text_file.h"
 #include "library/file_types.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace korvex {
 
@@ -31,8 +33,13 @@ QStringList readDetectedList(const QString& path) {
     return readLines(path);
 }
 
+bool writeListFile(const QString& path, const QStringList& lines, TextEncoding encoding) {
+    QDir().mkpath(QFileInfo(path).path());
+    return writeTextFile(path, lines, encoding);
+}
+
 bool writeUtf16List(const QString& path, const QStringList& lines) {
-    return writeTextFile(path, lines, TextEncoding::Utf16LE);
+    return writeListFile(path, lines, TextEncoding::Utf16LE);
 }
 
 QString fallbackTitle(const QString& path) {

@@ -1,6 +1,7 @@
 // The library's list files in the data folder, their encodings, and the line format of one
 // library entry (title|artist|album|genre|year|path|duration).
 #pragma once
+#include "core/text_codec.h"
 #include "library/bass_simple_tag.h"
 
 #include <QString>
@@ -33,6 +34,8 @@ QStringList readUtf16List(const QString& path);
 QStringList readDetectedList(const QString& path);
 // Writes UTF-16 LE with a byte-order mark, atomically.
 bool writeUtf16List(const QString& path, const QStringList& lines);
+// Writes a list in an encoding, atomically, creating the data folder when it is missing.
+bool writeListFile(const QString& path, const QStringList& lines, TextEncoding encoding);
 
 // The title a file gets without a title tag: its file name with the first occurrence of its
 // extension text removed (letter case counts): "x.mp3.mp3" gives "x.mp3".

@@ -56,7 +56,7 @@ void LibraryModel::loadFolders() {
 
 bool LibraryModel::writeFolders() const {
     // The 8-bit file of the original is plain UTF-8 here (the system code page).
-    return writeTextFile(LibraryFile::path(LibraryFile::findFolder()), allFolders_, TextEncoding::Utf8);
+    return writeListFile(LibraryFile::path(LibraryFile::findFolder()), allFolders_, TextEncoding::Utf8);
 }
 
 bool LibraryModel::addFolder(const QString& folder) {

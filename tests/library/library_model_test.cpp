@@ -1,0 +1,252 @@
+#include "core/text_file.h"
+#include "library/library_files.h"
+#include "library/library_model.h"
+#include "library/page_columns.h"
+#include "media_fixtures.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace korvex {
+namespace {
+
+using test::makeTone;
+using test::writeBytes;
+
+bool waitFor(const std::function<bool()>& cond, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QTest::qWait(10);
+    return cond();
+}
+
+class LibraryModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lib = home.file(QStringLiteral("music"));
+        QDir().mkpath(lib);
+        model.setTexts({QStringLiteral("Unknown"), QStringLiteral("New files found"),
+                        QStringLiteral("Add"), QStringLiteral("No folders")});
+    }
+    QString in(const QString& rel) const { return lib + u'/' + rel; }
+    QString data(const QString& rel) const { return LibraryFile::path(rel); }
+    QStringList mediaPaths() const {
+        QStringList out;
+        for (const QString& line : readUtf16List(data(LibraryFile::media())))
+            out << entryPath(line);
+        return out;
+    }
+
+    test::TempProgramFolder home{false};
+    QString lib;
+    LibraryModel model;
+};
+
+TEST_F(LibraryModelTest, FullScanSortsFilesIntoTheLists) {
+    // A plug-in claims ".mp4"; none claims ".avi".
+    model.setFileTypes(FileTypeTests(FileTypePatterns::build({QStringLiteral("*.mp4;*.m4a")})));
+    ASSERT_TRUE(makeTone(in(QStringLiteral("a.mp3")), 1.0));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("b.mp4")), QByteArray(100, 'x')));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("c.avi")), QByteArray(100, 'x')));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("x.MP4")), QByteArray(100, 'x')));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("y.Mp4")), QByteArray(100, 'x')));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("notes.txt")), QByteArray(10, 'x')));
+    ASSERT_TRUE(model.addFolder(lib));
+
+    QSignalSpy built(&model, &LibraryModel::libraryBuilt);
+    QSignalSpy progress(&model, &LibraryModel::scanProgress);
+    ASSERT_TRUE(model.ScanLibrary());
+    EXPECT_FALSE(model.ScanLibrary()); // one scan at a time
+    ASSERT_TRUE(built.wait(60000));
+    EXPECT_FALSE(progress.isEmpty());
+
+    const QStringList all{in(QStringLiteral("a.mp3")), in(QStringLiteral("b.mp4")),
+                          in(QStringLiteral("c.avi")), in(QStringLiteral("x.MP4")),
+                          in(QStringLiteral("y.Mp4"))};
+    EXPECT_EQ(model.listALL(), all);
+    // x.MP4 is left out of the audio like x.mp4; x.Mp4 is not.
+    EXPECT_EQ(mediaPaths(), QStringList({in(QStringLiteral("a.mp3")), in(QStringLiteral("y.Mp4"))}));
+    EXPECT_EQ(model.Videolist(), QStringList({in(QStringLiteral("b.mp4")), in(QStringLiteral("x.MP4")),
+                                              in(QStringLiteral("y.Mp4"))}));
+    EXPECT_EQ(readUtf16List(data(LibraryFile::video())), model.Videolist());
+    EXPECT_TRUE(model.musicall().isEmpty());
+    // y.Mp4 holds no audio: it is listed with the file-name title and no length.
+    EXPECT_EQ(readUtf16List(data(LibraryFile::media())).value(1),
+              QStringLiteral("y|Unknown|Unknown|Unknown|Unknown|%1|0:0").arg(in(QStringLiteral("y.Mp4"))));
+    EXPECT_TRUE(test::readBytes(data(LibraryFile::media())).startsWith("\xFF\xFE"));
+}
+
+TEST_F(LibraryModelTest, ScanOrderFollowsTheWalkAndRescanDoesNotDuplicate) {
+    for (const char* rel : {"b/2.wav", "a.wav", "b/1.wav", "c.wav", "B2/z.wav"})
+        ASSERT_TRUE(writeBytes(in(QString::fromUtf8(rel)), test::pcmWav(8000, 8000)));
+    ASSERT_TRUE(model.addFolder(lib));
+    QSignalSpy built(&model, &LibraryModel::libraryBuilt);
+    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(built.wait(60000));
+    const QStringList order{in(QStringLiteral("a.wav")), in(QStringLiteral("b/1.wav")),
+                            in(QStringLiteral("b/2.wav")), in(QStringLiteral("B2/z.wav")),
+                            in(QStringLiteral("c.wav"))};
+    EXPECT_EQ(mediaPaths(), order);
+    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(built.wait(60000));
+    EXPECT_EQ(mediaPaths(), order); // rebuilt, not appended
+}
+
+TEST_F(LibraryModelTest, BrokenFilesNeverStopTheScan) {
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("01 zero.mp3")), {}));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("02 noise.mp3")), test::noise(100000)));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("03 text.ogg")), QByteArrayLiteral("not audio")));
+    ASSERT_TRUE(makeTone(in(QStringLiteral("04 good.mp3")), 2.0,
+                         {QStringLiteral("-metadata"), QStringLiteral("title=Good")}));
+    ASSERT_TRUE(makeTone(in(QStringLiteral("05 cut.mp3")), 10.0));
+    ASSERT_TRUE(test::truncateTo(in(QStringLiteral("05 cut.mp3")), 0.3));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("06 noise.xm")), test::noise(3000, 9)));
+    ASSERT_TRUE(makeTone(in(QStringLiteral("07 last.ogg")), 2.0,
+                         {QStringLiteral("-metadata"), QStringLiteral("title=Last")}));
+    QFile::setPermissions(in(QStringLiteral("01 zero.mp3")), QFileDevice::Permissions());
+    ASSERT_TRUE(model.addFolder(lib));
+    QSignalSpy built(&model, &LibraryModel::libraryBuilt);
+    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(built.wait(60000));
+    const QStringList lines = readUtf16List(data(LibraryFile::media()));
+    ASSERT_EQ(lines.size(), 7);
+    const QString u = QStringLiteral("|Unknown|Unknown|Unknown|Unknown|");
+    EXPECT_EQ(lines[0], QStringLiteral("01 zero") + u + in(QStringLiteral("01 zero.mp3")) + QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[1], QStringLiteral("02 noise") + u + in(QStringLiteral("02 noise.mp3")) + QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[2], QStringLiteral("03 text") + u + in(QStringLiteral("03 text.ogg")) + QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[3], QStringLiteral("Good") + u + in(QStringLiteral("04 good.mp3")) + QStringLiteral("|0:2"));
+    EXPECT_EQ(lines[4], QStringLiteral("05 cut") + u + in(QStringLiteral("05 cut.mp3")) + QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[5], QStringLiteral("06 noise") + u + in(QStringLiteral("06 noise.xm")) + QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[6], QStringLiteral("Last") + u + in(QStringLiteral("07 last.ogg")) + QStringLiteral("|0:2"));
+}
+
+TEST_F(LibraryModelTest, WatchedRescanAnnouncesAndAdoptionAppends) {
+    ASSERT_TRUE(makeTone(in(QStringLiteral("old.mp3")), 1.0));
+    ASSERT_TRUE(model.addFolder(lib));
+    QSignalSpy built(&model, &LibraryModel::libraryBuilt);
+    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(built.wait(60000));
+    const QStringList before = readUtf16List(data(LibraryFile::media()));
+
+    ASSERT_TRUE(makeTone(in(QStringLiteral("sub/new.mp3")), 1.0));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("sub/clip.mkv")), QByteArray(10, 'v')));
+    QSignalSpy notice(&model, &LibraryModel::noticeChanged);
+    model.onWatchedChange(lib, QStringLiteral("sub/cover.jpg"), true); // not media: nothing
+    EXPECT_FALSE(model.busy());
+    EXPECT_FALSE(model.libraryChanged());
+    model.onWatchedChange(lib, QStringLiteral("sub/new.mp3"), true);
+    model.onWatchedChange(lib, QStringLiteral("sub/new.mp3"), true); // queued behind the first
+    EXPECT_TRUE(model.libraryChanged());
+    ASSERT_TRUE(notice.wait(30000));
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
+    EXPECT_EQ(model.notice(), LibraryNotice::NewFiles);
+    EXPECT_EQ(model.noticeText(), QStringLiteral("New files found"));
+    EXPECT_EQ(model.musicall(), QStringList{in(QStringLiteral("sub/new.mp3"))});
+    EXPECT_FALSE(model.Videolist().contains(in(QStringLiteral("sub/clip.mkv")))); // video test only
+
+    QStringList playlist;
+    model.setNewMusicPlaylist([&](const QStringList& p) { playlist = p; });
+    ASSERT_TRUE(model.AdoptNewFiles());
+    ASSERT_TRUE(built.wait(60000));
+    EXPECT_EQ(model.notice(), LibraryNotice::Hidden);
+    EXPECT_EQ(playlist, QStringList{in(QStringLiteral("sub/new.mp3"))});
+    const QStringList after = readUtf16List(data(LibraryFile::media()));
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.mid(0, before.size()), before);
+    EXPECT_EQ(entryPath(after.last()), in(QStringLiteral("sub/new.mp3")));
+    EXPECT_TRUE(model.musicall().isEmpty());
+
+    // The adopted file is known now: another change announces nothing.
+    notice.clear();
+    model.onWatchedChange(lib, QStringLiteral("sub/new.mp3"), true);
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
+    EXPECT_TRUE(notice.isEmpty());
+    EXPECT_TRUE(model.musicall().isEmpty());
+}
+
+TEST_F(LibraryModelTest, FolderListAndClearing) {
+    const QString a = home.file(QStringLiteral("A")), b = home.file(QStringLiteral("B"));
+    QDir().mkpath(a);
+    QDir().mkpath(b);
+    ASSERT_TRUE(model.addFolder(a));
+    ASSERT_TRUE(model.addFolder(b));
+    EXPECT_FALSE(model.addFolder(a));                            // already there
+    EXPECT_FALSE(model.addFolder(home.file(QStringLiteral("none"))));
+    EXPECT_EQ(readLines(data(LibraryFile::findFolder())), QStringList({a, b}));
+
+    // A folder that is missing at start is not offered but stays in the file.
+    QDir(a).removeRecursively();
+    LibraryModel again;
+    again.loadFolders();
+    EXPECT_EQ(again.folders(), QStringList{b});
+    const QString c = home.file(QStringLiteral("C"));
+    QDir().mkpath(c);
+    ASSERT_TRUE(again.addFolder(c));
+    EXPECT_EQ(readLines(data(LibraryFile::findFolder())), QStringList({a, b, c}));
+    ASSERT_TRUE(again.removeFolder(0));
+    EXPECT_EQ(readLines(data(LibraryFile::findFolder())), QStringList({a, c}));
+    EXPECT_FALSE(again.removeFolder(5));
+
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::media()), {QStringLiteral("t|a|b|g|y|/x.mp3|1:0")}));
+    ASSERT_TRUE(again.clearFolders());
+    EXPECT_TRUE(again.folders().isEmpty());
+    EXPECT_TRUE(readLines(data(LibraryFile::findFolder())).isEmpty());
+    EXPECT_EQ(test::readBytes(data(LibraryFile::media())), QByteArrayLiteral("\xFF\xFE"));
+    EXPECT_EQ(test::readBytes(data(LibraryFile::video())), QByteArrayLiteral("\xFF\xFE"));
+}
+
+TEST_F(LibraryModelTest, FolderPageScanLeavesTheLibraryFilesAlone) {
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::media()), {QStringLiteral("t|a|b|g|y|/x.mp3|1:0")}));
+    const QByteArray before = test::readBytes(data(LibraryFile::media()));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("page.wav")), test::pcmWav(8000, 8000)));
+    QSignalSpy page(&model, &LibraryModel::folderPageBuilt);
+    ASSERT_TRUE(model.ScanLibrary(lib));
+    ASSERT_TRUE(page.wait(60000));
+    EXPECT_EQ(model.folderPageEntries(),
+              QStringList{QStringLiteral("page|Unknown|Unknown|Unknown|Unknown|%1|0:1").arg(in(QStringLiteral("page.wav")))});
+    EXPECT_EQ(test::readBytes(data(LibraryFile::media())), before);
+    EXPECT_FALSE(QFile::exists(data(LibraryFile::video())));
+}
+
+TEST_F(LibraryModelTest, OkHandOffReloadsTheListsAndShowsTheNotice) {
+    ASSERT_TRUE(writeListFile(data(LibraryFile::video()), {QStringLiteral("/v/1.mkv")}, TextEncoding::Utf8));
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()), {QStringLiteral("/v/1.mkv"), QStringLiteral("/m/Ёж.mp3")}));
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::musicAll()), {QStringLiteral("/m/Ёж.mp3")}));
+    model.LoadLibraryLists();
+    EXPECT_EQ(model.Videolist(), QStringList{QStringLiteral("/v/1.mkv")});
+    EXPECT_TRUE(model.musicall().isEmpty());
+    model.reloadFromCheckMode();
+    EXPECT_EQ(model.listALL().size(), 2);
+    EXPECT_EQ(model.musicall(), QStringList{QStringLiteral("/m/Ёж.mp3")});
+    EXPECT_EQ(model.notice(), LibraryNotice::NewFiles);
+    EXPECT_EQ(model.noticeButtonText(), QStringLiteral("Add"));
+}
+
+TEST(PageColumns, KeepsExistingFilesInOrder) {
+    test::TempProgramFolder home(false);
+    const QString a = home.file(QStringLiteral("a|1.mp3")), b = home.file(QStringLiteral("b.mp3"));
+    ASSERT_TRUE(writeBytes(a, "x"));
+    ASSERT_TRUE(writeBytes(b, "x"));
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i) // enough to be split between threads
+        lines << QStringLiteral("T%1|Ar|Al|G|2000|%2|1:%3").arg(i).arg(i % 3 == 0 ? a : i % 3 == 1 ? b : QStringLiteral("/gone.mp3")).arg(i % 60);
+    lines << QStringLiteral("short|line") << QString();
+    const LibraryColumns c = buildAllSongsColumns(lines);
+    ASSERT_EQ(c.size(), 2000);
+    EXPECT_EQ(c.ViewTitles[0], QStringLiteral("T0"));
+    EXPECT_EQ(c.ViewPaths[0], a);
+    EXPECT_EQ(c.ViewTitles[1], QStringLiteral("T1"));
+    EXPECT_EQ(c.ViewTitles[1999], QStringLiteral("T2998"));
+    EXPECT_EQ(c.ViewDurations[1], QStringLiteral("1:1"));
+    EXPECT_EQ(c.ViewYears[5], QStringLiteral("2000"));
+    EXPECT_EQ(c.ViewTitles.size(), c.ViewDurations.size());
+}
+
+} // namespace
+} // namespace korvex

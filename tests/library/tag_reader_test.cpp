@@ -1,0 +1,195 @@
+#include "core/text_codec.h"
+#include "library/bass_simple_tag.h"
+#include "media_fixtures.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <taglib/fileref.h>
+#include <taglib/infotag.h>
+#include <taglib/wavfile.h>
+
+namespace korvex {
+namespace {
+
+using test::makeTone;
+using test::writeBytes;
+
+QStringList meta(std::initializer_list<std::pair<const char*, const char*>> kv) {
+    QStringList out;
+    for (const auto& [k, v] : kv)
+        out << QStringLiteral("-metadata") << QString::fromUtf8(k) + u'=' + QString::fromUtf8(v);
+    return out;
+}
+
+class TagReaderTest : public ::testing::Test {
+protected:
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(TagReaderTest, ReadsFieldsOfEachFormat) {
+    const auto tags = meta({{"title", "Ночь"}, {"artist", "Artist"}, {"album", "Album"},
+                            {"genre", "Rock"}, {"date", "2016-05-01"}, {"track", "3/12"}});
+    for (const char* name : {"t.mp3", "t.flac", "t.ogg", "t.m4a"}) {
+        ASSERT_TRUE(makeTone(file(name), 3.0, tags)) << name;
+        TBassTag reader;
+        ASSERT_TRUE(reader.LoadFile(file(name))) << name;
+        EXPECT_NE(reader.FileFormat, FormatNone);
+        EXPECT_EQ(reader.tag.Title, QStringLiteral("Ночь")) << name;
+        EXPECT_EQ(reader.tag.Artist, QStringLiteral("Artist")) << name;
+        EXPECT_EQ(reader.tag.Album, QStringLiteral("Album")) << name;
+        EXPECT_EQ(reader.tag.Genre, QStringLiteral("Rock")) << name;
+        EXPECT_EQ(reader.tag.Year, QStringLiteral("2016")) << name;
+        EXPECT_EQ(reader.tag.Track, QStringLiteral("3")) << name;
+        EXPECT_EQ(reader.tag.Duration, 3u) << name;
+        EXPECT_EQ(reader.tag.SampleRate, 44100u) << name;
+        if (QString::fromUtf8(name) != QLatin1String("t.m4a")) { // AAC headers say stereo
+            EXPECT_EQ(reader.tag.Channels, 1u) << name;
+            EXPECT_EQ(reader.tag.ChannelMode, QStringLiteral("Mono")) << name;
+        }
+        EXPECT_GT(reader.tag.BitRate, 0u) << name;
+        EXPECT_GT(reader.tag.FileSize, 0u) << name;
+        EXPECT_TRUE(reader.TagExists) << name;
+    }
+}
+
+TEST_F(TagReaderTest, DurationRoundsHalfToEven) {
+    // 8000 Hz: 20000 frames are 2.5 s, 28000 frames 3.5 s.
+    ASSERT_TRUE(writeBytes(file("a.wav"), test::pcmWav(8000, 20000)));
+    ASSERT_TRUE(writeBytes(file("b.wav"), test::pcmWav(8000, 28000)));
+    TBassTag reader;
+    ASSERT_TRUE(reader.LoadFile(file("a.wav")));
+    EXPECT_EQ(reader.tag.Duration, 2u);
+    ASSERT_TRUE(reader.LoadFile(file("b.wav")));
+    EXPECT_EQ(reader.tag.Duration, 4u);
+    EXPECT_EQ(reader.tag.Year.size(), 0);
+    EXPECT_FALSE(reader.TagExists);
+}
+
+TEST_F(TagReaderTest, WavRiffInfoTagsAreRead) {
+    ASSERT_TRUE(writeBytes(file("info.wav"), test::pcmWav(8000, 16000)));
+    {
+        TagLib::RIFF::WAV::File w(QFile::encodeName(file("info.wav")).constData());
+        w.InfoTag()->setTitle(TagLib::String("Info Title", TagLib::String::UTF8));
+        w.InfoTag()->setArtist(TagLib::String("Info Artist", TagLib::String::UTF8));
+        w.InfoTag()->setYear(1987);
+        ASSERT_TRUE(w.save(TagLib::RIFF::WAV::File::Info));
+    }
+    // TagLib's generic tag does not see them...
+    TagLib::FileRef plain(QFile::encodeName(file("info.wav")).constData());
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_TRUE(plain.tag()->title().isEmpty());
+    // ...the reader does.
+    TBassTag reader;
+    ASSERT_TRUE(reader.LoadFile(file("info.wav")));
+    EXPECT_EQ(reader.tag.Title, QStringLiteral("Info Title"));
+    EXPECT_EQ(reader.tag.Artist, QStringLiteral("Info Artist"));
+    EXPECT_EQ(reader.tag.Year, QStringLiteral("1987"));
+    EXPECT_TRUE(reader.TagExists);
+}
+
+TEST_F(TagReaderTest, Id3v1TextGoesThroughTheLegacyCodePage) {
+    ASSERT_TRUE(makeTone(file("v1.mp3"), 2.0, {QStringLiteral("-write_xing"), QStringLiteral("0"),
+                                               QStringLiteral("-id3v2_version"), QStringLiteral("0")}));
+    QByteArray v1(128, '\0');
+    v1.replace(0, 3, "TAG");
+    const QByteArray title = encodeLegacy(QStringLiteral("Привет"));   // windows-1251 bytes
+    const QByteArray artist = encodeLegacy(QStringLiteral("Кино"));
+    v1.replace(3, title.size(), title);
+    v1.replace(33, artist.size(), artist);
+    v1.replace(93, 4, "1988");
+    v1[127] = static_cast<char>(17); // Rock
+    QByteArray bytes = test::readBytes(file("v1.mp3")) + v1;
+    ASSERT_TRUE(writeBytes(file("v1.mp3"), bytes));
+    TBassTag reader;
+    ASSERT_TRUE(reader.LoadFile(file("v1.mp3")));
+    EXPECT_EQ(reader.tag.Title, QStringLiteral("Привет"));
+    EXPECT_EQ(reader.tag.Artist, QStringLiteral("Кино"));
+    EXPECT_EQ(reader.tag.Year, QStringLiteral("1988"));
+    EXPECT_EQ(reader.tag.Genre, QStringLiteral("Rock"));
+}
+
+TEST_F(TagReaderTest, TitleWithoutArtistIsNoTag) {
+    ASSERT_TRUE(makeTone(file("t.flac"), 1.0, meta({{"title", "Only title"}})));
+    TBassTag reader;
+    ASSERT_TRUE(reader.LoadFile(file("t.flac")));
+    EXPECT_FALSE(reader.TagExists);
+    ASSERT_TRUE(makeTone(file("u.flac"), 1.0, meta({{"title", "  "}, {"artist", "A"}})));
+    ASSERT_TRUE(reader.LoadFile(file("u.flac")));
+    EXPECT_FALSE(reader.TagExists);
+}
+
+// What users' folders hold besides music: nothing of it may become an entry with a length.
+TEST_F(TagReaderTest, JunkIsNotAnalysedAndKeepsThePreviousTags) {
+    ASSERT_TRUE(makeTone(file("good.mp3"), 2.0, meta({{"title", "Good"}, {"artist", "A"}})));
+    ASSERT_TRUE(makeTone(file("cut.flac"), 20.0));
+    ASSERT_TRUE(test::truncateTo(file("cut.flac"), 0.4));
+    ASSERT_TRUE(makeTone(file("cut.mp3"), 20.0));         // VBR with a Xing header
+    ASSERT_TRUE(test::truncateTo(file("cut.mp3"), 0.4));
+    ASSERT_TRUE(makeTone(file("cut.m4a"), 20.0));
+    ASSERT_TRUE(test::truncateTo(file("cut.m4a"), 0.4));
+    ASSERT_TRUE(writeBytes(file("cut.wav"), test::pcmWav(8000, 80000)));
+    ASSERT_TRUE(test::truncateTo(file("cut.wav"), 0.4));
+    ASSERT_TRUE(writeBytes(file("zero.mp3"), {}));
+    ASSERT_TRUE(writeBytes(file("noise.mp3"), test::noise(300000)));
+    ASSERT_TRUE(writeBytes(file("noise2.mp3"), test::noise(90000, 7)));
+    ASSERT_TRUE(writeBytes(file("text.flac"), QByteArrayLiteral("This is not a FLAC file.\r\n")));
+    ASSERT_TRUE(writeBytes(file("noise.ogg"), test::noise(50000, 3)));
+    ASSERT_TRUE(writeBytes(file("noise.wav"), test::noise(50000, 4)));
+    ASSERT_TRUE(writeBytes(file("noise.mod"), test::noise(5000, 5)));
+
+    TBassTag reader;
+    ASSERT_TRUE(reader.LoadFile(file("good.mp3")));
+    for (const char* junk : {"cut.flac", "cut.mp3", "cut.m4a", "cut.wav", "zero.mp3", "noise.mp3",
+                             "noise2.mp3", "text.flac", "noise.ogg", "noise.wav", "noise.mod",
+                             "missing.mp3"}) {
+        EXPECT_FALSE(reader.LoadFile(file(junk))) << junk << " duration " << reader.tag.Duration;
+        EXPECT_FALSE(reader.Loaded) << junk;
+        EXPECT_EQ(reader.FileFormat, FormatNone) << junk;
+        EXPECT_EQ(reader.LastFile, file(junk));
+        EXPECT_EQ(reader.tag.Title, QStringLiteral("Good")) << junk;
+    }
+}
+
+TEST_F(TagReaderTest, ContentDecidesWhenTheExtensionLies) {
+    ASSERT_TRUE(makeTone(file("real.flac"), 2.0, meta({{"title", "Flac inside"}})));
+    QFile::rename(file("real.flac"), file("named.mp3"));
+    TBassTag reader;
+    ASSERT_TRUE(reader.LoadFile(file("named.mp3")));
+    EXPECT_EQ(reader.FileFormat, FormatFlac);
+    EXPECT_EQ(reader.tag.Title, QStringLiteral("Flac inside"));
+    EXPECT_EQ(reader.tag.Duration, 2u);
+}
+
+// A four-channel ProTracker module: one pattern, one note; 64 rows at speed 6 play 7.68 s.
+QByteArray tinyModule() {
+    QByteArray m(20 + 31 * 30 + 2 + 128 + 4 + 1024 + 32, '\0');
+    m.replace(0, 9, "Tiny tune");
+    char* s1 = m.data() + 20;              // first sample header
+    memcpy(s1, "beep", 4);
+    s1[22] = 0; s1[23] = 16;               // 16 words
+    s1[25] = 64;                           // volume
+    s1[29] = 1;                            // repeat length 1 word (no loop)
+    const int songAt = 20 + 31 * 30;
+    m[songAt] = 1;                         // song length
+    m[songAt + 1] = 127;
+    m.replace(songAt + 2 + 128, 4, "M.K.");
+    char* pat = m.data() + songAt + 2 + 128 + 4;
+    pat[0] = 0x01; pat[1] = static_cast<char>(0xAC); pat[2] = 0x10; // C-2, sample 1
+    for (int i = 0; i < 32; ++i)
+        m[m.size() - 32 + i] = static_cast<char>((i & 4) ? 60 : -60);
+    return m;
+}
+
+TEST_F(TagReaderTest, TrackerModulesHaveTheirPlayLength) {
+    ASSERT_TRUE(writeBytes(file("tiny.mod"), tinyModule()));
+    TBassTag reader;
+    ASSERT_TRUE(reader.LoadFile(file("tiny.mod")));
+    EXPECT_EQ(reader.FileFormat, FormatModule);
+    EXPECT_EQ(reader.tag.Title, QStringLiteral("Tiny tune"));
+    EXPECT_EQ(reader.tag.Duration, 8u);
+}
+
+} // namespace
+} // namespace korvex
