@@ -1,0 +1,450 @@
+// UI thread: every public call and every handler. The layer's notification thread only
+// queues calls back to this object (queueForItem); a call whose item is no longer the open
+// one is dropped.
+#include "engine/bass_simple.h"
+
+#include "core/fields.h"
+#include "core/text_codec.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/icy_metadata.h"
+#include "engine/audio_library.h"
+#include "engine/log.h"
+#include "engine/plugin_patterns.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvex {
+
+int TBassSimple::FadeTime = 0;
+bool TBassSimple::EndSyncOn = true;
+bool TBassSimple::EndHandlingOn = true;
+
+namespace {
+QString lastStartError;
+
+const QString kModulePatterns = QStringLiteral("*.mo3;*.xm;*.mod;*.s3m;*.it;*.mtm;*.umx");
+const QString kStreamPatterns = QStringLiteral("*.mp3;*.mp2;*.mp1;*.ogg;*.wav;*.aiff");
+
+QString tagText(const char* field, int size) {
+    QByteArray bytes(field, size);
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return decodeLegacy(bytes).trimmed();
+}
+} // namespace
+
+TBassSimple::TBassSimple(QObject* parent) : TBassSimple(parent, false) {}
+
+TBassSimple::TBassSimple(QObject* parent, bool fx) : QObject(parent) {
+    try {
+        AudioLibrary::start(fx);
+    } catch (const AudioLibraryError& e) {
+        lastStartError = QString::fromStdString(e.what());
+        qCWarning(lcEngine).noquote() << "no sound:" << lastStartError;
+    }
+    Rvolume = 100;
+    RadioTitleUnicode = true;
+    FreeOnStop = true;
+    ProcessPosition = -1.0;
+    ProcessState = -1;
+    TBassSimple::Reset();
+}
+
+TBassSimple::~TBassSimple() {
+    Busy = false;
+    FreeStream();
+}
+
+QString TBassSimple::startError() { return lastStartError; }
+
+template <typename Fn>
+void TBassSimple::queueForItem(const QPointer<TBassSimple>& self, quint64 serial, Fn fn) {
+    // Runs on the notification thread: the player may be gone by now, so only the guarded
+    // pointer (made on the UI thread) travels, and it is looked at on the UI thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, serial, fn] {
+            if (self && self->serial_ == serial)
+                fn(self.data());
+        },
+        Qt::QueuedConnection);
+}
+
+void TBassSimple::applyVolume() {
+    audio::channelSetAttribute(Stream, audio::Attrib::Volume, static_cast<float>(Rvolume) / 100.0f);
+}
+
+void TBassSimple::LoadStream() {
+    if (Busy)
+        return;
+    FreeStream();
+    Busy = true;
+    Loaded = false;
+    bassRadio = false;
+    EndHandlingOn = true;
+    ++serial_;
+    const quint32 extra = AudioLibrary::extraFlags();
+    bool address = false;
+    if (bassMemory) {
+        if (MemoryPointer && !MemoryPointer->isEmpty())
+            Stream = audio::streamCreateMemory(MemoryPointer->constData(),
+                                               static_cast<std::size_t>(MemoryPointer->size()), extra);
+    } else {
+        if (Rfilename.size() < 4) {
+            Busy = false;
+            return;
+        }
+        const QString head = Rfilename.left(4).toLower();
+        const QFileInfo info(Rfilename);
+        const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().toLower();
+        if (head.contains(QLatin1String("http")) || head.contains(QLatin1String("mss"))) {
+            address = true;
+            title = QStringLiteral("Loading ...");
+            bassRadio = true;
+            Q_EMIT OnTitleChange(serial_);
+            Stream = audio::streamCreateUrl(Rfilename.toStdString(), extra | audio::kStreamAutoFree);
+            streamTitleStep();
+        } else if (info.exists() && info.isFile() && !ext.isEmpty()) {
+            const std::string path = QFile::encodeName(Rfilename).toStdString();
+            if (kModulePatterns.contains(ext))
+                Stream = audio::musicLoad(path, audio::kUnicode | audio::kMusicPrescan);
+            else if ((kStreamPatterns + PluginPatterns()).contains(ext))
+                Stream = audio::streamCreateFile(path, extra | audio::kUnicode);
+        }
+    }
+    Busy = false;
+    Loaded = true;  // also without a channel: later calls on channel 0 do nothing
+    applyVolume();
+    setSyncs(address);
+    channelOpened();
+    if (!bassMemory)
+        ReadTitleTag();
+    Q_EMIT OnReady(serial_);
+    if (!bassMemory && isSignalConnected(QMetaMethod::fromSignal(&TBassSimple::OnTitleChange))) {
+        if (address) {
+            const quint64 serial = serial_;
+            QPointer<TBassSimple> self(this);
+            audio::channelSetSync(Stream, audio::SyncType::Meta, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
+                queueForItem(self, serial, [](TBassSimple* p) { p->streamTitleStep(); });
+            });
+        }
+        Q_EMIT OnTitleChange(serial_);
+    }
+}
+
+void TBassSimple::setSyncs(bool address) {
+    if (!Stream)
+        return;
+    const quint64 serial = serial_;
+    const QPointer<TBassSimple> self(this);
+    if (EndSyncOn) {
+        audio::channelSetSync(Stream, audio::SyncType::End, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
+            queueForItem(self, serial, [](TBassSimple* p) {
+                if (!EndHandlingOn)
+                    return;
+                const quint64 s = p->serial_;
+                p->Stop();
+                Q_EMIT p->OnEndPlay(s);
+            });
+        });
+    }
+    if (!address) {
+        audio::channelSetSync(Stream, audio::SyncType::SetPos, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
+            queueForItem(self, serial, [](TBassSimple* p) {
+                Q_EMIT p->OnChangePosition(p->serial_);
+                if (!audio::channelIsSliding(p->Stream, audio::Attrib::Volume))
+                    p->applyVolume();
+            });
+        });
+    }
+    if (EndSyncOn) {
+        audio::channelSetSync(Stream, audio::SyncType::Free, [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
+            queueForItem(self, serial, [ch](TBassSimple* p) {
+                // Freed by the player itself (stop, a new open) or by the layer (an
+                // address that ended): either way the item is gone.
+                if (p->Stream == ch || p->Stream == 0) {
+                    p->Loaded = false;
+                    Q_EMIT p->OnFree(p->serial_);
+                }
+            });
+        });
+    }
+}
+
+void TBassSimple::ReadTitleTag() {
+    const auto tag = audio::channelGetTags(Stream, audio::TagType::Id3);
+    std::memset(&IDv1Tag, 0, sizeof IDv1Tag);
+    if (bassRadio)
+        return;
+    if (tag && tag->size() >= sizeof IDv1Tag) {
+        std::memcpy(&IDv1Tag, tag->data(), sizeof IDv1Tag);
+        const QString artist = tagText(IDv1Tag.artist, 30);
+        const QString name = tagText(IDv1Tag.title, 30);
+        if (artist.size() >= 2 && name.size() > 1)
+            title = artist + QStringLiteral(" - ") + name;
+        else
+            title = QFileInfo(Rfilename).fileName();
+    } else {
+        std::memcpy(IDv1Tag.id, "non", 3);
+        title = QFileInfo(Rfilename).fileName();
+    }
+}
+
+void TBassSimple::streamTitleStep() {
+    title = Rfilename;
+    const auto meta = audio::channelGetTags(Stream, audio::TagType::Meta);
+    if (!meta)
+        return;
+    const QByteArray bytes = QByteArray::fromStdString(*meta);
+    const QString text = RadioTitleUnicode ? QString::fromUtf8(bytes) : decodeLegacy(bytes);
+    std::u16string found;
+    if (!audio::streamTitleOf(text.toStdU16String(), found))
+        return;
+    const QString t = QString::fromStdU16String(found);
+    title = t.trimmed().size() < 2 ? Rfilename : t;
+    Q_EMIT OnTitleChange(serial_);
+}
+
+void TBassSimple::OpenFile(const QString& name) {
+    if (Loaded && !name.isEmpty())
+        bassMemory = false;
+    if (bassMemory)
+        return;
+    if (name.size() > 2) {
+        if (!Loaded || name != Rfilename) {
+            Rfilename = name;
+            LoadStream();
+        }
+    } else if (!Loaded && Rfilename.size() > 3) {
+        LoadStream();
+    }
+}
+
+void TBassSimple::OpenStream(const QByteArray* memory) {
+    MemoryPointer = memory;
+    bassMemory = true;
+    LoadStream();
+}
+
+void TBassSimple::Play(const QString& name) {
+    OpenFile(name);
+    if (!Loaded)
+        return;
+    audio::channelPlay(Stream, !Paused);
+    Paused = false;
+    Played = true;
+    Q_EMIT OnPlay(serial_);
+    Q_EMIT OnServerPlay(serial_);
+}
+
+void TBassSimple::Play(const QByteArray* memory) {
+    OpenStream(memory);
+    if (!Loaded)
+        return;
+    audio::channelPlay(Stream, !Paused);
+    Paused = false;
+    Played = true;
+    Q_EMIT OnPlay(serial_);
+    Q_EMIT OnServerPlay(serial_);
+}
+
+void TBassSimple::Pause() {
+    if (!Loaded)
+        return;
+    if (Paused) {
+        Play();
+        return;
+    }
+    audio::channelPause(Stream);
+    Paused = true;
+    Played = false;
+}
+
+void TBassSimple::Stop() {
+    if (!Loaded)
+        return;
+    bassRadio = false;
+    audio::channelStop(Stream);
+    // Without FreeOnStop the channel stays open at its start, so Play restarts it from 0.
+    if (!FreeOnStop)
+        audio::channelSetPosition(Stream, 0);
+    Paused = false;
+    Played = false;
+    Q_EMIT OnStop(serial_);
+    if (FreeOnStop)
+        FreeStream();
+}
+
+void TBassSimple::FreeStream() {
+    if (Busy)
+        return;
+    Loaded = false;
+    Played = false;
+    Paused = false;
+    if (Stream) {
+        audio::channelStop(Stream);
+        audio::streamFree(Stream);
+    }
+    Stream = 0;
+}
+
+void TBassSimple::Reset() {
+    Loaded = false;
+    Played = false;
+    Paused = false;
+    Rfilename.clear();
+    FreeStream();
+}
+
+int TBassSimple::Status() const {
+    if (!Loaded)
+        return -1;
+    if (Paused)
+        return 2;
+    if (Played)
+        return 1;
+    return 0;
+}
+
+double TBassSimple::SecondsLength() const {
+    if (!Stream)
+        return 0.0;
+    const std::uint64_t len = audio::channelGetLength(Stream);
+    if (len == UINT64_MAX)
+        return 0.0;
+    return std::max(0.0, audio::channelBytes2Seconds(Stream, len));
+}
+
+double TBassSimple::SecondsPosition() const {
+    if (!Stream)
+        return 0.0;
+    const std::uint64_t pos = audio::channelGetPosition(Stream);
+    if (pos == UINT64_MAX)
+        return 0.0;
+    return std::max(0.0, audio::channelBytes2Seconds(Stream, pos));
+}
+
+void TBassSimple::SetSecondsPosition(double seconds) {
+    if (Loaded && Stream)
+        audio::channelSetPosition(Stream, audio::channelSeconds2Bytes(Stream, seconds));
+}
+
+QString TBassSimple::TimeLength() const { return FormatSeconds(SecondsLength()); }
+QString TBassSimple::TimePosition() const { return FormatSeconds(SecondsPosition()); }
+
+void TBassSimple::SetVolume(int value) {
+    Rvolume = std::clamp(value, 0, 100);
+    if (Loaded)
+        applyVolume();
+}
+
+void TBassSimple::perehod() {
+    if (audio::channelIsActive(Stream) != audio::kPlaying)
+        return;
+    const int ms = std::clamp(FadeTime, 0, 3000);
+    audio::channelSlideAttribute(Stream, audio::Attrib::Volume, 0.0f, ms);
+    // The fade-out completes before the caller goes on (at most the fade length).
+    while (audio::channelIsSliding(Stream, audio::Attrib::Volume))
+        QThread::msleep(1);
+}
+
+void TBassSimple::perehod2() {
+    if (Stream) {
+        // The old channel fades out on its own and is released when its fade ends; a
+        // channel that is not playing has nothing to fade and goes at once.
+        const int ms = std::clamp(FadeTime, 0, 3000);
+        if (audio::channelIsActive(Stream) == audio::kPlaying)
+            audio::channelSlideAttribute(Stream, audio::Attrib::Volume, -1.0f, ms);
+        else
+            audio::streamFree(Stream);
+    }
+    Stream = 0;
+}
+
+void TBassSimple::PlayStream() {
+    if (audio::channelIsActive(Stream) != audio::kPlaying)
+        Play12();
+}
+
+void TBassSimple::Play12() {
+    audio::channelSetAttribute(Stream, audio::Attrib::Volume, 0.0f);
+    audio::channelPlay(Stream, false);
+    audio::channelSlideAttribute(Stream, audio::Attrib::Volume, static_cast<float>(Rvolume) / 100.0f,
+                                 std::clamp(FadeTime, 0, 3000));
+}
+
+void TBassSimple::AFTERperehod() {
+    EndHandlingOn = false;
+    bassMemory = false;
+    Played = false;
+    Paused = false;
+    audio::channelStop(Stream);
+    audio::streamFree(Stream);
+}
+
+void TBassSimple::ChannelLevel(bool volume_calc) {
+    Channel = TBassLevel{};
+    if (Status() != 1)
+        return;
+    const std::uint32_t level = audio::channelGetLevel(Stream);
+    if (level == UINT32_MAX)
+        return;
+    const double f = volume_calc ? Rvolume / 100.0 : 1.0;
+    Channel.left = (level & 0xFFFF) * f / 32768.0;
+    Channel.right = (level >> 16) * f / 32768.0;
+}
+
+int TBassSimple::kbps() const {
+    if (Status() < 0 || !Stream)
+        return 0;
+    const std::uint64_t size = audio::streamGetFilePosition(Stream, audio::FilePos::End);
+    const double seconds = SecondsLength();
+    if (size == UINT64_MAX || seconds <= 0)
+        return 0;
+    return static_cast<int>(static_cast<double>(size) / (seconds * 125.0) + 0.5);
+}
+
+int TBassSimple::kHz() const {
+    audio::ChannelInfo info;
+    if (Status() < 0 || !audio::channelGetInfo(Stream, info))
+        return 0;
+    return info.rate;
+}
+
+int TBassSimple::Channels() const {
+    audio::ChannelInfo info;
+    if (Status() < 0 || !audio::channelGetInfo(Stream, info))
+        return 0;
+    return info.channels;
+}
+
+QString TBassSimple::ChannelsText() const {
+    return Channels() == 1 ? QStringLiteral("mono") : QStringLiteral("stereo");
+}
+
+void TBassSimple::ProcessPause() {
+    ProcessState = Status();
+    ProcessPosition = (bassRadio || ProcessState < 0) ? -1.0 : SecondsPosition();
+    FreeStream();
+}
+
+void TBassSimple::ProcessContinue() {
+    if (Status() >= 0 || ProcessPosition < 0)
+        return;
+    OpenFile(Rfilename);
+    SetSecondsPosition(ProcessPosition);
+    Paused = true;
+    Played = false;
+    if (ProcessState == 1)
+        Pause();  // resumes
+}
+
+} // namespace korvex

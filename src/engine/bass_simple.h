@@ -1,0 +1,143 @@
+// TBassSimple: the stream player. One playing channel of the audio layer: opens a file,
+// an address or a module, plays, pauses, stops, seeks, sets volume, fades between items
+// and reports stream titles. Lives on the UI thread; the layer's notifications (end,
+// freed, position set, stream title) come back to it by queued calls that carry the serial
+// number of the item they belong to, and notices of an earlier item are dropped.
+#pragma once
+#include "engine/audio/audio_types.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+namespace korvex {
+
+struct TBassLevel {
+    double left = 0.0;
+    double right = 0.0;
+};
+
+#pragma pack(push, 1)
+struct TAG_ID3 {
+    char id[3];
+    char title[30];
+    char artist[30];
+    char album[30];
+    char year[4];
+    char comment[30];
+    std::uint8_t genre;
+};
+#pragma pack(pop)
+static_assert(sizeof(TAG_ID3) == 128);
+
+class TBassSimple : public QObject {
+    Q_OBJECT
+public:
+    // Unit-wide state shared by every player.
+    static int FadeTime;          // ms of a fade (crossfade length setting)
+    static bool EndSyncOn;        // set by play control before each open
+    static bool EndHandlingOn;    // set by every open, cleared by AFTERperehod
+
+    // Starts the audio library (once per process). A start failure leaves the player
+    // silent but usable; startError() says why.
+    explicit TBassSimple(QObject* parent = nullptr);
+    ~TBassSimple() override;
+
+    static QString startError();
+
+    virtual void LoadStream();
+    virtual void ReadTitleTag();
+    virtual void Stop();
+    virtual void Pause();
+    virtual void Reset();
+
+    void OpenFile(const QString& name);
+    void OpenStream(const QByteArray* memory);
+    void Play(const QString& name = QString());
+    void Play(const QByteArray* memory);
+    void FreeStream();
+    int Status() const;
+
+    double SecondsLength() const;
+    double SecondsPosition() const;
+    void SetSecondsPosition(double seconds);
+    QString TimeLength() const;
+    QString TimePosition() const;
+
+    int Volume() const { return Rvolume; }
+    void SetVolume(int value);
+    QString filename() const { return Rfilename; }
+    bool Radio() const { return bassRadio; }
+    bool Memory() const { return bassMemory; }
+    void SetMemory(bool on) { bassMemory = on; }
+
+    void perehod();
+    void perehod2();
+    void PlayStream();
+    void Play12();
+    void AFTERperehod();
+
+    void ChannelLevel(bool volume_calc);
+    int kbps() const;
+    int kHz() const;
+    int Channels() const;
+    QString ChannelsText() const;
+
+    void ProcessPause();
+    void ProcessContinue();
+
+    // The serial number of the open item (a new open increments it).
+    quint64 serial() const { return serial_; }
+
+    // Fields, in the player's terms.
+    int Rvolume = 100;
+    bool Loaded = false;
+    bool bassMemory = false;
+    const QByteArray* MemoryPointer = nullptr;
+    bool Played = false;
+    bool Paused = false;
+    bool Busy = false;
+    bool bassRadio = false;
+    QString Rfilename;
+    double ProcessPosition = -1.0;
+    int ProcessState = -1;
+    bool RadioTitleUnicode = true;
+    bool FreeOnStop = true;
+    audio::Handle Stream = 0;
+    audio::Handle Stream2 = 0;
+    TBassLevel Channel;
+    TAG_ID3 IDv1Tag{};
+    QString title;
+
+Q_SIGNALS:
+    void OnEndPlay(quint64 serial);
+    void OnStop(quint64 serial);
+    void OnPlay(quint64 serial);
+    void OnFree(quint64 serial);
+    void OnReady(quint64 serial);
+    void OnChangePosition(quint64 serial);
+    void OnTitleChange(quint64 serial);
+    void OnServerPlay(quint64 serial);
+    void OnServerStop();
+
+protected:
+    // `fx`: start the library as the FX variant does (floating-point processing).
+    TBassSimple(QObject* parent, bool fx);
+    // The FX variant puts its processing on each new channel here.
+    virtual void channelOpened() {}
+
+private:
+    void applyVolume();
+    void streamTitleStep();
+    void setSyncs(bool address);
+    // Runs `fn` on this object's thread when the item `serial` is still the open one.
+    template <typename Fn>
+    static void queueForItem(const QPointer<TBassSimple>& self, quint64 serial, Fn fn);
+
+    quint64 serial_ = 0;
+};
+
+} // namespace korvex
