@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 #include "library/library_files.h"
 #include "library/library_model.h"
+#include "library/library_watch.h"
 #include "library/page_columns.h"
 #include "media_fixtures.h"
 #include "test_support.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -246,6 +248,38 @@ TEST(PageColumns, KeepsExistingFilesInOrder) {
     EXPECT_EQ(c.ViewDurations[1], QStringLiteral("1:1"));
     EXPECT_EQ(c.ViewYears[5], QStringLiteral("2000"));
     EXPECT_EQ(c.ViewTitles.size(), c.ViewDurations.size());
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+TEST(LibraryWatchTest, CopyIntoAnyLibraryFolderShowsTheNoticeWithinASecond) {
+    test::TempProgramFolder home(false);
+    const QString first = home.file(QStringLiteral("first")), second = home.file(QStringLiteral("second"));
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    QTemporaryDir source;
+    const QString song = source.filePath(QStringLiteral("song.wav"));
+    ASSERT_TRUE(writeBytes(song, test::pcmWav(8000, 8000)));
+
+    LibraryModel model;
+    ASSERT_TRUE(model.addFolder(first));
+    ASSERT_TRUE(model.addFolder(second));
+    LibraryWatch watch(&model);
+    ASSERT_EQ(watch.start(model.folders()), 2);
+    QSignalSpy notice(&model, &LibraryModel::noticeChanged);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(QFile::copy(song, first + QStringLiteral("/song.wav"))); // not the last folder
+    ASSERT_TRUE(notice.wait(1000));
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_EQ(model.notice(), LibraryNotice::NewFiles);
+    EXPECT_TRUE(model.libraryChanged());
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 5000));
+    EXPECT_EQ(model.musicall(), QStringList{first + QStringLiteral("/song.wav")});
 }
 
 } // namespace
