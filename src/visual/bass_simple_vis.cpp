@@ -1,13 +1,13 @@
 #include "visual/bass_simple_vis.h"
 
-#include "visual/spectrum_source.h"
+#include "visual/vis_source.h"
 
 #include <QEvent>
 #include <QPainter>
 
 namespace korvex {
 
-TBassSimpleVis::TBassSimpleVis(SpectrumSource* bassObj, QWidget* PaintBox, int milisecond,
+TBassSimpleVis::TBassSimpleVis(VisSource* bassObj, QWidget* PaintBox, int milisecond,
                                QObject* parent)
     : QObject(parent), paintBox(PaintBox), bassObj(bassObj) {
     resizeFrame(PaintBox ? PaintBox->size() : QSize());

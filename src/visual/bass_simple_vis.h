@@ -10,14 +10,14 @@
 
 namespace korvex {
 
-class SpectrumSource;
+class VisSource;
 
 class TBassSimpleVis : public QObject {
     Q_OBJECT
 public:
     // `bassObj` gives the play state and the data, `PaintBox` is the panel drawn on (the frame
     // takes its size), `milisecond` is the drawing interval. The timer starts with StartDraw.
-    TBassSimpleVis(SpectrumSource* bassObj, QWidget* PaintBox, int milisecond,
+    TBassSimpleVis(VisSource* bassObj, QWidget* PaintBox, int milisecond,
                    QObject* parent = nullptr);
     ~TBassSimpleVis() override;
 
@@ -55,8 +55,8 @@ public:
     int DrawY() const { return DrawY_; }
     void setDrawY(int value) { DrawY_ = value; }
 
-    SpectrumSource* source() const { return bassObj; }
-    void setSource(SpectrumSource* source) { bassObj = source; }
+    VisSource* source() const { return bassObj; }
+    void setSource(VisSource* source) { bassObj = source; }
     QWidget* panel() const { return paintBox; }
     bool isDrawing() const { return Timer.isActive(); }
     int interval() const { return Timer.interval(); }
@@ -74,7 +74,7 @@ protected:
     QImage BackBmp;
     QPointer<QWidget> paintBox;
     QImage VisBuff;
-    SpectrumSource* bassObj = nullptr;
+    VisSource* bassObj = nullptr;
     QTimer Timer;
 
 private:

@@ -1,7 +1,7 @@
 // The spectrum's frame-to-frame model: normalises FFT bins against reference levels, folds
 // them into bars and animates bar fall and peak markers. No drawing and no toolkit here.
 #pragma once
-#include "visual/spectrum_source.h"
+#include "visual/vis_source.h"
 
 namespace korvex {
 

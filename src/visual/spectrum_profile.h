@@ -1,6 +1,6 @@
 // The reference profile the spectrum normalises each FFT bin against.
 #pragma once
-#include "visual/spectrum_source.h"
+#include "visual/vis_source.h"
 
 namespace korvex {
 

@@ -1,6 +1,6 @@
 #include "visual/spectrum_vis.h"
 
-#include "visual/spectrum_source.h"
+#include "visual/vis_source.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace korvex {
 
-TSpectrum::TSpectrum(SpectrumSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent)
+TSpectrum::TSpectrum(VisSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent)
     : TBassSimpleVis(bassObj, PaintBox, milisecond, parent) {
     SetDefaults();
 }

@@ -10,7 +10,7 @@ namespace korvex {
 class TSpectrum : public TBassSimpleVis {
     Q_OBJECT
 public:
-    TSpectrum(SpectrumSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent = nullptr);
+    TSpectrum(VisSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent = nullptr);
 
     void DrawFrame() override;
     void SetDefaults() override;

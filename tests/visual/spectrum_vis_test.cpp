@@ -1,5 +1,5 @@
 #include "visual/player_bar_spectrum.h"
-#include "visual/spectrum_source.h"
+#include "visual/vis_source.h"
 #include "visual/spectrum_vis.h"
 
 #include "snapshot.h"
@@ -20,7 +20,7 @@ using korvex::TSpectrum;
 namespace {
 
 // A player stand-in: its state and the FFT it hands out are set by the test.
-struct ScriptedSource : korvex::SpectrumSource {
+struct ScriptedSource : korvex::VisSource {
     int status = 1;
     bool hasChannel = true;
     SpectrumBinsArray bins{};
