@@ -51,6 +51,8 @@ void FileDownload::abort() {
 }
 
 void FileDownload::onReadyRead() {
+    if (!reply_->isOpen())
+        return;
     const QByteArray block = reply_->readAll();
     if (block.isEmpty() || !file_)
         return;
@@ -76,6 +78,12 @@ void FileDownload::onFinished() {
         error_ = reply->errorString();
     if (error_.isEmpty() && status != 0 && (status < 200 || status >= 300))
         error_ = QStringLiteral("HTTP status %1").arg(status);
+    // A connection closed early is at times reported as a normal end; the announced length
+    // tells. (The header is gone when Qt decompresses the body itself.)
+    bool known = false;
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (error_.isEmpty() && known && received_ != announced)
+        error_ = QStringLiteral("The transfer ended after %1 of %2 bytes").arg(received_).arg(announced);
     if (!error_.isEmpty()) {
         file_->cancelWriting();
         file_.reset();

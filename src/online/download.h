@@ -3,6 +3,7 @@
 // when the whole body has arrived, so a failed or cancelled download never leaves a half file
 // under the target's name (an older target stays as it was).
 #pragma once
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,8 +11,6 @@
 
 #include <functional>
 #include <memory>
-
-class QNetworkReply;
 class QSaveFile;
 
 namespace korvex {

@@ -27,6 +27,8 @@ QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* c
     auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
     QObject::connect(reply, &QIODevice::readyRead, context, [reply, body, tooLarge, options] {
+        if (!reply->isOpen())
+            return;
         body->append(reply->readAll());
         if (body->size() > options.maxBytes && !*tooLarge) {
             *tooLarge = true;
@@ -37,23 +39,31 @@ QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* c
     QObject::connect(
         reply, &QNetworkReply::finished, context,
         [reply, body, tooLarge, done = std::move(done), url] {
-            if (!*tooLarge)
+            if (!*tooLarge && reply->isOpen())
                 body->append(reply->readAll());
             HttpResult r;
             r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             const bool success = r.status >= 200 && r.status < 300;
+            // A connection closed early is at times reported as a normal end; the announced
+            // length tells. (The header is gone when Qt decompresses the body itself.)
+            bool known = false;
+            const qint64 announced =
+                reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            const bool cut = known && body->size() != announced;
             if (*tooLarge) {
                 r.error = QStringLiteral("The answer is too large");
             } else if (r.status != 0 && !success) {
                 r.complete = true;
                 r.error = QStringLiteral("HTTP status %1").arg(r.status);
-            } else if (reply->error() == QNetworkReply::NoError) {
+            } else if (reply->error() == QNetworkReply::NoError && !cut) {
                 r.ok = true;
                 r.complete = true;
                 r.body = std::move(*body);
             } else {
                 r.body = std::move(*body);
-                r.error = reply->errorString();
+                r.error = reply->error() != QNetworkReply::NoError
+                              ? reply->errorString()
+                              : QStringLiteral("The transfer ended early");
             }
             if (!r.ok)
                 qCInfo(lcOnline) << "GET" << url.toDisplayString() << "failed:" << r.error;

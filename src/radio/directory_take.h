@@ -2,6 +2,7 @@
 // downloaded into "Radio/Temp/temp.m3u" and read for its station, without blocking the
 // window. The page then offers the station for one of the user's lists (StationLists).
 #pragma once
+#include "online/download.h"
 #include "online/service_config.h"
 #include "radio/radio_line.h"
 
@@ -10,8 +11,6 @@
 #include <QUrl>
 
 namespace korvex {
-
-class FileDownload;
 
 class DirectoryStationTake : public QObject {
     Q_OBJECT

@@ -7,10 +7,9 @@
 #include "online/service_config.h"
 #include "radio/catalogue_parse.h"
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
-
-class QNetworkReply;
 
 namespace korvex {
 
