@@ -132,8 +132,10 @@ void TBassSimple::LoadStream() {
         if (address) {
             const quint64 serial = serial_;
             QPointer<TBassSimple> self(this);
-            audio::channelSetSync(Stream, audio::SyncType::Meta, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
-                queueForItem(self, serial, [](TBassSimple* p) { p->streamTitleStep(); });
+            audio::channelSetSync(Stream, audio::SyncType::Meta, [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
+                // The text is taken here, on the notification thread, so each title is seen.
+                auto text = audio::channelGetTags(ch, audio::TagType::Meta);
+                queueForItem(self, serial, [text](TBassSimple* p) { p->streamTitleStep(text); });
             });
         }
         Q_EMIT OnTitleChange(serial_);
@@ -198,9 +200,10 @@ void TBassSimple::ReadTitleTag() {
     }
 }
 
-void TBassSimple::streamTitleStep() {
+void TBassSimple::streamTitleStep(std::optional<std::string> meta) {
     title = Rfilename;
-    const auto meta = audio::channelGetTags(Stream, audio::TagType::Meta);
+    if (!meta)
+        meta = audio::channelGetTags(Stream, audio::TagType::Meta);
     if (!meta)
         return;
     const QByteArray bytes = QByteArray::fromStdString(*meta);

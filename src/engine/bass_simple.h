@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace korvex {
 
@@ -131,7 +133,8 @@ protected:
 
 private:
     void applyVolume();
-    void streamTitleStep();
+    // `meta`: the text a notification brought; none: read the channel's current one.
+    void streamTitleStep(std::optional<std::string> meta = std::nullopt);
     void setSyncs(bool address);
     // Runs `fn` on this object's thread when the item `serial` is still the open one.
     template <typename Fn>

@@ -107,6 +107,9 @@ bool writeToneEncoded(const std::string& path, const char* format, double hz, do
                         case AV_SAMPLE_FMT_FLTP:
                             reinterpret_cast<float*>(frame->data[c])[i] = static_cast<float>(v);
                             break;
+                        case AV_SAMPLE_FMT_S32P:
+                            reinterpret_cast<std::int32_t*>(frame->data[c])[i] = static_cast<std::int32_t>(v * 2147483647.0);
+                            break;
                         case AV_SAMPLE_FMT_S16P:
                             reinterpret_cast<std::int16_t*>(frame->data[c])[i] = static_cast<std::int16_t>(v * 32767);
                             break;

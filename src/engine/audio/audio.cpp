@@ -673,7 +673,11 @@ std::optional<std::string> channelGetTags(Handle channel, TagType type) {
     std::string value;
     switch (type) {
     case TagType::Id3: value = ch->id3(); break;
-    case TagType::Meta: value = ch->meta(); break;
+    case TagType::Meta: {
+        const std::string* notified = detail::notifiedMeta(channel);
+        value = notified ? *notified : ch->meta();
+        break;
+    }
     case TagType::Icy: value = ch->icyHeaders(); break;
     case TagType::ModuleTitle: value = ch->info().ctype == 3 ? ch->title() : std::string(); break;
     }

@@ -85,7 +85,8 @@ std::uint64_t channelSeconds2Bytes(Handle channel, double seconds);
 std::uint64_t streamGetFilePosition(Handle channel, FilePos mode);  // UINT64_MAX on failure
 
 bool channelGetInfo(Handle channel, ChannelInfo& info);
-// Id3: the 128 bytes of an ID3v1 tag; Meta: the last ICY metadata text; Icy: the ICY
+// Id3: the 128 bytes of an ID3v1 tag; Meta: the last ICY metadata text (inside a META
+// notification: the text that raised it); Icy: the ICY
 // headers, one a line; ModuleTitle: a module's title.
 std::optional<std::string> channelGetTags(Handle channel, TagType type);
 

@@ -22,8 +22,18 @@ constexpr std::array<const char*, 46> kNames = {
     "BASS_ERROR_CODEC", "BASS_ERROR_ENDED"};
 } // namespace
 
+thread_local unsigned tlsMetaChannel = 0;
+thread_local const std::string* tlsMetaText = nullptr;
+
 namespace detail {
 void setError(int code) { tlsLastError = code; }
+void setNotifiedMeta(unsigned channel, const std::string* text) {
+    tlsMetaChannel = channel;
+    tlsMetaText = text;
+}
+const std::string* notifiedMeta(unsigned channel) {
+    return channel == tlsMetaChannel ? tlsMetaText : nullptr;
+}
 } // namespace detail
 
 int lastError() { return tlsLastError; }

@@ -1,5 +1,7 @@
 #include "engine/audio/channel.h"
 
+#include "engine/audio/audio_error.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -288,6 +290,14 @@ void Channel::fire(SyncType type, std::uint32_t data) {
     for (const Sync& s : syncs_) {
         if (s.type != type)
             continue;
+        if (type == SyncType::Meta) {
+            host_.post([proc = s.proc, sync = s.handle, ch = handle_, data, text = meta_] {
+                detail::setNotifiedMeta(ch, &text);
+                proc(sync, ch, data);
+                detail::setNotifiedMeta(0, nullptr);
+            });
+            continue;
+        }
         host_.post([proc = s.proc, sync = s.handle, ch = handle_, data] { proc(sync, ch, data); });
     }
 }

@@ -1,0 +1,174 @@
+// Internet radio against a local ICY server: stream titles through the player, play lists
+// at addresses, and a station that stalls while playback has buffer.
+#include "audio_fixtures.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/icy_metadata.h"
+#include "engine/audio_library.h"
+#include "engine/bass_simple_fx.h"
+#include "icy_server.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+using namespace korvex;
+using korvex::test::IcyServer;
+
+namespace {
+
+std::vector<std::uint8_t> mp3Tone(const QTemporaryDir& dir, double seconds) {
+    const std::string path = dir.filePath(QStringLiteral("tone.mp3")).toStdString();
+    if (!test::writeToneEncoded(path, "mp3", 440, seconds))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(IcyMetadata, StreamTitleIsTheTextBetweenTheQuotes) {
+    struct Case { std::u16string text; bool found; std::u16string title; };
+    const Case cases[] = {
+        {u"StreamTitle='Artist - Song';StreamUrl='';", true, u"Artist - Song"},
+        {u"StreamTitle='';", true, u""},
+        {u"StreamTitle='Rock; Roll';", true, u"Rock; Roll"},
+        {u"StreamUrl='x';StreamTitle='Late key';", true, u"Late key"},
+        {u"StreamTitle='unterminated", true, u"unterminated"},
+        {u"StreamUrl='http://x';", false, u""},
+        {u"", false, u""},
+    };
+    for (const Case& c : cases) {
+        std::u16string title;
+        EXPECT_EQ(audio::streamTitleOf(c.text, title), c.found);
+        if (c.found) {
+            EXPECT_EQ(title, c.title);
+        }
+    }
+    const auto pairs = audio::parseIcyMetadata("StreamTitle='It''s';StreamUrl='u';");
+    EXPECT_EQ(pairs.at("StreamTitle"), "It''s");
+    EXPECT_EQ(pairs.at("StreamUrl"), "u");
+}
+
+class StreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        audio_ = mp3Tone(dir_, 10.0);
+        ASSERT_GT(audio_.size(), 100000u);
+    }
+    void TearDown() override {
+        player_.reset();
+        AudioLibrary::stop();
+    }
+    QTemporaryDir dir_;
+    std::vector<std::uint8_t> audio_;
+    std::unique_ptr<test::TempProgramFolder> folder_;
+    std::unique_ptr<TBassSimpleFX> player_;
+};
+
+TEST_F(StreamTest, TitleChangesReachThePlayer) {
+    IcyServer::Plan plan;
+    plan.audio = audio_;
+    plan.metadata = {
+        {0, "StreamTitle='First Song';StreamUrl='';"},
+        {1, "StreamTitle='\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F';"},  // UTF-8 Cyrillic
+        {2, "StreamUrl='http://example.org/';"},                       // no title: nothing raised
+        {3, "StreamTitle='A';"},                                       // one letter: the address
+        {4, "StreamTitle='Last';"},
+    };
+    plan.burstBytes = 200000;  // everything at once: the titles come as fast as they can
+    IcyServer server(plan);
+    folder_ = std::make_unique<test::TempProgramFolder>();
+    AudioLibrary::outputSetting = QStringLiteral("null");
+    qunsetenv("KORVEX_AUDIO_OUTPUT");
+    player_ = std::make_unique<TBassSimpleFX>();
+    QStringList titles;
+    QObject::connect(player_.get(), &TBassSimple::OnTitleChange, [&](quint64 serial) {
+        EXPECT_EQ(serial, player_->serial());
+        titles << player_->title;
+    });
+    const QString url = QString::fromStdString(server.url());
+    player_->Play(url);
+    ASSERT_NE(player_->Stream, 0u) << audio::errorText(audio::lastError());
+    EXPECT_TRUE(player_->Radio());
+    EXPECT_TRUE(server.sawIcyRequest());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return titles.contains(QStringLiteral("Last")); }, 10000))
+        << titles.join(QStringLiteral(" | ")).toStdString();
+    // "Loading ..." first; whether the open already saw the first block depends on timing.
+    ASSERT_GE(titles.size(), 5);
+    EXPECT_EQ(titles.first(), QStringLiteral("Loading ..."));
+    QStringList fromFirst = titles.mid(titles.indexOf(QStringLiteral("First Song")));
+    fromFirst.removeDuplicates();
+    EXPECT_EQ(fromFirst, (QStringList{QStringLiteral("First Song"), QString::fromUtf8("\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F"),
+                                      url, QStringLiteral("Last")}));
+    // The META block without a title raised nothing: the address appears once, for "A".
+    EXPECT_EQ(titles.mid(titles.indexOf(QStringLiteral("First Song"))).count(url), 1);
+    EXPECT_TRUE(audio::channelGetTags(player_->Stream, audio::TagType::Icy).value_or("").find("Korvex test") !=
+                std::string::npos);
+    EXPECT_EQ(player_->Status(), 1);
+    EXPECT_EQ(player_->SecondsLength(), 0.0);  // a live stream has no length
+}
+
+TEST_F(StreamTest, PlayListAddressesAreFollowed) {
+    IcyServer::Plan plan;
+    plan.audio = audio_;
+    IcyServer server(plan);
+    ASSERT_TRUE(audio::init("null:fast"));
+    audio::setConfig(audio::Config::NetPlaylist, 1);
+    const std::string list = "http://127.0.0.1:" + std::to_string(server.port()) + "/listen.pls";
+    const audio::Handle h = audio::streamCreateUrl(list, 0);
+    EXPECT_NE(h, 0u) << audio::errorText(audio::lastError());
+    audio::streamFree(h);
+    audio::setConfig(audio::Config::NetPlaylist, 0);
+    EXPECT_EQ(audio::streamCreateUrl(list, 0), 0u);  // not followed: a list is no stream
+    EXPECT_EQ(audio::streamCreateUrl("http://127.0.0.1:1/none", 0), 0u);
+    EXPECT_NE(audio::lastError(), audio::kOk);
+    audio::free();
+}
+
+TEST_F(StreamTest, AStallOfTwoSecondsDoesNotStopPlaybackThatHasBuffer) {
+    IcyServer::Plan plan;
+    plan.audio = audio_;
+    plan.burstBytes = 64000;  // 4 s of audio ahead
+    plan.stallAtByte = 80000; // about 1 s after the burst
+    plan.stallMs = 2000;
+    IcyServer server(plan);
+    const std::string wav = dir_.filePath(QStringLiteral("out.wav")).toStdString();
+    ASSERT_TRUE(audio::init("wav-rt:" + wav));
+    audio::setConfig(audio::Config::NetPrebuf, 25);
+    const audio::Handle h = audio::streamCreateUrl(server.url(), 0);
+    ASSERT_NE(h, 0u) << audio::errorText(audio::lastError());
+    ASSERT_TRUE(audio::channelPlay(h, false));
+    // Wait for the pre-buffer, then watch 4 s that span the stall.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audio::channelIsActive(h) != audio::kPlaying && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(audio::channelIsActive(h), audio::kPlaying);
+    int stalls = 0;
+    for (int i = 0; i < 400; ++i) {
+        if (audio::channelIsActive(h) != audio::kPlaying)
+            ++stalls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(stalls, 0);
+    const double played = audio::channelBytes2Seconds(h, audio::channelGetPosition(h));
+    EXPECT_GT(played, 3.5);
+    audio::free();
+    // No gap in what came out: the tone runs on from its first sample.
+    const test::Pcm out = test::readWav(wav);
+    const std::size_t first = test::firstLoud(out.left, 0.05f);
+    ASSERT_NE(first, std::string::npos);
+    std::size_t quiet = 0, longestQuiet = 0;
+    for (std::size_t i = first; i < first + static_cast<std::size_t>(3.5 * out.rate) && i < out.frames(); ++i) {
+        quiet = std::fabs(out.left[i]) < 0.05f ? quiet + 1 : 0;
+        longestQuiet = std::max(longestQuiet, quiet);
+    }
+    EXPECT_LT(longestQuiet, 100u);  // a sine dips below the threshold for a few samples only
+}
+
+} // namespace
