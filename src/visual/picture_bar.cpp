@@ -108,6 +108,13 @@ void TPictureBar::StepIt() {
         setPosition(fPosition + 1);
 }
 
+int TPictureBar::PositionAt(int x) const {
+    if (width() <= 0)
+        return fMin;
+    const int position = fMin + roundEven(double(x) * (double(fMax) - fMin) / width());
+    return std::clamp(position, fMin, fMax);
+}
+
 void TPictureBar::rangeChanged() {
     fRecreate = true;
     fComposed = false;

@@ -41,6 +41,9 @@ public:
     int Position() const { return fPosition; }
     void setPosition(int value);
     void StepIt();
+    // The position a mouse at `x` pixels from the left edge stands for, as the seek bars use it:
+    // Min + x × (Max − Min) / width, rounded halves to even and kept within Min..Max.
+    int PositionAt(int x) const;
 
     QColor ActiveColor() const { return fActiveColor; }
     void setActiveColor(const QColor& colour);

@@ -87,6 +87,36 @@ TEST(PictureBar, WideBarAtHalfFillsExactlyHalf) {
     EXPECT_EQ(c.count, 503 * 8);
 }
 
+TEST(PictureBar, MousePositionsMapToBarPositions) {
+    BarHost host(QSize(1006, 8));
+    TPictureBar* bar = host.bar;
+    struct Case {
+        int width, max, x, expected;
+    };
+    const Case cases[] = {
+        {1006, 240, 0, 0},   {1006, 240, 503, 120}, {1006, 240, 1006, 240}, {1006, 240, 3, 1},
+        {1006, 240, -20, 0}, {1006, 240, 2000, 240},
+        {200, 100, 1, 0},    {200, 100, 3, 2},      {200, 100, 5, 2},  // halves go to even
+    };
+    for (const Case& c : cases) {
+        bar->resize(c.width, 8);
+        bar->setMax(c.max);
+        EXPECT_EQ(bar->PositionAt(c.x), c.expected) << c.width << " " << c.max << " " << c.x;
+    }
+    bar->resize(1006, 8);
+    bar->setMax(240);  // a four-minute track in whole seconds
+    QCoreApplication::processEvents();
+
+    // The press reports the pixel it hit; the position follows from it and fills to there.
+    QSignalSpy pressed(bar, &TPictureBar::mousePressed);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(251, 4));
+    ASSERT_EQ(pressed.count(), 1);
+    const int position = bar->PositionAt(pressed.at(0).at(2).toPoint().x());
+    EXPECT_EQ(position, 60);
+    bar->setPosition(position);
+    EXPECT_EQ(coverage(grabbed(bar), kRed).box, QRect(0, 0, 252, 8));  // 1006 × 60 / 240 = 251.5
+}
+
 TEST(PictureBar, EveryStyleFillsFromItsOwnEdge) {
     struct Case {
         TPictureBarStyle style;

@@ -1,3 +1,4 @@
+#include "visual/picture_bar.h"
 #include "visual/player_bar_spectrum.h"
 #include "visual/vis_source.h"
 #include "visual/spectrum_vis.h"
@@ -318,4 +319,52 @@ TEST(Spectrum, PlayerBarLookRendersToPicture) {
             ++lit;
     EXPECT_GT(lit, 100);
     EXPECT_EQ(image.pixel(0, 10), kBackground);  // DrawX keeps the first columns free
+}
+
+TEST(Spectrum, ThemeColourComesFromTheProgressBar) {
+    // A player bar (Panel4) with the spectrum strip (Panel39) above the position bar
+    // (progressbar1); the theme step paints the bars in the progress bar's active colour.
+    QWidget playerBar;
+    playerBar.resize(520, 56);
+    playerBar.setAutoFillBackground(true);
+    QPalette palette = playerBar.palette();
+    palette.setColor(QPalette::Window, QColor(kBackground));
+    playerBar.setPalette(palette);
+    auto* strip = new QWidget(&playerBar);
+    strip->setGeometry(64, 12, 392, 11);
+    auto* progress = new korvex::TPictureBar(&playerBar);
+    progress->setObjectName(QStringLiteral("progressbar1"));
+    progress->setGeometry(64, 32, 392, 5);
+    progress->setActiveColor(QColor(255, 140, 40));
+    progress->setInactiveColor(QColor(60, 64, 72));
+    progress->setMax(215);
+    progress->setPosition(83);
+    ScriptedSource source;
+    TSpectrum sp(&source, strip, 30);
+    korvex::applyPlayerBarSpectrumSettings(sp);
+    playerBar.show();
+    korvex::followThemeColours(sp, progress->ActiveColor(), playerBar.palette().color(QPalette::Window));
+    for (int frame = 0; frame < 6; ++frame) {
+        for (int b = 0; b < 256; ++b)
+            source.bins[b] = float(0.5 * std::exp(-b / 50.0) * (1.1 + std::sin(b * 0.45 + frame * 0.9)));
+        sp.TimerTick();
+    }
+    for (float& bin : source.bins)
+        bin *= 0.05f;
+    sp.TimerTick();  // one quieter frame so peaks stand above the falling bars
+    QCoreApplication::processEvents();
+    const QImage image = playerBar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    korvex::test::saveSnapshot(image.scaled(image.size() * 2), QStringLiteral("player_bar_mockup"));
+    int orangeFeet = 0, greyPeaks = 0;
+    for (int x = 64; x < 64 + 392; ++x) {
+        orangeFeet += image.pixel(x, 12 + 10) == qRgb(255, 140, 40);
+        for (int y = 12; y < 23; ++y)
+            greyPeaks += image.pixel(x, y) == kPeak;
+    }
+    EXPECT_GT(orangeFeet, 100);
+    EXPECT_GT(greyPeaks, 100);
+    EXPECT_EQ(image.pixel(64 + 10, 34), qRgb(255, 140, 40));      // filled position
+    EXPECT_EQ(image.pixel(64 + 300, 34), qRgb(60, 64, 72));       // rest of the track
+    EXPECT_EQ(image.pixel(30, 30), kBackground);
+    sp.StopDraw();
 }
