@@ -1,7 +1,8 @@
 // What the playlist features need from the rest of the program: the playlist store, the tag
 // reader, the three file-type tests and the interface texts. The main window builds one from
-// the library's reader and tests; tests build one over fakes.
+// the library's reader and tests (libraryPlaylistServices); tests build one over fakes.
 #pragma once
+#include "core/lang/interface_texts.h"
 #include "playlists/m3u_parse.h"
 #include "playlists/playlist_line.h"
 #include "playlists/playlist_store.h"
@@ -31,11 +32,11 @@ struct PlaylistServices {
     FileTypeTest isAudio;        // BassCheckFileExt
     FileTypeTest isVideo;        // videoCheckFileExt
     FileTypeTest isMedia;        // allcheckfileext
-    std::function<QString(int)> text;   // interface text by number
+    std::function<QString(int)> text;   // interface text by number; empty: the current language
     int maxLengthArtist = 20;
 
     TrackInfo tags(const QString& path) const { return readTags ? readTags(path) : TrackInfo{}; }
-    QString interfaceText(int index) const { return text ? text(index) : QString(); }
+    QString interfaceText(int index) const { return text ? text(index) : itext(index); }
     M3UEnvironment m3uEnvironment() const { return M3UEnvironment::local(readTags); }
     bool audio(const QString& p) const { return isAudio && isAudio(p); }
     bool video(const QString& p) const { return isVideo && isVideo(p); }

@@ -87,8 +87,9 @@ TEST(NowPlaying, AdvanceTable) {
             EXPECT_EQ(list.currentIndex(), c.wantPlayed) << c.name;
         }
         EXPECT_EQ(stopped.count() > 0, c.wantStop) << c.name;
-        if (c.shuffle && c.size > 0)
+        if (c.shuffle && c.size > 0) {
             EXPECT_EQ(asked, c.size) << c.name;   // drawn over the whole list
+        }
     }
 }
 
