@@ -67,7 +67,15 @@ bool Tformcheckmusic::storeAndHandOff() {
         qCWarning(lcLibrary) << "new-music check: the lists could not be written";
         return false;
     }
-    if (!QProcess::startDetached(program_, {QStringLiteral("ok")})) {
+    // The new player outlives this process, and with it whatever our standard streams were
+    // connected to: a write into a closed pipe would kill it.
+    QProcess handOff;
+    handOff.setProgram(program_);
+    handOff.setArguments({QStringLiteral("ok")});
+    handOff.setStandardInputFile(QProcess::nullDevice());
+    handOff.setStandardOutputFile(QProcess::nullDevice());
+    handOff.setStandardErrorFile(QProcess::nullDevice());
+    if (!handOff.startDetached()) {
         qCWarning(lcLibrary) << "new-music check: cannot start" << program_;
         return false;
     }
