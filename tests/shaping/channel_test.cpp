@@ -67,7 +67,8 @@ TEST_F(ShapedChannelTest, EqualizerOnTheHookIsHeardAndSeenByTheFft) {
             std::lock_guard lock(m);
             heard.insert(heard.end(), s, s + static_cast<size_t>(frames) * channels);
         });
-        ASSERT_TRUE(channelPlay(h, true));
+        // A new channel starts at its beginning; no restart (a generated stream cannot seek).
+        ASSERT_TRUE(channelPlay(h, false));
         ASSERT_TRUE(waitStopped(h));
         {
             std::lock_guard lock(m);
