@@ -2,6 +2,8 @@
 // list and station command, encodings kept, refused names.
 #include "core/text_codec.h"
 #include "core/text_file.h"
+#include "playlists/now_playing.h"
+#include "radio/radio_play.h"
 #include "radio/station_lists.h"
 #include "test_support.h"
 
@@ -311,4 +313,28 @@ TEST(ShippedStationLists, LoadAndHoldStreamAddresses) {
                 << lists.stationAddresses()[i].toStdString();
         }
     }
+}
+
+TEST_F(StationListsTest, PlayingAStationQueuesTheWholeView) {
+    QStringList lines;
+    for (int i = 1; i <= 5; ++i)
+        lines.append(QStringLiteral("Station %1|http://s%1.example/live").arg(i));
+    writeList(QStringLiteral("Five"), lines);
+    lists.loadLists();
+    NowPlayingList nowPlaying;
+    QSignalSpy play(&nowPlaying, &NowPlayingList::playRequested);
+
+    EXPECT_FALSE(playStationRow(lists, 5, nowPlaying));
+    EXPECT_TRUE(nowPlaying.isEmpty());
+    ASSERT_TRUE(playStationRow(lists, 2, nowPlaying));
+    ASSERT_EQ(nowPlaying.count(), 5);
+    EXPECT_EQ(nowPlaying.Listplaingfile(), lists.stationAddresses());
+    EXPECT_EQ(nowPlaying.NowTitles(), lists.stationNames());
+    EXPECT_EQ(nowPlaying.NowArtists(), QStringList(5, QStringLiteral("Radio")));
+    EXPECT_EQ(nowPlaying.NowDurations(), QStringList(5, QString()));
+    ASSERT_EQ(play.count(), 1);
+    EXPECT_EQ(play.last().at(1).toString(), QStringLiteral("http://s3.example/live"));
+
+    EXPECT_EQ(nowPlaying.advance(), NowPlayingList::Advance::PlayNext);
+    EXPECT_EQ(play.last().at(1).toString(), QStringLiteral("http://s4.example/live"));
 }
