@@ -93,10 +93,14 @@ void TBassSimple::LoadStream() {
     ++serial_;
     const quint32 extra = AudioLibrary::extraFlags();
     bool address = false;
+    openError_ = audio::kErrorFileOpen;
     if (bassMemory) {
+        openError_ = audio::kErrorIllParam;
         if (MemoryPointer && !MemoryPointer->isEmpty())
             Stream = audio::streamCreateMemory(MemoryPointer->constData(),
                                                static_cast<std::size_t>(MemoryPointer->size()), extra);
+        if (MemoryPointer && !MemoryPointer->isEmpty())
+            openError_ = audio::lastError();
     } else {
         if (Rfilename.size() < 4) {
             Busy = false;
@@ -111,15 +115,22 @@ void TBassSimple::LoadStream() {
             bassRadio = true;
             Q_EMIT OnTitleChange(serial_);
             Stream = audio::streamCreateUrl(Rfilename.toStdString(), extra | audio::kStreamAutoFree);
+            openError_ = audio::lastError();
             streamTitleStep();
         } else if (info.exists() && info.isFile() && !ext.isEmpty()) {
             const std::string path = QFile::encodeName(Rfilename).toStdString();
-            if (kModulePatterns.contains(ext))
+            openError_ = audio::kErrorFileForm;
+            if (kModulePatterns.contains(ext)) {
                 Stream = audio::musicLoad(path, audio::kUnicode | audio::kMusicPrescan);
-            else if ((kStreamPatterns + PluginPatterns()).contains(ext))
+                openError_ = audio::lastError();
+            } else if ((kStreamPatterns + PluginPatterns()).contains(ext)) {
                 Stream = audio::streamCreateFile(path, extra | audio::kUnicode);
+                openError_ = audio::lastError();
+            }
         }
     }
+    if (Stream)
+        openError_ = audio::kOk;
     Busy = false;
     Loaded = true;  // also without a channel: later calls on channel 0 do nothing
     applyVolume();

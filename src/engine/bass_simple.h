@@ -91,6 +91,8 @@ public:
     void ProcessPause();
     void ProcessContinue();
 
+    // Why the last open gave no channel (an audio error code; kOk when it gave one).
+    int openError() const { return openError_; }
     // The serial number of the open item (a new open increments it).
     quint64 serial() const { return serial_; }
 
@@ -141,6 +143,7 @@ private:
     static void queueForItem(const QPointer<TBassSimple>& self, quint64 serial, Fn fn);
 
     quint64 serial_ = 0;
+    int openError_ = 0;
 };
 
 } // namespace korvex

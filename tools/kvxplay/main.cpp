@@ -1,0 +1,115 @@
+// kvxplay: plays files and addresses through the player to a chosen output.
+// Prints "title: …" on each title change and "end" at each end of an item.
+#include "engine/audio/audio.h"
+#include "engine/audio_library.h"
+#include "engine/bass_simple_fx.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace korvex;
+
+namespace {
+void out(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+void err(const QString& line) {
+    std::fputs((QStringLiteral("kvxplay: ") + line).toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kvxplay"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Plays files and stream addresses through the Korvex engine."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("items"), QStringLiteral("Files or addresses, played in turn."));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("pulse (default), pulse:SINK, null, null:fast or wav:FILE."), QStringLiteral("output"));
+    const QCommandLineOption seconds(QStringList{QStringLiteral("s"), QStringLiteral("seconds")},
+        QStringLiteral("Stop after this many seconds."), QStringLiteral("seconds"));
+    const QCommandLineOption volume(QStringList{QStringLiteral("v"), QStringLiteral("volume")},
+        QStringLiteral("Volume 0..100 (default 100)."), QStringLiteral("percent"), QStringLiteral("100"));
+    const QCommandLineOption pan(QStringList{QStringLiteral("p"), QStringLiteral("pan")},
+        QStringLiteral("Balance -1 (left) .. 1 (right)."), QStringLiteral("pan"), QStringLiteral("0"));
+    const QCommandLineOption decodeOnly(QStringLiteral("decode-only"),
+        QStringLiteral("Decode as fast as possible, no sound (benchmarks)."));
+    parser.addOptions({output, seconds, volume, pan, decodeOnly});
+    parser.process(app);
+
+    const QStringList items = parser.positionalArguments();
+    if (items.isEmpty()) {
+        err(QStringLiteral("nothing to play (see --help)"));
+        return 2;
+    }
+    bool ok = true;
+    const int vol = parser.value(volume).toInt(&ok);
+    if (!ok || vol < 0 || vol > 100) {
+        err(QStringLiteral("--volume takes 0..100"));
+        return 2;
+    }
+    const float balance = parser.value(pan).toFloat(&ok);
+    if (!ok || balance < -1.0f || balance > 1.0f) {
+        err(QStringLiteral("--pan takes -1..1"));
+        return 2;
+    }
+    double limit = -1;
+    if (parser.isSet(seconds)) {
+        limit = parser.value(seconds).toDouble(&ok);
+        if (!ok || limit < 0) {
+            err(QStringLiteral("--seconds takes a number of seconds"));
+            return 2;
+        }
+    }
+    if (parser.isSet(decodeOnly))
+        qputenv("KORVEX_AUDIO_OUTPUT", "null:fast");
+    else if (parser.isSet(output))
+        qputenv("KORVEX_AUDIO_OUTPUT", parser.value(output).toUtf8());
+
+    TBassSimple::EndSyncOn = true;
+    TBassSimpleFX player;
+    if (!TBassSimple::startError().isEmpty()) {
+        err(QStringLiteral("no sound: ") + QString(TBassSimple::startError()).replace(u'\r', u' '));
+        return 1;
+    }
+    player.SetVolume(vol);
+
+    int next = 0;
+    int failures = 0;
+    std::function<void()> playNext = [&] {
+        while (next < items.size()) {
+            const QString item = items.at(next++);
+            player.Play(item);
+            if (player.Stream != 0)
+                return;
+            err(QStringLiteral("cannot play ") + item + QStringLiteral(": ") + ErrorText(player.openError()));
+            ++failures;
+        }
+        QCoreApplication::exit(failures ? 1 : 0);
+    };
+    QObject::connect(&player, &TBassSimple::OnTitleChange, [&](quint64) {
+        out(QStringLiteral("title: ") + player.title);
+    });
+    QObject::connect(&player, &TBassSimple::OnReady, [&](quint64) { player.setChannelPan(balance); });
+    QObject::connect(&player, &TBassSimple::OnEndPlay, [&](quint64) {
+        out(QStringLiteral("end"));
+        QTimer::singleShot(0, &app, playNext);
+    });
+    if (limit >= 0)
+        QTimer::singleShot(static_cast<int>(limit * 1000), &app, [&] {
+            player.Stop();
+            QCoreApplication::exit(0);
+        });
+    QTimer::singleShot(0, &app, playNext);
+    const int rc = QCoreApplication::exec();
+    player.Reset();
+    AudioLibrary::stop();
+    return rc;
+}
