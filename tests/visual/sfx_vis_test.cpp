@@ -1,6 +1,7 @@
 #include "visual/sfx_vis.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,7 +82,8 @@ TEST(SfxVis, RendersPresetOnDisplayAndFollowsSurface) {
     const QString display = qEnvironmentVariable("KORVEX_TEST_DISPLAY");
     if (display.isEmpty())
         GTEST_SKIP() << "KORVEX_TEST_DISPLAY is not set: no X display for the OpenGL visualisation";
-    const QString png = QDir::temp().filePath(QStringLiteral("korvex_vis_probe.png"));
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("probe.png"));
     QProcess probe;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -101,6 +103,7 @@ TEST(SfxVis, RendersPresetOnDisplayAndFollowsSurface) {
     EXPECT_GE(values.value(QStringLiteral("frames")).toInt(), 5);
     EXPECT_GE(values.value(QStringLiteral("colours")).toInt(), 16);  // a picture, not a blank
     EXPECT_EQ(values.value(QStringLiteral("size")), QStringLiteral("480x360"));
+    EXPECT_EQ(QImage(png).size(), QSize(480, 360));
     EXPECT_EQ(values.value(QStringLiteral("resized")), QStringLiteral("320x200"));
     EXPECT_EQ(values.value(QStringLiteral("fullscreen_parent")), QStringLiteral("FullScreenPanel"));
     EXPECT_EQ(values.value(QStringLiteral("fullscreen_started")), QStringLiteral("1"));

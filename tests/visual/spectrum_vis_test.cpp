@@ -248,8 +248,8 @@ TEST(Spectrum, TimerDrawsWhileStarted) {
     s.source.bins.fill(10.0f);
     s.sp.StartDraw();
     EXPECT_TRUE(s.sp.isDrawing());
-    QTest::qWait(250);
-    EXPECT_GE(s.source.reads, 3);  // a tick every 30 ms
+    QTest::qWait(400);
+    EXPECT_GE(s.source.reads, 3);  // a tick every 30 ms; a busy machine may skip some
     EXPECT_EQ(s.shown().pixel(3, 5), kPen);
     s.sp.StopDraw();
     const int reads = s.source.reads;
