@@ -1,0 +1,121 @@
+// Recording a radio station whose titles change: one file per title, each as long as its
+// title lasted, whatever the title says.
+#include "radio/recorder/bass_simple_rec.h"
+#include "radio/recorder/recording_names.h"
+
+#include "engine/audio/audio.h"
+#include "icy_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtEndian>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace korvex;
+
+namespace {
+
+QString streamTitle(const std::string& meta) {
+    const QString text = QString::fromStdString(meta);
+    const int from = text.indexOf(QLatin1String("StreamTitle='"));
+    if (from < 0)
+        return {};
+    const int start = from + 13;
+    const int end = text.indexOf(QLatin1String("';"), start);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+double seconds(const QString& path) {
+    if (path.endsWith(QLatin1String(".wav"))) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray h = f.read(44);
+        const quint32 riff = qFromLittleEndian<quint32>(h.constData() + 4);
+        const quint32 data = qFromLittleEndian<quint32>(h.constData() + 40);
+        EXPECT_EQ(riff, data + 36) << path.toStdString();
+        EXPECT_EQ(qint64(data) + 44, f.size()) << path.toStdString();
+        return data / (44100.0 * 4);
+    }
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                        QStringLiteral("format=duration"), QStringLiteral("-of"),
+                                        QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(20000);
+    return p.exitCode() == 0 ? p.readAllStandardOutput().trimmed().toDouble() : -1;
+}
+
+void recordStation(int kind) {
+    const double each = 1.5;
+    const QString longTitle(300, u'y');
+    const std::vector<test::IcyServer::Title> titles = {
+        {"Opening", 3.0}, {"../../x", each}, {"a/b?c", each}, {longTitle.toStdString(), each},
+        {"", each}, {"Closing", 30}};
+    test::IcyServer server(titles);
+
+    ASSERT_TRUE(audio::init("null", 44100)) << audio::outputError();
+    // Titles arrive as the stream is read, ahead of what is heard by the buffered time;
+    // that offset is steady once playback runs, so the files match the titles' lengths.
+    // The opening title outlasts the pre-buffering.
+    audio::setConfig(audio::Config::NetBuffer, 2000);
+    audio::setConfig(audio::Config::NetPrebuf, 50);
+    const audio::Handle stream = audio::streamCreateUrl(server.url(), 0);
+    ASSERT_NE(stream, 0u) << audio::errorText(audio::lastError());
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("rec"));
+    QDir().mkpath(folder);
+    TBassSimpleRec rec;
+    int failures = 0;
+    QObject::connect(&rec, &TBassSimpleRec::recorderMessage, [&] { ++failures; });
+    // The title-change handler: close the file of the old title, open one for the new title.
+    QObject context;
+    audio::channelSetSync(stream, audio::SyncType::Meta, [&](audio::Handle, audio::Handle ch, std::uint32_t) {
+        const auto meta = audio::channelGetTags(ch, audio::TagType::Meta);
+        const QString title = streamTitle(meta.value_or(std::string()));
+        QMetaObject::invokeMethod(&context, [&, title] {
+            rec.StopRecord();
+            rec.StartRecordByBass(stream, true, titleRecordingPath(folder, title, kind), kind);
+        }, Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(audio::channelPlay(stream, false));
+
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    rec.StopRecord();
+    QCoreApplication::processEvents();
+    audio::streamFree(stream);
+    audio::free();
+
+    EXPECT_EQ(failures, 0);
+    const QString ext = recordingExtension(kind);
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    // The opening title may come before the handler is listening; every other title has a file.
+    EXPECT_GE(files.size(), 5) << files.join(u',').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0) << "nothing lands outside the folder";
+    // The titles that lasted their whole time, in the order they played.
+    const QString middle[] = {safeFileName(QStringLiteral("../../x")), safeFileName(QStringLiteral("a/b?c")),
+                              safeFileName(longTitle), safeFileName(QString())};
+    for (const QString& name : middle) {
+        const QString path = folder + u'/' + name + ext;
+        ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+        EXPECT_NEAR(seconds(path), each, 0.5) << path.toStdString();
+    }
+    EXPECT_GT(seconds(folder + QStringLiteral("/Closing") + ext), 0.5);
+}
+
+} // namespace
+
+TEST(RadioRecording, OneWavFilePerTitle) {
+    recordStation(0);
+}
+
+TEST(RadioRecording, OneMp3FilePerTitle) {
+    recordStation(1);
+}
