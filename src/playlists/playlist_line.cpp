@@ -18,9 +18,9 @@ PlaylistRow PlaylistRow::fromLine(const QString& line) {
         row.path = f[2];
         return row;
     }
-    QString* slots[] = {&row.title, &row.artist, &row.album, &row.genre, &row.year, &row.duration};
+    QString* fields[] = {&row.title, &row.artist, &row.album, &row.genre, &row.year, &row.duration};
     for (qsizetype i = 0; i < 6 && i < f.size(); ++i)
-        *slots[i] = f[i];
+        *fields[i] = f[i];
     if (f.size() >= 7)
         row.path = f.mid(6).join(u'|');
     return row;
