@@ -28,7 +28,8 @@ struct FetchOptions {
 };
 
 // Starts the request; `done` runs once on the calling thread's event loop, never inside this
-// call, and not at all when `context` is destroyed first (the request is then aborted).
+// call, and not at all when `context` (required) is destroyed first (the request is then
+// aborted). Everything runs on the calling thread; no lock is involved.
 // Addresses other than http and https are refused through `done`. Returns the reply (null
 // when refused) so that a caller may abort it; abort also reaches `done`, as a failure.
 QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* context,

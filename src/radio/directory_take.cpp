@@ -17,6 +17,7 @@ void DirectoryStationTake::cancel() {
         download_ = nullptr;
         d->disconnect(this);
         d->abort();
+        d->deleteLater();
     }
 }
 

@@ -170,4 +170,14 @@ TEST_F(DownloadTest, StationTakenFromADirectoryLink) {
         EXPECT_FALSE(failed.takeFirst().first().toString().isEmpty());
     }
     EXPECT_TRUE(taken.isEmpty());
+
+    // A second link before the first playlist arrived: only the second station is offered.
+    server.route("/slow.m3u", CannedReply{200, "#EXTINF:-1,Slow FM\r\nhttp://slow.example/\r\n",
+                                          CannedReply::Kind::Chunks, 2, 300});
+    take.take(at(server, "/slow.m3u"));
+    take.take(at(server, "/three.m3u"));
+    ASSERT_TRUE(taken.wait(5000));
+    EXPECT_EQ(taken.takeFirst().first().value<RadioStation>().name, QStringLiteral("Radio Swiss Jazz"));
+    EXPECT_FALSE(taken.wait(700));
+    EXPECT_TRUE(failed.isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "radio/recorder/bass_simple_rec.h"
 
 #include "engine/audio/audio.h"
+#include "engine/bass_simple.h"
+#include "engine/bass_simple_fx.h"
 #include "engine/audio/encode/encoder.h"
 #include "radio/recorder/recorder_session.h"
 
@@ -46,6 +48,13 @@ void TBassSimpleRec::fail(const QString& encoderName, int errorCode) {
     const QString text = kMessageHead + QStringLiteral("\r\n") + encoderName + errorName(errorCode);
     qCWarning(lcRecorder).noquote() << text;
     Q_EMIT recorderMessage(text);
+}
+
+bool TBassSimpleRec::StartRecordByBass(const TBassSimple& player, const QString& filename,
+                                       int typeenc) {
+    const auto* fx = qobject_cast<const TBassSimpleFX*>(&player);
+    return StartRecordByBass(player.Stream, player.Status() == 1, filename, typeenc,
+                             fx ? fx->FloatDSP() : true);
 }
 
 bool TBassSimpleRec::StartRecordByBass(audio::Handle playerStream, bool playing,

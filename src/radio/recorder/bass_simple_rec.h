@@ -15,6 +15,7 @@
 namespace korvex {
 
 class RecorderSession;
+class TBassSimple;
 
 class TBassSimpleRec : public QObject {
     Q_OBJECT
@@ -31,7 +32,9 @@ public:
     bool BassSimple() const { return FBassSimple; }
     audio::Handle Stream() const { return stream_; }
 
-    // Records the channel of a player. `playing`: the player's state is "playing"; otherwise
+    // Records the channel of the player (its state must be "playing").
+    bool StartRecordByBass(const TBassSimple& player, const QString& filename, int typeenc);
+    // Records a channel. `playing`: the player's state is "playing"; otherwise
     // the recorder message names the last audio error and nothing starts. `floatInput` feeds
     // the MP3 encoder float samples (the player's float-processing test).
     bool StartRecordByBass(audio::Handle playerStream, bool playing, const QString& filename,
