@@ -104,12 +104,10 @@ void Channel::decodeLoop() {
         if (n <= 0) {
             eof_ = true;
         } else {
-            std::size_t writePos = (readPos_ + count_) % capacity_;
-            for (int i = 0; i < n; ++i) {
-                ring_[writePos * 2] = buf[static_cast<std::size_t>(i) * 2];
-                ring_[writePos * 2 + 1] = buf[static_cast<std::size_t>(i) * 2 + 1];
-                writePos = (writePos + 1) % capacity_;
-            }
+            const std::size_t writePos = (readPos_ + count_) % capacity_;
+            const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(n), capacity_ - writePos);
+            std::memcpy(&ring_[writePos * 2], buf.data(), first * 2 * sizeof(float));
+            std::memcpy(&ring_[0], buf.data() + first * 2, (static_cast<std::size_t>(n) - first) * 2 * sizeof(float));
             count_ += static_cast<std::size_t>(n);
         }
         lock.unlock();
@@ -279,11 +277,15 @@ std::string Channel::meta() {
 }
 
 void Channel::remember(const float* stereo, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        history_[historyPos_ * 2] = stereo[i * 2];
-        history_[historyPos_ * 2 + 1] = stereo[i * 2 + 1];
-        historyPos_ = (historyPos_ + 1) % kHistoryFrames;
+    std::size_t n = static_cast<std::size_t>(std::max(frames, 0));
+    if (n > kHistoryFrames) {
+        stereo += (n - kHistoryFrames) * 2;
+        n = kHistoryFrames;
     }
+    const std::size_t first = std::min(n, kHistoryFrames - historyPos_);
+    std::memcpy(&history_[historyPos_ * 2], stereo, first * 2 * sizeof(float));
+    std::memcpy(&history_[0], stereo + first * 2, (n - first) * 2 * sizeof(float));
+    historyPos_ = (historyPos_ + n) % kHistoryFrames;
 }
 
 void Channel::fire(SyncType type, std::uint32_t data) {
@@ -364,11 +366,10 @@ void Channel::mixInto(float* out, int frames, bool fast) {
     if (!buffering_) {
         n = static_cast<int>(std::min<std::size_t>(count_, static_cast<std::size_t>(frames)));
         scratch_.resize(static_cast<std::size_t>(frames) * 2);
-        for (int i = 0; i < n; ++i) {
-            scratch_[static_cast<std::size_t>(i) * 2] = ring_[readPos_ * 2];
-            scratch_[static_cast<std::size_t>(i) * 2 + 1] = ring_[readPos_ * 2 + 1];
-            readPos_ = (readPos_ + 1) % capacity_;
-        }
+        const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(n), capacity_ - readPos_);
+        std::memcpy(scratch_.data(), &ring_[readPos_ * 2], first * 2 * sizeof(float));
+        std::memcpy(scratch_.data() + first * 2, &ring_[0], (static_cast<std::size_t>(n) - first) * 2 * sizeof(float));
+        readPos_ = (readPos_ + static_cast<std::size_t>(n)) % capacity_;
         count_ -= static_cast<std::size_t>(n);
         consumed_ += n;
         // An underrun of a network stream waits for the pre-buffer again.
@@ -393,7 +394,16 @@ void Channel::mixInto(float* out, int frames, bool fast) {
     // Volume and pan, ramped per frame; the ramps advance over the whole block even where
     // the source had nothing (a stalled stream keeps its fade on time).
     bool freeNow = false;
-    for (int i = 0; i < frames; ++i) {
+    if (vol_.remaining == 0 && pan_.remaining == 0) {
+        const float p = pan_.value;
+        const float gl = vol_.value * (p > 0 ? 1.0f - p : 1.0f);
+        const float gr = vol_.value * (p < 0 ? 1.0f + p : 1.0f);
+        const float* src = scratch_.data();
+        for (int i = 0; i < n; ++i) {
+            out[i * 2] += src[i * 2] * gl;
+            out[i * 2 + 1] += src[i * 2 + 1] * gr;
+        }
+    } else for (int i = 0; i < frames; ++i) {
         for (Ramp* r : {&vol_, &pan_}) {
             if (r->remaining > 0) {
                 r->value = static_cast<float>(r->value + r->step);

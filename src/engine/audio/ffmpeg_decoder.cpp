@@ -187,15 +187,20 @@ struct FfmpegDecoder::Impl {
             pendingPos = 0;
         }
         const int ch = channelsOut();
-        for (int i = skip; i < n; ++i) {
-            if (duplicateMono) {
-                const float s = convert[static_cast<std::size_t>(i)];
-                pending.push_back(s);
-                pending.push_back(s);
-            } else {
-                const float* src = convert.data() + static_cast<std::size_t>(i) * cch;
-                pending.insert(pending.end(), src, src + ch);
-            }
+        const int kept = std::max(0, n - skip);
+        const std::size_t base = pending.size();
+        pending.resize(base + static_cast<std::size_t>(kept) * ch);
+        float* dst = pending.data() + base;
+        if (duplicateMono) {
+            for (int i = 0; i < kept; ++i)
+                dst[2 * i] = dst[2 * i + 1] = convert[static_cast<std::size_t>(i + skip)];
+        } else if (cch == ch) {
+            std::memcpy(dst, convert.data() + static_cast<std::size_t>(skip) * cch,
+                        static_cast<std::size_t>(kept) * ch * sizeof(float));
+        } else {
+            for (int i = 0; i < kept; ++i)
+                std::memcpy(dst + static_cast<std::size_t>(i) * ch,
+                            convert.data() + static_cast<std::size_t>(i + skip) * cch, sizeof(float) * ch);
         }
         return true;
     }

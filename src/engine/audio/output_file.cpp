@@ -49,6 +49,8 @@ public:
     void close() override {}
     bool realtime() const override { return realtime_; }
     const char* name() const override { return "null"; }
+    // Read as fast as possible: big blocks keep the per-block cost out of the figures.
+    int blockFrames(int rate) const override { return realtime_ ? rate / 50 : 4096; }
 
 private:
     bool realtime_;
