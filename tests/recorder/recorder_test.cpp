@@ -1,6 +1,8 @@
 #include "radio/recorder/bass_simple_rec.h"
 
 #include "engine/audio/audio.h"
+#include "engine/audio/encode/encoder.h"
+#include "engine/bass_simple_fx.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace korvex;
@@ -136,4 +139,39 @@ TEST(Recorder, FreeingTheChannelEndsTheRecording) {
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(rec.Recording());
     EXPECT_GT(QFile(path).size(), 1000);
+}
+
+TEST(Recorder, RecordsThePlayersChannel) {
+    qputenv("KORVEX_AUDIO_OUTPUT", "null");
+    QTemporaryDir dir;
+    const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+    {
+        auto enc = audio::makeWavEncoder();
+        ASSERT_TRUE(enc->open(tone.toStdString(), 44100, 2));
+        std::vector<float> s(44100 * 2 * 2);
+        for (std::size_t i = 0; i < s.size() / 2; ++i)
+            s[2 * i] = s[2 * i + 1] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440.0 * i / 44100));
+        ASSERT_TRUE(enc->write(s.data(), static_cast<int>(s.size() / 2)));
+        ASSERT_TRUE(enc->close());
+    }
+    TBassSimpleFX player;
+    TBassSimpleRec rec;
+    QSignalSpy messages(&rec, &TBassSimpleRec::recorderMessage);
+    const QString out = dir.filePath(QStringLiteral("out.wav"));
+    player.OpenFile(tone);
+    EXPECT_FALSE(rec.StartRecordByBass(player, out, 0)) << "an open but stopped player records nothing";
+    EXPECT_EQ(messages.count(), 1);
+
+    player.Play();
+    ASSERT_EQ(player.Status(), 1);
+    ASSERT_TRUE(rec.StartRecordByBass(player, out, 0));
+    runEvents(500);
+    rec.StopRecord();
+    runEvents(50);
+    const auto left = leftSamples(out);
+    EXPECT_NEAR(left.size() / 44100.0, 0.5, 0.2);
+    int crossings = 0;
+    for (std::size_t i = 1; i < left.size(); ++i)
+        crossings += (left[i - 1] < 0) != (left[i] < 0);
+    EXPECT_NEAR(crossings / 2.0 / (left.size() / 44100.0), 440.0, 10.0);
 }
