@@ -1,5 +1,7 @@
 #include "visual/picture_bar.h"
 
+#include "visual/rounding.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -28,11 +30,6 @@ namespace {
 
 constexpr QRgb kOpaque = 0xff000000u;
 
-// Delphi's Round: to nearest, halves to even.
-int roundEven(double v) {
-    return int(std::nearbyint(v));
-}
-
 } // namespace
 
 TPictureBar::TPictureBar(QWidget* parent)
@@ -42,7 +39,7 @@ TPictureBar::TPictureBar(QWidget* parent)
     fLastSize = QSize(100, 100);
     fViewBar = {0, 0, 100, 100};
     fCenter = QPoint(50, 50);
-    Hyp = roundEven(std::sqrt(100.0 * 100.0 * 2));
+    Hyp = roundHalfEven(std::sqrt(100.0 * 100.0 * 2));
 }
 
 TPictureBar::~TPictureBar() = default;
@@ -111,7 +108,7 @@ void TPictureBar::StepIt() {
 int TPictureBar::PositionAt(int x) const {
     if (width() <= 0)
         return fMin;
-    const int position = fMin + roundEven(double(x) * (double(fMax) - fMin) / width());
+    const int position = fMin + roundHalfEven(double(x) * (double(fMax) - fMin) / width());
     return std::clamp(position, fMin, fMax);
 }
 
@@ -297,8 +294,8 @@ void TPictureBar::FitToMask() {
     const int w = width(), h = height();
     fViewBar.left = mulDiv(left, w, mask.width());
     fViewBar.top = mulDiv(top, h, mask.height());
-    fViewBar.right = roundEven(double(right) * w / mask.width());
-    fViewBar.bottom = roundEven(double(bottom) * h / mask.height());
+    fViewBar.right = roundHalfEven(double(right) * w / mask.width());
+    fViewBar.bottom = roundHalfEven(double(bottom) * h / mask.height());
     fCenter = QPoint((fViewBar.left + fViewBar.right) / 2, (fViewBar.top + fViewBar.bottom) / 2);
     fRecreate = true;
     fComposed = false;
@@ -321,7 +318,7 @@ void TPictureBar::followSize() const {
                                  : scale(fViewBar.right, newSize.width(), oldSize.width());
     fViewBar.bottom = fBottomFixed ? fViewBar.bottom + newSize.height() - oldSize.height()
                                    : scale(fViewBar.bottom, newSize.height(), oldSize.height());
-    Hyp = roundEven(std::sqrt(double(newSize.width()) * newSize.width() +
+    Hyp = roundHalfEven(std::sqrt(double(newSize.width()) * newSize.width() +
                               double(newSize.height()) * newSize.height()));
     fCenter = QPoint((fViewBar.left + fViewBar.right) / 2, (fViewBar.top + fViewBar.bottom) / 2);
     fScaledMask = QImage();

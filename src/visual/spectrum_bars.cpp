@@ -7,16 +7,6 @@
 
 namespace korvex {
 
-int roundHalfEven(double value) {
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    if (fraction > 0.5)
-        return int(below) + 1;
-    if (fraction < 0.5)
-        return int(below);
-    return std::fmod(below, 2.0) == 0.0 ? int(below) : int(below) + 1;
-}
-
 SpectrumBars::SpectrumBars() {
     resetReferences(1.0f);
 }

@@ -1,12 +1,10 @@
 // The spectrum's frame-to-frame model: normalises FFT bins against reference levels, folds
 // them into bars and animates bar fall and peak markers. No drawing and no toolkit here.
 #pragma once
+#include "visual/rounding.h"
 #include "visual/vis_source.h"
 
 namespace korvex {
-
-// Delphi's Round: nearest integer, halves to even.
-int roundHalfEven(double value);
 
 class SpectrumBars {
 public:
