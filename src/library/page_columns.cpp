@@ -1,10 +1,16 @@
 #include "library/page_columns.h"
 
+#include "core/text_codec.h"
 #include "library/library_files.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
+#include <dirent.h>
+#include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -12,40 +18,102 @@
 namespace korvex {
 namespace {
 
-bool isExistingFile(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    struct stat st;
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+// Existence checks grouped by folder: one directory listing answers for all the files a
+// folder holds, instead of one path lookup per file. A library list names its files folder
+// by folder, so the last folder listed is nearly always the one asked about next.
+class ExistenceCache {
+public:
+    bool isExistingFile(QStringView path) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash <= 0)
+            return false;
+        const QStringView dir = path.left(slash);
+        if (!valid_ || dir != QStringView(dir_)) {
+            dir_ = dir.toString();
+            list(dir_);
+        }
+        const QByteArray name = path.mid(slash + 1).toUtf8();
+        return std::binary_search(names_.cbegin(), names_.cend(), name);
+    }
+
+private:
+    void list(const QString& dir) {
+        valid_ = true;
+        names_.clear();
+        const QByteArray local = QFile::encodeName(dir);
+        DIR* d = ::opendir(local.constData());
+        if (!d)
+            return;
+        const int fd = ::dirfd(d);
+        while (const dirent* e = ::readdir(d)) {
+            bool regular = e->d_type == DT_REG;
+            if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                struct stat st;
+                regular = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            }
+            if (regular)
+                names_.push_back(QByteArray(e->d_name));
+        }
+        ::closedir(d);
+        std::sort(names_.begin(), names_.end());
+    }
+
+    QString dir_;
+    bool valid_ = false;
+    std::vector<QByteArray> names_;
+};
+
+// title|artist|album|genre|year|path|duration; a path may itself hold "|".
+void addLine(QStringView line, ExistenceCache& exists, LibraryColumns& out) {
+    qsizetype cut[5];
+    qsizetype at = -1;
+    for (int k = 0; k < 5; ++k) {
+        at = line.indexOf(u'|', at + 1);
+        if (at < 0)
+            return;
+        cut[k] = at;
+    }
+    const qsizetype last = line.lastIndexOf(u'|');
+    const bool hasDuration = last > cut[4];
+    const QStringView path = hasDuration ? line.mid(cut[4] + 1, last - cut[4] - 1) : line.mid(cut[4] + 1);
+    if (!exists.isExistingFile(path))
+        return;
+    out.ViewTitles.append(line.left(cut[0]).toString());
+    out.ViewArtists.append(line.mid(cut[0] + 1, cut[1] - cut[0] - 1).toString());
+    out.ViewAlbums.append(line.mid(cut[1] + 1, cut[2] - cut[1] - 1).toString());
+    out.ViewGenres.append(line.mid(cut[2] + 1, cut[3] - cut[2] - 1).toString());
+    out.ViewYears.append(line.mid(cut[3] + 1, cut[4] - cut[3] - 1).toString());
+    out.ViewPaths.append(path.toString());
+    out.ViewDurations.append(hasDuration ? line.mid(last + 1).toString() : QString());
 }
 
-void buildRange(const QStringList& lines, qsizetype from, qsizetype to, LibraryColumns& out) {
-    for (qsizetype i = from; i < to; ++i) {
-        const QString& line = lines[i];
-        // title|artist|album|genre|year|path|duration; a path may itself hold "|".
-        qsizetype cut[5];
-        qsizetype at = -1;
-        bool ok = true;
-        for (int k = 0; k < 5 && ok; ++k) {
-            at = line.indexOf(u'|', at + 1);
-            ok = at >= 0;
-            cut[k] = at;
-        }
-        if (!ok)
-            continue;
-        const qsizetype last = line.lastIndexOf(u'|');
-        const bool hasDuration = last > cut[4];
-        const QString path = hasDuration ? line.mid(cut[4] + 1, last - cut[4] - 1) : line.mid(cut[4] + 1);
-        if (!isExistingFile(path))
-            continue;
-        out.ViewTitles.append(line.left(cut[0]));
-        out.ViewArtists.append(line.mid(cut[0] + 1, cut[1] - cut[0] - 1));
-        out.ViewAlbums.append(line.mid(cut[1] + 1, cut[2] - cut[1] - 1));
-        out.ViewGenres.append(line.mid(cut[2] + 1, cut[3] - cut[2] - 1));
-        out.ViewYears.append(line.mid(cut[3] + 1, cut[4] - cut[3] - 1));
-        out.ViewPaths.append(path);
-        out.ViewDurations.append(hasDuration ? line.mid(last + 1) : QString());
-    }
+// Runs `work(part, from, to)` over [0, n) cut into one part per core, then joins the parts
+// in order.
+LibraryColumns inParallel(qsizetype n, const std::function<void(LibraryColumns&, qsizetype, qsizetype)>& work) {
+    const int threads = n < 2000 ? 1 : std::max(1, QThread::idealThreadCount());
+    std::vector<LibraryColumns> parts(static_cast<size_t>(threads));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back([&, t] { work(parts[t], n * t / threads, n * (t + 1) / threads); });
+    work(parts[0], 0, n / threads);
+    for (auto& h : helpers)
+        h.join();
+    LibraryColumns out = std::move(parts[0]);
+    for (size_t t = 1; t < parts.size(); ++t)
+        out.append(parts[t]);
+    return out;
+}
+
+// The text of a UTF-16 LE list without going through a line list: a 100 000-line library
+// is read in one piece.
+QString listText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xFF\xFE") && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        return QString(reinterpret_cast<const QChar*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    return joinLines(readUtf16List(path));
 }
 
 } // namespace
@@ -65,23 +133,43 @@ void LibraryColumns::append(const LibraryColumns& o) {
 }
 
 LibraryColumns buildAllSongsColumns(const QStringList& lines) {
-    const qsizetype n = lines.size();
-    const int threads = n < 2000 ? 1 : std::max(1, QThread::idealThreadCount());
-    std::vector<LibraryColumns> parts(static_cast<size_t>(threads));
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back([&, t] { buildRange(lines, n * t / threads, n * (t + 1) / threads, parts[t]); });
-    buildRange(lines, 0, n / threads, parts[0]);
-    for (auto& h : helpers)
-        h.join();
-    LibraryColumns out = std::move(parts[0]);
-    for (size_t t = 1; t < parts.size(); ++t)
-        out.append(parts[t]);
-    return out;
+    return inParallel(lines.size(), [&](LibraryColumns& out, qsizetype from, qsizetype to) {
+        ExistenceCache exists;
+        for (qsizetype i = from; i < to; ++i)
+            addLine(lines[i], exists, out);
+    });
+}
+
+LibraryColumns buildAllSongsColumnsFromText(QStringView text) {
+    const qsizetype n = text.size();
+    return inParallel(n, [&](LibraryColumns& out, qsizetype from, qsizetype to) {
+        // A part starts after the first line break at or past its offset and takes every
+        // line that starts before its end.
+        if (from > 0) {
+            const qsizetype nl = text.indexOf(u'\n', from - 1);
+            from = nl < 0 ? n : nl + 1;
+        }
+        ExistenceCache exists;
+        qsizetype pos = from;
+        while (pos < to && pos < n) {
+            qsizetype eol = text.indexOf(u'\n', pos);
+            if (eol < 0)
+                eol = n;
+            qsizetype end = eol;
+            if (end > pos && text[end - 1] == u'\r')
+                --end;
+            addLine(text.mid(pos, end - pos), exists, out);
+            pos = eol + 1;
+        }
+    });
+}
+
+LibraryColumns loadAllSongsColumns(const QString& mediaListPath) {
+    return buildAllSongsColumnsFromText(listText(mediaListPath));
 }
 
 LibraryColumns loadAllSongsColumns() {
-    return buildAllSongsColumns(readUtf16List(LibraryFile::path(LibraryFile::media())));
+    return loadAllSongsColumns(LibraryFile::path(LibraryFile::media()));
 }
 
 } // namespace korvex

@@ -17,7 +17,11 @@ struct LibraryColumns {
 // result keeps the order of `lines`.
 LibraryColumns buildAllSongsColumns(const QStringList& lines);
 
-// "media.list" read and turned into columns.
+// The same over the whole text of a list (lines ended by CR LF or LF).
+LibraryColumns buildAllSongsColumnsFromText(QStringView text);
+
+// "media.list" (or another list file) read and turned into columns.
 LibraryColumns loadAllSongsColumns();
+LibraryColumns loadAllSongsColumns(const QString& mediaListPath);
 
 } // namespace korvex

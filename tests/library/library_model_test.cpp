@@ -248,6 +248,14 @@ TEST(PageColumns, KeepsExistingFilesInOrder) {
     EXPECT_EQ(c.ViewDurations[1], QStringLiteral("1:1"));
     EXPECT_EQ(c.ViewYears[5], QStringLiteral("2000"));
     EXPECT_EQ(c.ViewTitles.size(), c.ViewDurations.size());
+
+    // The whole-file reader cuts the text between threads at line breaks: same rows.
+    ASSERT_TRUE(writeUtf16List(home.file(QStringLiteral("media.list")), lines));
+    const LibraryColumns f = loadAllSongsColumns(home.file(QStringLiteral("media.list")));
+    EXPECT_EQ(f.ViewTitles, c.ViewTitles);
+    EXPECT_EQ(f.ViewPaths, c.ViewPaths);
+    EXPECT_EQ(f.ViewDurations, c.ViewDurations);
+    EXPECT_EQ(buildAllSongsColumnsFromText(lines.join(u'\n')).ViewTitles, c.ViewTitles);
 }
 
 } // namespace

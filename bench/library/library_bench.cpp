@@ -1,0 +1,170 @@
+// Library benchmarks, each against its anchor measured in the same run:
+//
+//   library_bench scan [--repeat N] [--threads N] DIR
+//     Tag reading of every audio file under DIR by the library's reader (one thread, then
+//     all cores) against the bare single-threaded TagLib FileRef loop of taglib-scan.
+//   library_bench list [--repeat N] MEDIA_LIST
+//     Loading a media.list into the all-songs page columns with the existence checks,
+//     against reading and splitting the same file alone.
+//
+// Figures are medians over the repeats, after one warm-up pass; compare only ratios.
+#include "core/fields.h"
+#include "core/text_codec.h"
+#include "library/bass_simple_tag.h"
+#include "library/folder_scan.h"
+#include "library/library_files.h"
+#include "library/page_columns.h"
+#include "library/tag_scan.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace korvex;
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double timeIt(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The anchor: taglib-scan's loop body, unchanged in substance.
+unsigned long long bareTagLib(const std::vector<std::string>& files) {
+    unsigned long long check = 0;
+    for (const auto& f : files) {
+        TagLib::FileRef ref(f.c_str(), true, TagLib::AudioProperties::Fast);
+        if (ref.isNull() || !ref.tag())
+            continue;
+        const TagLib::Tag* t = ref.tag();
+        const std::string title = t->title().to8Bit(true), artist = t->artist().to8Bit(true),
+                          album = t->album().to8Bit(true), genre = t->genre().to8Bit(true);
+        check += title.size() + artist.size() + album.size() + genre.size() + t->year() + t->track();
+        if (const TagLib::AudioProperties* ap = ref.audioProperties())
+            check += static_cast<unsigned long long>(ap->lengthInMilliseconds() + ap->bitrate());
+    }
+    return check;
+}
+
+bool isAudioCandidate(const QString& path) {
+    static const QStringList exts = {
+        QStringLiteral(".mp3"), QStringLiteral(".flac"), QStringLiteral(".ogg"), QStringLiteral(".oga"),
+        QStringLiteral(".opus"), QStringLiteral(".m4a"), QStringLiteral(".mp4"), QStringLiteral(".aac"),
+        QStringLiteral(".wav"), QStringLiteral(".wma"), QStringLiteral(".ape"), QStringLiteral(".wv"),
+        QStringLiteral(".mpc"), QStringLiteral(".aif"), QStringLiteral(".aiff")};
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot >= 0 && exts.contains(path.mid(dot).toLower());
+}
+
+int scanBench(const QString& dir, int repeat, int threads) {
+    QStringList paths;
+    const double walk = timeIt([&] {
+        for (const QString& p : walkFolder(dir))
+            if (isAudioCandidate(p))
+                paths << p;
+    });
+    std::vector<std::string> files;
+    for (const QString& p : paths)
+        files.push_back(QFile::encodeName(p).toStdString());
+    const int n = static_cast<int>(paths.size());
+    if (threads <= 0)
+        threads = QThread::idealThreadCount();
+    std::printf("scan: %d audio files under %s (walk %.3f s), %d cores\n", n, qPrintable(dir), walk,
+                threads);
+
+    auto ours = [&](int t) {
+        TagScanOptions o;
+        o.threads = t;
+        const auto r = readTagsParallel(paths, o);
+        return static_cast<int>(std::count_if(r.begin(), r.end(), [](const TagResult& x) { return x.format != FormatNone; }));
+    };
+    int accepted = 0;
+    unsigned long long check = 0;
+    // Warm-up: page cache and TagLib's lazily built tables.
+    check += bareTagLib(files);
+    accepted = ours(threads);
+
+    std::vector<double> anchor, one, all;
+    for (int i = 0; i < repeat; ++i) {
+        anchor.push_back(timeIt([&] { check += bareTagLib(files); }));
+        one.push_back(timeIt([&] { accepted = ours(1); }));
+        all.push_back(timeIt([&] { accepted = ours(threads); }));
+    }
+    const double a = median(anchor), o = median(one), m = median(all);
+    std::printf("  bare TagLib loop, 1 thread : %8.0f files/s (%.3f s)\n", n / a, a);
+    std::printf("  library reader, 1 thread   : %8.0f files/s (%.3f s)  ratio %.2f of the anchor\n", n / o, o, a / o);
+    std::printf("  library reader, %d threads  : %8.0f files/s (%.3f s)  ratio %.2fx the anchor, %.2f per core\n",
+                threads, n / m, m, a / m, a / m / threads);
+    std::printf("  accepted as playable: %d of %d (check %llu)\n", accepted, n, check);
+    return 0;
+}
+
+int listBench(const QString& file, int repeat) {
+    // Warm-up.
+    LibraryColumns cols = loadAllSongsColumns(file);
+    std::vector<double> plain, full;
+    qsizetype lines = 0, fields = 0;
+    for (int i = 0; i < repeat; ++i) {
+        plain.push_back(timeIt([&] {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            const QStringList l = splitLines(decodeText(f.readAll()).text);
+            lines = l.size();
+            fields = 0;
+            for (const QString& s : l)
+                fields += SplitFields(s).size();
+        }));
+        full.push_back(timeIt([&] { cols = loadAllSongsColumns(file); }));
+    }
+    const double p = median(plain), f = median(full);
+    std::printf("list: %lld lines (%lld fields), %lld rows with an existing file\n",
+                static_cast<long long>(lines), static_cast<long long>(fields),
+                static_cast<long long>(cols.size()));
+    std::printf("  read + split only            : %.3f s\n", p);
+    std::printf("  page columns + existence     : %.3f s  (%.2fx the plain read)\n", f, f / p);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int repeat = 5, threads = 0;
+    for (int i = 0; i < args.size() - 1;) {
+        if (args[i] == QLatin1String("--repeat")) {
+            repeat = std::max(1, args[i + 1].toInt());
+            args.remove(i, 2);
+        } else if (args[i] == QLatin1String("--threads")) {
+            threads = args[i + 1].toInt();
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("scan"))
+        return scanBench(args[1], repeat, threads);
+    if (args.size() == 2 && args[0] == QLatin1String("list"))
+        return listBench(args[1], repeat);
+    std::fprintf(stderr, "usage: library_bench scan [--repeat N] [--threads N] DIR\n"
+                         "       library_bench list [--repeat N] MEDIA_LIST\n");
+    return 2;
+}
