@@ -57,6 +57,7 @@ void recordStation(int kind) {
         {"", each}, {"Closing", 30}};
     test::IcyServer server(titles);
 
+    audio::free(); // a player of an earlier test in this process may have started it
     ASSERT_TRUE(audio::init("null", 44100)) << audio::outputError();
     // Titles arrive as the stream is read, ahead of what is heard by the buffered time;
     // that offset is steady once playback runs, so the files match the titles' lengths.

@@ -20,7 +20,10 @@ namespace {
 
 // The audio layer on the real-time null output, for the life of a test.
 struct AudioLayer {
-    AudioLayer() { ok = audio::init("null", 44100); }
+    AudioLayer() {
+        audio::free(); // a player of an earlier test in this process may have started it
+        ok = audio::init("null", 44100);
+    }
     ~AudioLayer() { audio::free(); }
     bool ok = false;
 };
