@@ -2,7 +2,7 @@
 # writes while it runs are copied only when missing; everything else is kept up to date.
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)
 set(user_files "zunosys/parfile.ini" "zunosys/fon/fon.ini" "zunosys/size.ini" "lang.par"
-    "zunosys/findfolder.ini" "zunosys/VKpar.ini")
+    "zunosys/findfolder.ini" "zunosys/VKpar.ini" "eq/eqdef.ini" "eq/efdef.ini")
 foreach(f IN LISTS files)
     get_filename_component(name ${f} NAME)
     if(name STREQUAL ".keep")
