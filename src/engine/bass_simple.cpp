@@ -228,7 +228,9 @@ void TBassSimple::streamTitleStep(std::optional<std::string> meta) {
 }
 
 void TBassSimple::OpenFile(const QString& name) {
-    if (Loaded && !name.isEmpty())
+    // A name always means a file or address, also after a memory item has ended and
+    // closed (otherwise the next named item would not open at all).
+    if (!name.isEmpty())
         bassMemory = false;
     if (bassMemory)
         return;

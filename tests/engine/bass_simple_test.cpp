@@ -260,3 +260,52 @@ TEST_F(PlayerTest, OverlappingFadeKeepsTheOldItemGoingAndReleasesIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerTest, SuspendResumeLevelsAndMemoryItems) {
+    start(QStringLiteral("null"));
+    test::writeToneWav(spath("tone.wav"), 440, 3.0, 44100, 2, 0.5);
+    player_->SetVolume(50);
+    player_->Play(path("tone.wav"));
+    QTest::qWait(300);
+    player_->ChannelLevel(false);
+    EXPECT_NEAR(player_->Channel.left, 0.5, 0.02);
+    player_->ChannelLevel(true);
+    EXPECT_NEAR(player_->Channel.right, 0.25, 0.01);
+
+    // Suspend and resume (a device change) keep the place and the playing state; switching
+    // floating-point processing goes through the same steps.
+    EXPECT_TRUE(player_->FloatDSP());
+    const double before = player_->SecondsPosition();
+    player_->SetFloatDSP(false);
+    EXPECT_FALSE(player_->FloatDSP());
+    EXPECT_EQ(player_->Status(), 1);
+    EXPECT_NEAR(player_->SecondsPosition(), before, 0.1);
+    audio::ChannelInfo info;
+    ASSERT_TRUE(audio::channelGetInfo(player_->Stream, info));
+    EXPECT_EQ(info.flags & audio::kSampleFloat, 0u);
+    player_->Pause();
+    player_->ProcessPause();
+    EXPECT_EQ(player_->Status(), -1);
+    EXPECT_EQ(player_->ProcessState, 2);
+    player_->ProcessContinue();
+    EXPECT_EQ(player_->Status(), 2);  // it was paused: it stays paused
+    EXPECT_NEAR(player_->SecondsPosition(), before, 0.1);
+    player_->SetFloatDSP(true);
+
+    // An item from memory: no title step, and Play with a name switches back to files.
+    const auto bytes = test::toneWavBytes(1000, 0.3);
+    const QByteArray memory(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    QSignalSpy ends(player_.get(), &TBassSimple::OnEndPlay);
+    player_->Play(&memory);
+    EXPECT_TRUE(player_->Memory());
+    EXPECT_NE(player_->Stream, 0u);
+    EXPECT_EQ(player_->Status(), 1);
+    EXPECT_TRUE(ends.wait(3000));
+    player_->Play(path("tone.wav"));
+    EXPECT_FALSE(player_->Memory());
+    EXPECT_EQ(player_->Status(), 1);
+}
+
+} // namespace

@@ -377,8 +377,10 @@ void Channel::mixInto(float* out, int frames, bool fast) {
             buffering_ = true;
     }
     const bool ended = eof_ && count_ == 0;
+    // Wake the decoder only when it has room for a chunk: fewer wake-ups in real time.
+    const bool wakeDecoder = n > 0 && !eof_ && freeFrames() >= kChunkFrames;
     lock.unlock();
-    if (n > 0)
+    if (wakeDecoder)
         decoderCv_.notify_all();
 
     if (n > 0) {

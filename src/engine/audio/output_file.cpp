@@ -50,7 +50,7 @@ public:
     bool realtime() const override { return realtime_; }
     const char* name() const override { return "null"; }
     // Read as fast as possible: big blocks keep the per-block cost out of the figures.
-    int blockFrames(int rate) const override { return realtime_ ? rate / 50 : 4096; }
+    int blockFrames(int rate) const override { return realtime_ ? rate / 25 : 4096; }
 
 private:
     bool realtime_;
