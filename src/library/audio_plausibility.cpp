@@ -5,7 +5,6 @@
 #include <taglib/flacproperties.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
-#include <taglib/mpegheader.h>
 #include <taglib/rifffile.h>
 #include <taglib/tfile.h>
 
@@ -14,21 +13,66 @@
 namespace korvex {
 namespace {
 
-// A real MPEG stream is a chain of frames, each header followed by the next; noise may hold
-// one sync pattern by chance, hardly a chain.
-bool mpegFramesChain(TagLib::MPEG::File* f) {
-    constexpr int kFramesWanted = 6;
-    const long size = f->length();
-    long offset = f->firstFrameOffset();
-    if (offset < 0)
+struct MpegHeader {
+    int version = 0, layer = 0, sampleRate = 0, length = 0;
+};
+
+// One MPEG audio frame header; false for anything a decoder would not take as one.
+bool parseMpegHeader(const unsigned char* h, MpegHeader& out) {
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
         return false;
+    const int versionBits = (h[1] >> 3) & 3, layerBits = (h[1] >> 1) & 3;
+    const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return false;
+    static const int kBitrates[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static const int kRates[3] = {44100, 48000, 32000};
+    const bool v1 = versionBits == 3;
+    const int layer = 4 - layerBits; // 1, 2 or 3
+    const int bitrate = kBitrates[v1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
+    const int rate = kRates[rateIndex] >> (versionBits == 3 ? 0 : versionBits == 2 ? 1 : 2);
+    out.version = versionBits;
+    out.layer = layer;
+    out.sampleRate = rate;
+    if (layer == 1)
+        out.length = (12 * bitrate / rate + padding) * 4;
+    else if (layer == 3 && !v1)
+        out.length = 72 * bitrate / rate + padding;
+    else
+        out.length = 144 * bitrate / rate + padding;
+    return out.length > 4;
+}
+
+// A real MPEG stream is a chain of frames, each header followed by the next; noise may hold
+// one sync pattern by chance, hardly a chain. One read covers the frames checked.
+bool mpegFramesChain(TagLib::MPEG::File* f, long fileLength) {
+    constexpr int kFramesWanted = 6;
+    const long first = f->firstFrameOffset();
+    if (first < 0)
+        return false;
+    f->seek(first);
+    const TagLib::ByteVector block = f->readBlock(16384);
+    const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+    const long n = static_cast<long>(block.size());
+    long at = 0;
+    MpegHeader head;
     for (int i = 0; i < kFramesWanted; ++i) {
-        const TagLib::MPEG::Header h(f, offset, true);
-        if (!h.isValid() || h.frameLength() <= 0)
+        if (at + 4 > n)
+            return first + at >= fileLength - 4 - 128 && i > 0; // a short stream chained to its end
+        MpegHeader h;
+        if (!parseMpegHeader(p + at, h))
             return false;
-        offset += h.frameLength();
-        if (offset >= size - 4) // a very short stream: it chained up to its end
-            return true;
+        if (i == 0)
+            head = h;
+        else if (h.version != head.version || h.layer != head.layer || h.sampleRate != head.sampleRate)
+            return false;
+        at += h.length;
     }
     return true;
 }
@@ -92,41 +136,45 @@ bool flacFrameHeader(const unsigned char* p, long n, int fixedBlockSize, uint64_
 
 // A complete FLAC stream ends with the frame that holds its last sample; a truncated one
 // ends in the middle, far from the length STREAMINFO announces.
-bool flacReachesDeclaredEnd(TagLib::FLAC::File* f, const TagLib::FLAC::Properties* props) {
+bool flacReachesDeclaredEnd(TagLib::FLAC::File* f, const TagLib::FLAC::Properties* props,
+                            long fileLength) {
     const uint64_t total = props->sampleFrames();
     if (total == 0)
         return true; // length unknown to the encoder: nothing to compare with
     // STREAMINFO's largest block size, after an optional ID3v2 tag and the "fLaC" mark.
-    long start = 0;
     f->seek(0);
-    TagLib::ByteVector head = f->readBlock(10);
+    TagLib::ByteVector head = f->readBlock(12);
     if (head.size() >= 10 && head.startsWith("ID3")) {
-        start = 10 + ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 |
-                      (head[9] & 0x7F));
+        long start = 10 + ((head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 |
+                           (head[9] & 0x7F));
         if (head[5] & 0x10)
             start += 10;
+        f->seek(start);
+        head = f->readBlock(12);
     }
-    f->seek(start);
-    head = f->readBlock(4 + 4 + 4);
     if (head.size() < 12 || !head.startsWith("fLaC"))
         return false;
     const int maxBlock = (static_cast<unsigned char>(head[10]) << 8) | static_cast<unsigned char>(head[11]);
 
-    const long size = f->length();
-    constexpr long kTail = 64 * 1024;
-    const long from = size > kTail ? size - kTail : 0;
-    f->seek(from);
-    const TagLib::ByteVector tail = f->readBlock(static_cast<unsigned long>(size - from));
-    const auto* p = reinterpret_cast<const unsigned char*>(tail.data());
-    const long n = static_cast<long>(tail.size());
-    for (long i = n - 6; i >= 0; --i) {
-        if (p[i] != 0xFF || (p[i + 1] & 0xFE) != 0xF8)
-            continue;
-        uint64_t first = 0;
-        uint32_t block = 0;
-        if (flacFrameHeader(p + i, n - i, maxBlock, first, block) && first < total &&
-            first + block >= total)
-            return true;
+    // The last frame is short; a small tail nearly always holds its header, a larger one is
+    // read only when it does not.
+    for (const long tailSize : {24L * 1024, 256L * 1024}) {
+        const long from = fileLength > tailSize ? fileLength - tailSize : 0;
+        f->seek(from);
+        const TagLib::ByteVector tail = f->readBlock(static_cast<unsigned long>(fileLength - from));
+        const auto* p = reinterpret_cast<const unsigned char*>(tail.data());
+        const long n = static_cast<long>(tail.size());
+        for (long i = n - 6; i >= 0; --i) {
+            if (p[i] != 0xFF || (p[i + 1] & 0xFE) != 0xF8)
+                continue;
+            uint64_t first = 0;
+            uint32_t block = 0;
+            if (flacFrameHeader(p + i, n - i, maxBlock, first, block) && first < total &&
+                first + block >= total)
+                return true;
+        }
+        if (from == 0)
+            break;
     }
     return false;
 }
@@ -140,8 +188,7 @@ uint32_t be32(const TagLib::ByteVector& v, unsigned at) {
 
 // The top-level atoms of a complete MP4 file tile it exactly; a cut file's last atom runs
 // past its end.
-bool mp4AtomsFitFile(TagLib::File* f) {
-    const long long size = f->length();
+bool mp4AtomsFitFile(TagLib::File* f, long long size) {
     long long offset = 0;
     for (int count = 0; count < 256 && offset + 8 <= size; ++count) {
         f->seek(static_cast<long>(offset));
@@ -165,7 +212,7 @@ bool mp4AtomsFitFile(TagLib::File* f) {
 
 } // namespace
 
-bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props) {
+bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props, long fileLength) {
     if (!file || !file->isValid() || !props)
         return false;
     const int ms = props->lengthInMilliseconds();
@@ -174,14 +221,14 @@ bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props) 
 
     bool lengthFromHeader = false;
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file)) {
-        if (!mpegFramesChain(mpeg))
+        if (!mpegFramesChain(mpeg, fileLength))
             return false;
         lengthFromHeader = true;
     } else if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
-        if (!flacReachesDeclaredEnd(flac, flac->audioProperties()))
+        if (!flacReachesDeclaredEnd(flac, flac->audioProperties(), fileLength))
             return false;
     } else if (dynamic_cast<TagLib::MP4::File*>(file)) {
-        if (!mp4AtomsFitFile(file))
+        if (!mp4AtomsFitFile(file, fileLength))
             return false;
         lengthFromHeader = true;
     } else if (dynamic_cast<TagLib::RIFF::File*>(file)) {
@@ -194,7 +241,7 @@ bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props) 
     const int kbps = props->bitrate();
     if (lengthFromHeader && kbps > 0 && ms > 2000) {
         const double needed = kbps * 1000.0 / 8.0 * (ms / 1000.0);
-        if (static_cast<double>(file->length()) < 0.7 * needed)
+        if (static_cast<double>(fileLength) < 0.7 * needed)
             return false;
     }
     return true;

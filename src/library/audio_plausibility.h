@@ -11,7 +11,7 @@ class AudioProperties;
 namespace korvex {
 
 // False for a file whose stream properties are missing or whose data cannot back them.
-// Reads a few small blocks of the (already open) file.
-bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props);
+// Reads a few small blocks of the (already open) file, whose length the caller passes.
+bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props, long fileLength);
 
 } // namespace korvex

@@ -234,13 +234,20 @@ quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail)
 
     const QByteArray name = QFile::encodeName(path);
     std::unique_ptr<TagLib::FileRef> ref;
+    long length = 0;
+    auto plausible = [&length](const TagLib::FileRef& r) {
+        if (r.isNull())
+            return false;
+        length = r.file()->length();
+        return isPlausibleAudio(r.file(), r.audioProperties(), length);
+    };
     try {
         ref = std::make_unique<TagLib::FileRef>(name.constData(), true, TagLib::AudioProperties::Fast);
-        if (ref->isNull() || !isPlausibleAudio(ref->file(), ref->audioProperties())) {
+        if (!plausible(*ref)) {
             ref.reset();
             if (TagLib::File* byContent = openByContent(name, true)) {
                 ref = std::make_unique<TagLib::FileRef>(byContent);
-                if (!isPlausibleAudio(ref->file(), ref->audioProperties()))
+                if (!plausible(*ref))
                     ref.reset();
             }
         }
@@ -261,7 +268,7 @@ quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail)
     t.Channels = clampU32(props->channels());
     t.SampleRate = clampU32(props->sampleRate());
     t.Duration = clampU32(std::llrint(props->lengthInMilliseconds() / 1000.0));
-    t.FileSize = clampU32(file->length());
+    t.FileSize = clampU32(length);
     t.ChannelMode = channelModeText(file, props->channels());
     if (detail == TagDetail::Full) {
         if (ref->tag()) {

@@ -1,0 +1,51 @@
+// The virtual model of the song list `ListMusicshow`: rows are read on demand from the page
+// columns (or the search-result columns while a result is shown), so a library of any size
+// costs nothing per row until a row is drawn.
+#pragma once
+#include "library/page_columns.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+
+namespace korvex {
+
+namespace SongColumn {
+// The title is the caption; the others are its sub-items in this order. The last column is a
+// 1-pixel filler.
+constexpr int Title = 0, Artist = 1, Album = 2, Genre = 3, Year = 4, Path = 5, Duration = 6, Filler = 7;
+constexpr int Count = 8;
+} // namespace SongColumn
+
+class SongTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit SongTableModel(QObject* parent = nullptr);
+
+    void setColumns(LibraryColumns columns);
+    const LibraryColumns& columns() const { return columns_; }
+
+    // Alternate row colours (setting 31): odd rows take `odd`, even rows `even`.
+    void setStriped(bool on);
+    bool striped() const { return striped_; }
+    void setRowColours(const QColor& odd, const QColor& even);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Column titles come from the interface texts, set through here.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
+
+private:
+    const QStringList& column(int c) const;
+
+    LibraryColumns columns_;
+    QStringList titles_;
+    bool striped_ = false;
+    QColor odd_;
+    QColor even_;
+};
+
+} // namespace korvex
