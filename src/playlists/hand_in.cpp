@@ -64,7 +64,11 @@ void AddToList(const PlaylistServices& services, const QString& path, AddTarget 
 
 bool playFromPlaylist(const PlaylistServices& services, const OpenPlaylist& openPlaylist, int row,
                       NowPlayingList& nowPlaying, const PlaylistUi& ui) {
-    const QList<PlaylistRow>& rows = openPlaylist.rows();
+    return playFromRows(services, openPlaylist.rows(), row, nowPlaying, ui);
+}
+
+bool playFromRows(const PlaylistServices& services, const QList<PlaylistRow>& rows, int row,
+                  NowPlayingList& nowPlaying, const PlaylistUi& ui) {
     if (row < 0 || row >= rows.size())
         return false;
     const QString& path = rows[row].path;

@@ -43,6 +43,9 @@ PlaylistRow dialogRowForFile(const PlaylistServices& services, const QString& pa
 // and the row plays. Returns whether it plays.
 bool playFromPlaylist(const PlaylistServices& services, const OpenPlaylist& openPlaylist, int row,
                       NowPlayingList& nowPlaying, const PlaylistUi& ui);
+// The same for any shown rows (the library song page double click).
+bool playFromRows(const PlaylistServices& services, const QList<PlaylistRow>& rows, int row,
+                  NowPlayingList& nowPlaying, const PlaylistUi& ui);
 
 enum class OpenOutcome {
     PlayedFile,        // a media file (or anything unknown) now plays on its own

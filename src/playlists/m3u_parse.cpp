@@ -5,6 +5,8 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include <filesystem>
+
 namespace korvex {
 
 namespace {
@@ -28,14 +30,26 @@ QString driveOf(const QString& path) {
     return {};
 }
 
-QString joinPath(const QString& folder, const QString& relative) {
-    if (folder.isEmpty())
-        return QDir::cleanPath(relative);
-    return QDir::cleanPath(folder.endsWith(u'/') ? folder + relative : folder + u'/' + relative);
+bool needsCleaning(const QString& path) {
+    return path.contains(QLatin1String("//")) || path.contains(QLatin1String("/.")) || path.startsWith(u'.')
+           || path.endsWith(u'/');
 }
 
+QString joinPath(const QString& folder, const QString& relative) {
+    const QString joined = folder.isEmpty() ? relative
+                           : folder.endsWith(u'/') ? folder + relative
+                                                   : folder + u'/' + relative;
+    // Long lists resolve thousands of plain names: only paths with "." parts or doubled
+    // separators need the full clean-up.
+    return needsCleaning(joined) ? QDir::cleanPath(joined) : joined;
+}
+
+// The folder of a file path with "/" separators ("." for a bare name, "/" for the root).
 QString folderOf(const QString& file) {
-    return QFileInfo(file).path();
+    const qsizetype cut = file.lastIndexOf(u'/');
+    if (cut < 0)
+        return QStringLiteral(".");
+    return cut == 0 ? QStringLiteral("/") : file.left(cut);
 }
 
 // "file:///D:/Music/My%20Song.mp3" -> "D:/Music/My Song.mp3"; "file://host/share/a" -> UNC.
@@ -105,7 +119,10 @@ bool isSkippedLine(const QString& trimmed) {
 
 M3UEnvironment M3UEnvironment::local(ReadTrackInfo readInfo) {
     M3UEnvironment env;
-    env.fileExists = [](const QString& path) { return QFileInfo(path).isFile(); };
+    env.fileExists = [](const QString& path) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(std::filesystem::path(path.toStdU16String()), error);
+    };
     env.readInfo = std::move(readInfo);
     env.driveRoot = [](const QString& path) { return QStorageInfo(path).rootPath(); };
     return env;
