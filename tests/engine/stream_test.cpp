@@ -81,7 +81,8 @@ TEST_F(StreamTest, TitleChangesReachThePlayer) {
         {3, "StreamTitle='A';"},                                       // one letter: the address
         {4, "StreamTitle='Last';"},
     };
-    plan.burstBytes = 200000;  // everything at once: the titles come as fast as they can
+    plan.burstBytes = 20000;     // then twice real time: a title every half second
+    plan.bytesPerSecond = 32000;
     IcyServer server(plan);
     folder_ = std::make_unique<test::TempProgramFolder>();
     AudioLibrary::outputSetting = QStringLiteral("null");
