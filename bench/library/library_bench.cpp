@@ -114,6 +114,13 @@ int scanBench(const QString& dir, int repeat, int threads) {
     std::printf("  library reader, %d threads  : %8.0f files/s (%.3f s)  ratio %.2fx the anchor, %.2f per core\n",
                 threads, n / m, m, a / m, a / m / threads);
     std::printf("  accepted as playable: %d of %d (check %llu)\n", accepted, n, check);
+    if (qEnvironmentVariableIsSet("LIBRARY_BENCH_REJECTED")) {
+        TagScanOptions o;
+        const auto r = readTagsParallel(paths, o);
+        for (int i = 0; i < n; ++i)
+            if (r[static_cast<size_t>(i)].format == FormatNone)
+                std::printf("rejected\t%s\n", qPrintable(paths[i]));
+    }
     return 0;
 }
 

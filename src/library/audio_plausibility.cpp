@@ -5,6 +5,7 @@
 #include <taglib/flacproperties.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/oggfile.h>
 #include <taglib/rifffile.h>
 #include <taglib/tfile.h>
 
@@ -210,6 +211,34 @@ bool mp4AtomsFitFile(TagLib::File* f, long long size) {
     return true;
 }
 
+// Ogg lengths come from the granule position of the last page, so a cut file reports the
+// length it still holds; but its last page is cut too, and a player would stop early or
+// choke on it. The last page must end within the file.
+bool oggLastPageComplete(TagLib::File* f, long fileLength) {
+    // Pages are mostly a few kilobytes; the largest is 65 307 bytes.
+    for (const long tailSize : {8192L, 65536L + 4096L}) {
+        const long from = fileLength > tailSize ? fileLength - tailSize : 0;
+        f->seek(from);
+        const TagLib::ByteVector tail = f->readBlock(static_cast<unsigned long>(fileLength - from));
+        const auto* p = reinterpret_cast<const unsigned char*>(tail.data());
+        const long n = static_cast<long>(tail.size());
+        for (long i = n - 27; i >= 0; --i) {
+            if (p[i] != 'O' || p[i + 1] != 'g' || p[i + 2] != 'g' || p[i + 3] != 'S' || p[i + 4] != 0)
+                continue;
+            const int segments = p[i + 26];
+            if (i + 27 + segments > n)
+                return false; // even the segment table is cut
+            long size = 27 + segments;
+            for (int k = 0; k < segments; ++k)
+                size += p[i + 27 + k];
+            return i + size <= n;
+        }
+        if (from == 0)
+            break;
+    }
+    return false;
+}
+
 } // namespace
 
 bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props, long fileLength) {
@@ -233,6 +262,9 @@ bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props, 
         lengthFromHeader = true;
     } else if (dynamic_cast<TagLib::RIFF::File*>(file)) {
         lengthFromHeader = true;
+    } else if (dynamic_cast<TagLib::Ogg::File*>(file)) {
+        if (!oggLastPageComplete(file, fileLength))
+            return false;
     }
 
     // Where the length comes from a header (Xing frame count, WAV data size, MP4 duration),

@@ -129,6 +129,8 @@ TEST_F(TagReaderTest, JunkIsNotAnalysedAndKeepsThePreviousTags) {
     ASSERT_TRUE(test::truncateTo(file("cut.mp3"), 0.4));
     ASSERT_TRUE(makeTone(file("cut.m4a"), 20.0));
     ASSERT_TRUE(test::truncateTo(file("cut.m4a"), 0.4));
+    ASSERT_TRUE(makeTone(file("cut.ogg"), 20.0));
+    ASSERT_TRUE(test::truncateTo(file("cut.ogg"), 0.4));
     ASSERT_TRUE(writeBytes(file("cut.wav"), test::pcmWav(8000, 80000)));
     ASSERT_TRUE(test::truncateTo(file("cut.wav"), 0.4));
     ASSERT_TRUE(writeBytes(file("zero.mp3"), {}));
@@ -141,7 +143,7 @@ TEST_F(TagReaderTest, JunkIsNotAnalysedAndKeepsThePreviousTags) {
 
     TBassTag reader;
     ASSERT_TRUE(reader.LoadFile(file("good.mp3")));
-    for (const char* junk : {"cut.flac", "cut.mp3", "cut.m4a", "cut.wav", "zero.mp3", "noise.mp3",
+    for (const char* junk : {"cut.flac", "cut.mp3", "cut.m4a", "cut.ogg", "cut.wav", "zero.mp3", "noise.mp3",
                              "noise2.mp3", "text.flac", "noise.ogg", "noise.wav", "noise.mod",
                              "missing.mp3"}) {
         EXPECT_FALSE(reader.LoadFile(file(junk))) << junk << " duration " << reader.tag.Duration;
