@@ -47,6 +47,18 @@ TEST(TM3UList, ReadsUtf8WithoutMarkAndCrLfFromAnotherSystem) {
     EXPECT_EQ(after.count(), 1);
 }
 
+TEST(TM3UList, WindowsPathsFindTheFilesOnTheRealDisk) {
+    PlaylistFixture f;
+    const QString a = f.touch(QStringLiteral("stick/music/a.mp3"));
+    const QString b = f.touch(QStringLiteral("stick/music/Pop/b.mp3"));
+    const QString c = f.touch(QStringLiteral("stick/lists/c d.mp3"));
+    const QString list = f.touch(QStringLiteral("stick/lists/win.m3u"),
+                                 "\\music\\a.mp3\r\nE:\\music\\Pop\\b.mp3\r\nfile:///C:/x/c%20d.mp3\r\n");
+    TM3UList m3u(f.services.m3uEnvironment());
+    m3u.LoadFromFile(list);
+    EXPECT_EQ(m3u.Files(), QStringList({a, b, c}));
+}
+
 TEST(TM3UList, SaveWritesRelativePathsAndKeepsTheReadEncoding) {
     PlaylistFixture f;
     const QString a = f.touch(QStringLiteral("lists/sub/a.mp3"));
