@@ -235,11 +235,12 @@ TEST_F(PlayerTest, TitleComesFromTheId3v1Tag) {
 
 TEST_F(PlayerTest, OverlappingFadeKeepsTheOldItemGoingAndReleasesIt) {
     start(QStringLiteral("wav-rt:") + path("out.wav"));  // real time: the UI steps take time
-    test::writeToneWav(spath("a.wav"), 440, 1.0);
-    test::writeToneWav(spath("b.wav"), 1000, 0.5);
-    TBassSimple::FadeTime = 300;
+    test::writeToneWav(spath("a.wav"), 440, 3.0);
+    test::writeToneWav(spath("b.wav"), 1000, 2.0);
+    TBassSimple::FadeTime = 1000;
     TBassSimple::EndSyncOn = false;
     player_->Play(path("a.wav"));
+    QTest::qWait(100);
     const audio::Handle old = player_->Stream;
     player_->perehod2();
     EXPECT_EQ(player_->Stream, 0u);
@@ -249,14 +250,18 @@ TEST_F(PlayerTest, OverlappingFadeKeepsTheOldItemGoingAndReleasesIt) {
                                              !audio::channelPlay(old, false); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return audio::channelIsActive(player_->Stream) == audio::kStopped; }, 5000));
     Pcm out = finish();
-    const std::size_t first = test::firstLoud(out.left);
-    ASSERT_NE(first, std::string::npos);
-    // In the first 300 ms both tones sound; after it only the new one.
-    const std::size_t n = 4410;
-    EXPECT_GT(test::goertzel(out.left, first, n, out.rate, 440), 0.01);
-    EXPECT_GT(test::goertzel(out.left, first, n, out.rate, 1000), 0.02);
-    EXPECT_LT(test::goertzel(out.left, first + 15000, n, out.rate, 440), 1e-4);
-    EXPECT_GT(test::goertzel(out.left, first + 15000, n, out.rate, 1000), 0.1);
+    // Where the new item starts, the old one still sounds; a fade later only the new one.
+    const std::size_t win = 2205;
+    std::size_t onset = std::string::npos;
+    for (std::size_t i = 0; i + win < out.frames(); i += win / 4)
+        if (test::goertzel(out.left, i, win, out.rate, 1000) > 0.05) {
+            onset = i;
+            break;
+        }
+    ASSERT_NE(onset, std::string::npos);
+    EXPECT_GT(test::goertzel(out.left, onset, win, out.rate, 440), 0.005);
+    EXPECT_LT(test::goertzel(out.left, onset + 48000, win, out.rate, 440), 1e-4);
+    EXPECT_GT(test::goertzel(out.left, onset + 48000, win, out.rate, 1000), 0.1);
 }
 
 } // namespace

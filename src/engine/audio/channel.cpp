@@ -164,7 +164,9 @@ bool Channel::stop() {
 
 int Channel::active() {
     std::lock_guard lock(mutex_);
-    if (state_ == kPlaying && (buffering_ || (count_ == 0 && !eof_ && !capture_)))
+    // Only a network stream stalls; a local file whose decoder is a moment behind (just
+    // started, a busy machine) is playing.
+    if (state_ == kPlaying && network_ && (buffering_ || (count_ == 0 && !eof_)))
         return kStalled;
     return state_;
 }
