@@ -1,6 +1,6 @@
-// The program entry `Korvex`.
-#include <QApplication>
-#include <QMainWindow>
+// The program entry `Korvex`: the first argument chooses the launch mode.
+#include "shell/korvex_application.h"
+#include "shell/launch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +23,13 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvex Player"));
-    window.resize(1200, 720);
-    window.show();
-    return app.exec();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const korvex::LaunchMode mode = korvex::parseLaunchMode(arguments);
+
+    korvex::KorvexApplication app(argc, argv);
+    if (mode == korvex::LaunchMode::Normal)
+        return korvex::runPlayer(arguments);
+    return korvex::runSecondaryMode(mode, arguments);
 }

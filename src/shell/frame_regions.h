@@ -1,0 +1,65 @@
+// The regions of the main window, each built by its own function: the header, the player
+// bar, the side panel and the content notebooks with their named pages. Controls the start
+// sequence and the hand-off use are kept here; every other control is found by its name.
+#pragma once
+#include "shell/notebook.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace korvex {
+
+struct HeaderRegion {
+    QFrame* Panel1 = nullptr;          // 51 px; its caption is the current section's title
+    QLabel* caption = nullptr;
+    QToolButton* SpeedButton74 = nullptr; // side-panel menu
+    QToolButton* SpeedButton63 = nullptr; // back, hidden unless a way back exists
+    QToolButton* SpeedButton6 = nullptr;  // context menu
+    QFrame* Panel36 = nullptr;            // search area, 226 px
+    QLineEdit* Edit13 = nullptr;
+    QToolButton* SpeedButton24 = nullptr;
+};
+HeaderRegion buildHeader(QWidget* parent);
+
+struct PlayerBarRegion {
+    QFrame* Panel4 = nullptr;   // 56 px
+    QFrame* Panel35 = nullptr;  // play controls, 161 px
+    QToolButton* SpeedButton7 = nullptr;  // previous
+    QToolButton* SpeedButton8 = nullptr;  // play
+    QToolButton* SpeedButton9 = nullptr;  // pause (shown while playing)
+    QToolButton* SpeedButton10 = nullptr; // next
+    QToolButton* SpeedButton11 = nullptr; // stop
+    QFrame* Panel394 = nullptr;  // info area
+    QLabel* ImageEnView3 = nullptr; // cover
+    QFrame* Panel151 = nullptr;  // title and volume
+    QFrame* Panel39 = nullptr;   // spectrum strip
+};
+PlayerBarRegion buildPlayerBar(QWidget* parent);
+
+struct SidePanelRegion {
+    QFrame* SplitView1 = nullptr; // 232 px, slides in over the content
+    QFrame* Panel108 = nullptr;   // 120 px with the cover, or 51
+    QToolButton* SpeedButton73 = nullptr; // closes the panel
+    QToolButton* SpeedButton76 = nullptr; // now-playing list
+    QToolButton* SpeedButton75 = nullptr; // side header, 33 px when shown, 0 when hidden
+    Notebook* NotebookmainMEnu = nullptr;
+    QToolButton* SpeedButton47 = nullptr; // update, shown once the window is up
+};
+SidePanelRegion buildSidePanel(QWidget* parent);
+
+struct ContentRegion {
+    QWidget* area = nullptr;
+    Notebook* NotebookMAIN = nullptr;
+    Notebook* NotebookLIB = nullptr;
+    QFrame* Panel75 = nullptr;   // notice panel
+    QLabel* Label88 = nullptr;
+    QPushButton* Button37 = nullptr;
+    QLabel* Label197 = nullptr;  // the empty-library prompt's action
+};
+ContentRegion buildContent(QWidget* parent);
+
+} // namespace korvex

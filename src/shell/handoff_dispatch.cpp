@@ -1,0 +1,47 @@
+#include "shell/handoff_dispatch.h"
+
+#include "shell/event_trace.h"
+#include "shell/log.h"
+
+namespace korvex {
+
+void dispatchHandoff(const HandoffRecord& record, ShellCommands& shell) {
+    if (record.kind == HandoffRecord::Kind::ComeToFront) {
+        shell.bringToFront();
+        return;
+    }
+    const QString& t = record.text;
+    if (t == u"0") {
+        shell.bringToFront();
+    } else if (t == u"1") {
+        if (shell.isShown(QStringLiteral("SpeedButton9")))
+            shell.click(QStringLiteral("SpeedButton9"));
+        else if (shell.isShown(QStringLiteral("SpeedButton8")))
+            shell.click(QStringLiteral("SpeedButton8"));
+    } else if (t == u"2") {
+        shell.click(QStringLiteral("SpeedButton10"));
+    } else if (t == u"3") {
+        shell.bringToFront();
+        shell.click(QStringLiteral("d5"));
+    } else if (t == u"00") {
+        shell.bringToFront();
+        shell.click(QStringLiteral("s8"));
+    } else if (t == u"01") {
+        shell.bringToFront();
+        shell.click(QStringLiteral("f11"));
+    } else if (t == u"ok") {
+        shell.bringToFront();
+        shell.newMusicChecked();
+    } else if (t == u"04") {
+        // A desktop link's code without its own start: nothing to do in a running player.
+    } else if (record.truncated) {
+        // Only the first characters arrived: that is another path, which must not be opened.
+        qCWarning(lcShell) << "hand-off: a path longer than" << handoff::kKeptChars
+                           << "characters was not opened";
+        trace::event(QStringLiteral("path too long, not opened"));
+    } else {
+        shell.openFileFolder(t);
+    }
+}
+
+} // namespace korvex

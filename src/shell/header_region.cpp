@@ -1,0 +1,52 @@
+#include "shell/frame_regions.h"
+#include "shell/widget_kit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace korvex {
+
+HeaderRegion buildHeader(QWidget* parent) {
+    using namespace kit;
+    HeaderRegion h;
+    const QColor ink(0xe8, 0xec, 0xf2);
+    h.Panel1 = panel(parent, QStringLiteral("Panel1"));
+    h.Panel1->setFixedHeight(51);
+    auto* row = new QHBoxLayout(h.Panel1);
+    row->setContentsMargins(6, 0, 10, 0);
+    row->setSpacing(4);
+
+    h.SpeedButton74 = iconButton(h.Panel1, QStringLiteral("SpeedButton74"), shapeIcon(Shape::Menu, ink), 40);
+    h.SpeedButton63 = iconButton(h.Panel1, QStringLiteral("SpeedButton63"), shapeIcon(Shape::Back, ink), 40);
+    h.SpeedButton63->hide();
+    h.caption = label(h.Panel1, QStringLiteral("Panel1Caption"));
+    h.caption->setTextFormat(Qt::PlainText);
+    h.SpeedButton6 = iconButton(h.Panel1, QStringLiteral("SpeedButton6"), shapeIcon(Shape::More, ink), 40);
+
+    h.Panel36 = panel(h.Panel1, QStringLiteral("Panel36"));
+    h.Panel36->setFixedSize(226, 34);
+    auto* search = new QHBoxLayout(h.Panel36);
+    search->setContentsMargins(10, 0, 2, 0);
+    search->setSpacing(0);
+    h.Edit13 = new QLineEdit(h.Panel36);
+    h.Edit13->setObjectName(QStringLiteral("Edit13"));
+    h.Edit13->setFrame(false);
+    h.SpeedButton24 = iconButton(h.Panel36, QStringLiteral("SpeedButton24"),
+                                 shapeIcon(Shape::Search, QColor(0x9a, 0xa4, 0xb5)), 30);
+    search->addWidget(h.Edit13);
+    search->addWidget(h.SpeedButton24);
+
+    row->addWidget(h.SpeedButton74);
+    row->addWidget(h.SpeedButton63);
+    row->addSpacing(6);
+    row->addWidget(h.caption, 1);
+    row->addWidget(h.SpeedButton6);
+    row->addSpacing(6);
+    row->addWidget(h.Panel36);
+    return h;
+}
+
+} // namespace korvex

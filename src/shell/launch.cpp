@@ -1,0 +1,66 @@
+#include "shell/launch.h"
+
+#include "core/platform/single_instance.h"
+#include "core/settings.h"
+#include "shell/base_look.h"
+#include "shell/event_trace.h"
+#include "shell/log.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
+
+namespace korvex {
+
+int runPlayer(const QStringList& arguments) {
+    auto instance = createSingleInstance();
+    switch (instance->acquire()) {
+    case SingleInstance::Lock::HeldByOther: {
+        const QString* argument = arguments.isEmpty() ? nullptr : &arguments.first();
+        const auto delivery = instance->handOff(argument, kHandoffAnswerTimeoutMs);
+        const char* outcome = delivery == SingleInstance::Delivery::Handled ? "handled"
+                              : delivery == SingleInstance::Delivery::Refused ? "refused"
+                                                                              : "no answer";
+        trace::event(QStringLiteral("handoff sent: ") + QLatin1String(outcome));
+        if (delivery != SingleInstance::Delivery::Handled)
+            qCWarning(lcShell) << "the running player did not take the hand-off:" << outcome;
+        return delivery == SingleInstance::Delivery::Handled ? 0 : 1;
+    }
+    case SingleInstance::Lock::Unavailable:
+        // Without a lock there is no way to find a running player: start anyway.
+        qCWarning(lcShell) << "starting without the single-instance check";
+        break;
+    case SingleInstance::Lock::Acquired:
+        break;
+    }
+
+    ProgramSettings look;
+    look.loadLook();
+    applyBaseLook(look.fon.value(Look::Selector));
+
+    TFormMainPlayer window(arguments);
+    window.show();
+    // Messages are taken only once the window is up; a second start retries until then.
+    instance->listen([&window](const HandoffRecord& r) { window.receiveHandoff(r); },
+                     [](const QString& reason) { trace::event(QStringLiteral("refused ") + reason); });
+    trace::event(QStringLiteral("ready"));
+    return QApplication::exec();
+}
+
+int runSecondaryMode(LaunchMode mode, const QStringList& arguments) {
+    Q_UNUSED(arguments);
+    // The one place where a mode finds its window; each window joins here when it is built.
+    const char* window = nullptr;
+    switch (mode) {
+    case LaunchMode::Lang: window = "language"; break;            // TFormlang
+    case LaunchMode::CheckMusic: window = "new-music check"; break; // Tformcheckmusic
+    case LaunchMode::Update:
+    case LaunchMode::Update1:
+    case LaunchMode::UpdateNow: window = "update"; break;          // Tformupdate
+    case LaunchMode::Normal: return runPlayer(arguments);
+    }
+    qCWarning(lcShell).noquote() << "mode" << launchModeWord(mode) << "- the" << window
+                                 << "window is not available yet";
+    return 0;
+}
+
+} // namespace korvex

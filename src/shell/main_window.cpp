@@ -1,0 +1,359 @@
+#include "shell/main_window.h"
+
+#include "core/ini_file.h"
+#include "core/lang/interface_texts.h"
+#include "core/lang/text_table.h"
+#include "core/platform/window_front.h"
+#include "core/program_folder.h"
+#include "shell/base_look.h"
+#include "shell/error_off.h"
+#include "shell/event_trace.h"
+#include "shell/handoff_dispatch.h"
+#include "shell/log.h"
+#include "shell/start_argument.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korvex {
+
+TFormMainPlayer::TFormMainPlayer(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), arguments_(arguments) {
+    setObjectName(QStringLiteral("FormMainPlayer"));
+    setMinimumSize(379, 111);
+    resize(1018, 722);
+    buildFrame();
+    attachOwnSteps();
+    FormCreate();
+}
+
+TFormMainPlayer::~TFormMainPlayer() = default;
+
+void TFormMainPlayer::buildFrame() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("FormMainPlayerClient"));
+    auto* col = new QVBoxLayout(central);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    header_ = buildHeader(central);
+    content_ = buildContent(central);
+    bar_ = buildPlayerBar(central);
+    col->addWidget(header_.Panel1);
+    col->addWidget(content_.area, 1);
+    col->addWidget(bar_.Panel4);
+    side_ = buildSidePanel(central); // over the content, outside the layout
+    setCentralWidget(central);
+
+    // Hidden controls that other parts press or read.
+    Button64 = new QPushButton(central);
+    Button64->setObjectName(QStringLiteral("Button64"));
+    Button64->hide();
+    Button65 = new QPushButton(central);
+    Button65->setObjectName(QStringLiteral("Button65"));
+    Button65->hide();
+    ALLSAVE = new QPushButton(central);
+    ALLSAVE->setObjectName(QStringLiteral("ALLSAVE"));
+    ALLSAVE->hide();
+    connect(ALLSAVE, &QPushButton::clicked, this, [this] { saveAll(); });
+    vkenter = new QTimer(this);
+    vkenter->setObjectName(QStringLiteral("vkenter"));
+    vkenter->setSingleShot(true);
+    vkenter->setInterval(1000);
+
+    gsCatcher1 = new TgsCatcher(this);
+    gsCatcher1->setEnabled(true);
+
+    connect(side_.SpeedButton73, &QToolButton::clicked, this, [this] { closeSidePanel(); });
+    traceClicks();
+}
+
+// The steps of the sequence that belong to the window itself.
+void TFormMainPlayer::attachOwnSteps() {
+    using S = StartStep;
+    sequence_.attach(S::ClearStartFlags, [this] {
+        windowShown_ = false;
+        crossfadeReady_ = false;
+        closeSidePanel();
+    });
+    sequence_.attach(S::LoadSettingsLists, [this] { settings_.loadCore(); });
+    sequence_.attach(S::WriteWindowHandle, [this] { writeWindowHandle(); });
+    sequence_.attach(S::Look, [this] {
+        settings_.loadLook();
+        applyBaseLook(settings_.fon.value(Look::Selector));
+    });
+    sequence_.attach(S::InterfaceTexts, [this] {
+        loadCurrentInterfaceTexts();
+        applyInterfaceTexts(this);
+    });
+    sequence_.attach(S::ResetStartState, [this] { ResetStartState(); });
+    sequence_.attach(S::LoadProgramSettings, [this] { settings_.loadRest(); });
+    sequence_.attach(S::Library, [this] { startLibraryOrPrompt(); });
+    sequence_.attach(S::StartArgument, [this] {
+        ApplyStartArgument(settings_.parmetr.value(Setting::StartArgument), arguments_, *this);
+    });
+    sequence_.attach(S::RealignLists, [this] { content_.Label197->setText(content_.Button37->text()); });
+    sequence_.attach(S::WindowSize, [this] { restoreWindowSize(); });
+    sequence_.attach(S::WindowShown, [this] {
+        windowShown_ = true;
+        side_.SpeedButton47->show();
+    });
+    sequence_.attach(S::CrossfadeReady, [this] { crossfadeReady_ = true; });
+    sequence_.attach(S::UpdateCheck, [this] { startSecondaryMode(QStringLiteral("update")); });
+
+    sequence_.attach(S::StopPlayback, [this] { click(QStringLiteral("SpeedButton11")); });
+    sequence_.attach(S::SaveAll, [this] { ALLSAVE->click(); });
+    sequence_.attach(S::EndProcess, [] { QCoreApplication::quit(); });
+}
+
+void TFormMainPlayer::FormCreate() {
+    sequence_.run(StartStep::JumpList, StartStep::WriteWindowHandle);
+}
+
+void TFormMainPlayer::FormShow() {
+    sequence_.run(StartStep::VkSignInWindow, StartStep::ColumnLayouts);
+    QStringList waiting;
+    for (StartStep s : sequence_.waiting(StartStep::JumpList, StartStep::EndProcess))
+        waiting.append(QString::fromLatin1(stepName(s)));
+    qCDebug(lcShell).noquote() << "start steps no subsystem has joined yet:" << waiting.join(u' ');
+    trace::event(QStringLiteral("shown"));
+    honourScreenshotRequest();
+}
+
+void TFormMainPlayer::FormActivate() {
+    if (windowShown_)
+        sequence_.run(StartStep::Activate, StartStep::Activate);
+}
+
+void TFormMainPlayer::FormClose() {
+    trace::event(QStringLiteral("closing"));
+    sequence_.run(StartStep::JumpListReset, StartStep::EndProcess);
+}
+
+void TFormMainPlayer::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TFormMainPlayer::closeEvent(QCloseEvent* event) {
+    // The window stays; the close sequence saves everything and then ends the program.
+    event->ignore();
+    if (closing_)
+        return;
+    closing_ = true;
+    FormClose();
+}
+
+void TFormMainPlayer::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormMainPlayer::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const int w = width();
+    bar_.Panel151->setVisible(w >= 541);
+    bar_.ImageEnView3->setVisible(w >= 620);
+    bar_.Panel39->setVisible(w > 399);
+    header_.caption->setVisible(w > 399);
+    closeSidePanel();
+}
+
+void TFormMainPlayer::placeSidePanel() {
+    QWidget* client = centralWidget();
+    side_.SplitView1->setGeometry(0, 0, 232, client->height() - bar_.Panel4->height());
+}
+
+void TFormMainPlayer::openSidePanel() {
+    placeSidePanel();
+    side_.SplitView1->show();
+    side_.SplitView1->raise();
+}
+
+void TFormMainPlayer::closeSidePanel() {
+    side_.SplitView1->hide();
+}
+
+void TFormMainPlayer::setHeaderTitle(const QString& title) {
+    header_.caption->setText(title);
+}
+
+void TFormMainPlayer::writeWindowHandle() {
+    // Read by nothing on this platform (the hand-off finds the player by its socket), but
+    // kept for tools that look for the running window.
+    IniFile ini;
+    const QString path = ProgramFolder::file(QStringLiteral("ini.ini"));
+    ini.load(path);
+    ini.setValue(QStringLiteral("Program"), QStringLiteral("Handle"), QString::number(winId()));
+    if (!ini.save(path))
+        qCWarning(lcShell) << "cannot write" << path;
+}
+
+void TFormMainPlayer::ResetStartState() {
+    setWindowTitle(QStringLiteral("Korvex Player"));
+    side_.SpeedButton75->setFixedHeight(0);
+    closeSidePanel();
+    switchPage(this, QStringLiteral("NotebookPERS"), QStringLiteral("basic"));
+    switchPage(this, QStringLiteral("NotebookRADIO"), QStringLiteral("list"));
+    switchPage(this, QStringLiteral("NotebookmainMEnu"), QStringLiteral("main"));
+    switchPage(this, QStringLiteral("NotebookMAIN"), QStringLiteral("lib"));
+    switchPage(this, QStringLiteral("NotebookRADIOCatalog"), QStringLiteral("radio"));
+    switchPage(this, QStringLiteral("NotebookShowVk"), QStringLiteral("music"));
+    switchPage(this, QStringLiteral("NotebookVK"), QStringLiteral("fr"));
+}
+
+void TFormMainPlayer::startLibraryOrPrompt() {
+    bool hasFolders = false;
+    for (const QString& f : settings_.findFolders)
+        hasFolders = hasFolders || !f.trimmed().isEmpty();
+    if (!hasFolders) {
+        content_.NotebookLIB->setActivePage(QStringLiteral("nofile"));
+        content_.Label88->setText(itext(207));
+        content_.Button37->setText(itext(206));
+        content_.Panel75->show();
+        return;
+    }
+    if (libraryStart_)
+        libraryStart_();
+    if (settings_.parmetr.flag(Setting::CheckMusicAtStart))
+        startSecondaryMode(QStringLiteral("checkmusic"));
+    if (!startArgumentOpensOwnPage(arguments_))
+        click(QStringLiteral("d4"));
+    const auto* d4q = findChild<QAbstractButton*>(QStringLiteral("d4q"));
+    side_.SpeedButton75->setText(itext(285) + QStringLiteral("  ") + (d4q ? d4q->text() : QString()));
+}
+
+void TFormMainPlayer::restoreWindowSize() {
+    if (settings_.parmetr.value(Setting::Maximized) == u"1") {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else if (settings_.hasWindowRect) {
+        move(settings_.windowRect.topLeft());
+        resize(settings_.windowRect.size().expandedTo(minimumSize()));
+    }
+}
+
+void TFormMainPlayer::saveAll() {
+    ProgramSettings::SaveHooks hooks;
+    hooks.windowState = [this] {
+        if (isFullScreen())
+            return WindowState::FullScreen;
+        if (isMinimized())
+            return WindowState::Minimized;
+        return isMaximized() ? WindowState::Maximized : WindowState::Normal;
+    };
+    hooks.normalGeometry = [this] { return QRect(pos(), size()); };
+    if (!settings_.saveAll(hooks))
+        qCWarning(lcShell) << "some settings files could not be written";
+    trace::event(QStringLiteral("saved"));
+}
+
+void TFormMainPlayer::startSecondaryMode(const QString& word) {
+    trace::event(QStringLiteral("start mode ") + word);
+    if (startMode_) {
+        startMode_(word);
+        return;
+    }
+    // Secondary processes are never ended from here: a new-music check must finish writing
+    // the library lists, and an update window belongs to the user.
+    if (!QProcess::startDetached(ProgramFolder::executable(), {word}))
+        qCWarning(lcShell).noquote() << "cannot start the" << word << "mode";
+}
+
+void TFormMainPlayer::traceClicks() {
+    if (!trace::enabled())
+        return;
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (b->objectName().isEmpty())
+            continue;
+        connect(b, &QAbstractButton::clicked, this,
+                [name = b->objectName()] { trace::event(QStringLiteral("click ") + name); });
+    }
+}
+
+void TFormMainPlayer::honourScreenshotRequest() {
+    const QString path = qEnvironmentVariable("KORVEX_SCREENSHOT");
+    if (path.isEmpty())
+        return;
+    // Once, after the first layout and paint; the run ends afterwards (scripts take pictures).
+    QTimer::singleShot(400, this, [this, path] {
+        if (qEnvironmentVariable("KORVEX_SCREENSHOT_SIDE") == u"1")
+            openSidePanel();
+        QApplication::processEvents();
+        const bool ok = grab().save(path);
+        qCInfo(lcShell).noquote() << (ok ? "screenshot written to" : "cannot write screenshot") << path;
+        QCoreApplication::exit(ok ? 0 : 1);
+    });
+}
+
+// ---- hand-off and start commands ----
+
+void TFormMainPlayer::receiveHandoff(const HandoffRecord& record) {
+    trace::event(record.kind == HandoffRecord::Kind::ComeToFront
+                     ? QStringLiteral("handoff front")
+                     : QStringLiteral("handoff text ") + record.text);
+    dispatchHandoff(record, *this);
+}
+
+void TFormMainPlayer::bringToFront() {
+    bringWindowToFront(this);
+    trace::event(QStringLiteral("front"));
+}
+
+void TFormMainPlayer::click(const QString& control) {
+    if (auto* b = findChild<QAbstractButton*>(control)) {
+        b->click();
+        return;
+    }
+    qCInfo(lcShell).noquote() << "no control" << control << "in this build; command ignored";
+    trace::event(QStringLiteral("missing ") + control);
+}
+
+bool TFormMainPlayer::isShown(const QString& control) const {
+    const QWidget* w = findChild<QWidget*>(control);
+    return w && !w->isHidden();
+}
+
+void TFormMainPlayer::setCaption(const QString& control, const QString& text) {
+    if (auto* b = findChild<QAbstractButton*>(control))
+        b->setText(text);
+    else if (auto* l = findChild<QLabel*>(control))
+        l->setText(text);
+}
+
+void TFormMainPlayer::startTimer(const QString& timer) {
+    if (auto* t = findChild<QTimer*>(timer))
+        t->start();
+}
+
+void TFormMainPlayer::openFileFolder(const QString& path) {
+    trace::event(QStringLiteral("open ") + path);
+    if (openFileFolder_)
+        openFileFolder_(path);
+    else
+        qCInfo(lcShell).noquote() << "opening files is not part of this build yet:" << path;
+}
+
+void TFormMainPlayer::newMusicChecked() {
+    if (reloadNewMusicLists_)
+        reloadNewMusicLists_();
+    content_.Label88->setText(itext(205));
+    content_.Button37->setText(itext(206));
+    content_.Panel75->show();
+}
+
+void TFormMainPlayer::setSideMode(const QString& mode) {
+    sideMode_ = mode;
+}
+
+} // namespace korvex

@@ -1,0 +1,113 @@
+// The main window `TFormMainPlayer`: the composition root. It builds the regions, owns the
+// settings and the start-up state, runs the start and close sequences and receives the
+// hand-off; the subsystems' controllers attach their parts to the sequence and to the hooks.
+#pragma once
+#include "core/platform/handoff_record.h"
+#include "core/settings.h"
+#include "shell/frame_regions.h"
+#include "shell/shell_commands.h"
+#include "shell/startup_sequence.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+
+class QPushButton;
+class QTimer;
+
+namespace korvex {
+
+class TgsCatcher;
+
+class TFormMainPlayer : public QMainWindow, public ShellCommands {
+    Q_OBJECT
+public:
+    // `arguments`: the command line without the program.
+    explicit TFormMainPlayer(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TFormMainPlayer() override;
+
+    // The running player's message handler for a second start (`GetMessage` / `MyMessage`).
+    void receiveHandoff(const HandoffRecord& record);
+
+    StartupSequence& sequence() { return sequence_; }
+    ProgramSettings& settings() { return settings_; }
+    TgsCatcher* catcher() const { return gsCatcher1; }
+
+    // Opening a handed-in file or folder (`OpenFilefolder`), provided by the playlists.
+    void setOpenFileFolder(std::function<void(const QString&)> open) { openFileFolder_ = std::move(open); }
+    // Re-reading the library lists after a new-music check ("ok"), provided by the library.
+    void setReloadNewMusicLists(std::function<void()> reload) { reloadNewMusicLists_ = std::move(reload); }
+
+    // The library's own start when folders are set: watchers, lists, patterns, playlist pages.
+    void setLibraryStart(std::function<void()> start) { libraryStart_ = std::move(start); }
+
+    // Starts this program in a secondary mode; tests record the requests instead.
+    void setModeStarter(std::function<void(const QString& word)> start) { startMode_ = std::move(start); }
+
+    bool windowShownFlag() const { return windowShown_; }
+    bool crossfadeReadyFlag() const { return crossfadeReady_; }
+    QString sideMode() const { return sideMode_; }
+
+    void openSidePanel();
+    void closeSidePanel();
+    void setHeaderTitle(const QString& title);
+
+    // ShellCommands
+    void bringToFront() override;
+    void click(const QString& control) override;
+    bool isShown(const QString& control) const override;
+    void setCaption(const QString& control, const QString& text) override;
+    void startTimer(const QString& timer) override;
+    void openFileFolder(const QString& path) override;
+    void newMusicChecked() override;
+    void setSideMode(const QString& mode) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+
+    void buildFrame();
+    void attachOwnSteps();
+    void writeWindowHandle();
+    void ResetStartState();
+    void startLibraryOrPrompt();
+    void restoreWindowSize();
+    void saveAll();
+    void startSecondaryMode(const QString& word);
+    void traceClicks();
+    void honourScreenshotRequest();
+    void placeSidePanel();
+
+    QStringList arguments_;
+    ProgramSettings settings_;
+    StartupSequence sequence_;
+    HeaderRegion header_;
+    PlayerBarRegion bar_;
+    SidePanelRegion side_;
+    ContentRegion content_;
+    TgsCatcher* gsCatcher1 = nullptr;
+    QTimer* vkenter = nullptr;
+    QPushButton* Button64 = nullptr; // album desktop links
+    QPushButton* Button65 = nullptr; // artist desktop links
+    QPushButton* ALLSAVE = nullptr;  // the save routine
+
+    std::function<void(const QString&)> openFileFolder_;
+    std::function<void()> reloadNewMusicLists_;
+    std::function<void()> libraryStart_;
+    std::function<void(const QString&)> startMode_;
+    bool windowShown_ = false;
+    bool crossfadeReady_ = false;
+    bool shownOnce_ = false;
+    bool closing_ = false;
+    QString sideMode_; // `Label154`
+};
+
+} // namespace korvex

@@ -1,0 +1,97 @@
+#include "shell/frame_regions.h"
+#include "shell/widget_kit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korvex {
+namespace {
+
+Notebook* nestedNotebook(QWidget* host, const QString& name, const QStringList& pages) {
+    auto* l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* nb = new Notebook(name, host);
+    for (const QString& p : pages)
+        nb->addPage(p);
+    l->addWidget(nb);
+    return nb;
+}
+
+QStringList names(std::initializer_list<const char*> list) {
+    QStringList out;
+    for (const char* n : list)
+        out.append(QString::fromLatin1(n));
+    return out;
+}
+
+// The empty-library prompt: a picture and the action's name; the notice panel above says why.
+QWidget* emptyLibraryPage(ContentRegion& c) {
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->addStretch(2);
+    QLabel* picture = kit::label(page, QStringLiteral("Image82"));
+    picture->setPixmap(kit::glyphIcon(QChar(0x266B), QColor(0x5a, 0x8d, 0xee), 64).pixmap(96, 96));
+    picture->setAlignment(Qt::AlignCenter);
+    c.Label197 = kit::label(page, QStringLiteral("Label197"));
+    c.Label197->setAlignment(Qt::AlignCenter);
+    col->addWidget(picture);
+    col->addSpacing(12);
+    col->addWidget(c.Label197);
+    col->addStretch(3);
+    return page;
+}
+
+} // namespace
+
+ContentRegion buildContent(QWidget* parent) {
+    ContentRegion c;
+    c.area = new QWidget(parent);
+    c.area->setObjectName(QStringLiteral("ContentArea"));
+    auto* col = new QVBoxLayout(c.area);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    // The notice panel (new music found, no library folders) above the pages.
+    c.Panel75 = kit::panel(c.area, QStringLiteral("Panel75"));
+    auto* notice = new QHBoxLayout(c.Panel75);
+    notice->setContentsMargins(16, 8, 12, 8);
+    c.Label88 = kit::label(c.Panel75, QStringLiteral("Label88"));
+    c.Label88->setWordWrap(true);
+    c.Button37 = new QPushButton(c.Panel75);
+    c.Button37->setObjectName(QStringLiteral("Button37"));
+    c.Button37->setCursor(Qt::PointingHandCursor);
+    notice->addWidget(c.Label88, 1);
+    notice->addWidget(c.Button37);
+    c.Panel75->hide();
+
+    c.NotebookMAIN = new Notebook(QStringLiteral("NotebookMAIN"), c.area);
+    QWidget* lib = c.NotebookMAIN->addPage(QStringLiteral("lib"));
+    for (const QString& p : names({"par", "video", "show", "hub", "vis", "first", "sel"}))
+        c.NotebookMAIN->addPage(p);
+
+    c.NotebookLIB = nestedNotebook(lib, QStringLiteral("NotebookLIB"),
+                                   names({"sort", "all", "playlist", "video", "radio", "vk", "top", "load"}));
+    c.NotebookLIB->addPage(QStringLiteral("nofile"), emptyLibraryPage(c));
+    nestedNotebook(c.NotebookLIB->page(QStringLiteral("playlist")), QStringLiteral("NotebookPLAYLIST"),
+                   names({"list", "mplay"}));
+    nestedNotebook(c.NotebookLIB->page(QStringLiteral("radio")), QStringLiteral("NotebookRADIOCatalog"),
+                   names({"radio"}));
+    nestedNotebook(c.NotebookLIB->page(QStringLiteral("vk")), QStringLiteral("NotebookShowVk"),
+                   names({"music", "video"}));
+    nestedNotebook(c.NotebookLIB->page(QStringLiteral("top")), QStringLiteral("NotebookTOP"),
+                   names({"artist", "music", "song", "pl"}));
+
+    // The pages as they stand before the start selects the real ones.
+    c.NotebookMAIN->setActivePage(QStringLiteral("lib"));
+    c.NotebookLIB->setActivePage(QStringLiteral("all"));
+    switchPage(c.area, QStringLiteral("NotebookPLAYLIST"), QStringLiteral("mplay"));
+
+    col->addWidget(c.Panel75);
+    col->addWidget(c.NotebookMAIN, 1);
+    return c;
+}
+
+} // namespace korvex

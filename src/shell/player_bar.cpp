@@ -1,0 +1,62 @@
+#include "shell/frame_regions.h"
+#include "shell/widget_kit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korvex {
+
+PlayerBarRegion buildPlayerBar(QWidget* parent) {
+    using namespace kit;
+    PlayerBarRegion b;
+    const QColor ink(0xe8, 0xec, 0xf2);
+    b.Panel4 = panel(parent, QStringLiteral("Panel4"));
+    b.Panel4->setFixedHeight(56);
+    auto* row = new QHBoxLayout(b.Panel4);
+    row->setContentsMargins(8, 0, 12, 0);
+    row->setSpacing(8);
+
+    b.Panel35 = panel(b.Panel4, QStringLiteral("Panel35"));
+    b.Panel35->setFixedWidth(161);
+    auto* controls = new QHBoxLayout(b.Panel35);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(0);
+    b.SpeedButton7 = iconButton(b.Panel35, QStringLiteral("SpeedButton7"), shapeIcon(Shape::Previous, ink), 36);
+    b.SpeedButton8 = iconButton(b.Panel35, QStringLiteral("SpeedButton8"), shapeIcon(Shape::Play, ink), 44);
+    b.SpeedButton9 = iconButton(b.Panel35, QStringLiteral("SpeedButton9"), shapeIcon(Shape::Pause, ink), 44);
+    b.SpeedButton9->hide();
+    b.SpeedButton10 = iconButton(b.Panel35, QStringLiteral("SpeedButton10"), shapeIcon(Shape::Next, ink), 36);
+    b.SpeedButton11 = iconButton(b.Panel35, QStringLiteral("SpeedButton11"), shapeIcon(Shape::Stop, ink), 36);
+    b.SpeedButton8->setProperty("accent", true);
+    b.SpeedButton9->setProperty("accent", true);
+    for (QToolButton* t : {b.SpeedButton7, b.SpeedButton8, b.SpeedButton9, b.SpeedButton10, b.SpeedButton11})
+        controls->addWidget(t);
+
+    b.Panel394 = panel(b.Panel4, QStringLiteral("Panel394"));
+    auto* info = new QHBoxLayout(b.Panel394);
+    info->setContentsMargins(0, 0, 0, 0);
+    info->setSpacing(10);
+    b.ImageEnView3 = label(b.Panel394, QStringLiteral("ImageEnView3"));
+    b.ImageEnView3->setFixedSize(40, 40);
+    b.ImageEnView3->setAlignment(Qt::AlignCenter);
+    b.ImageEnView3->setPixmap(glyphIcon(QChar(0x266B), QColor(0x6c, 0x77, 0x8a), 22).pixmap(22, 22));
+    b.Panel151 = panel(b.Panel394, QStringLiteral("Panel151"));
+    auto* titleArea = new QVBoxLayout(b.Panel151);
+    titleArea->setContentsMargins(0, 6, 0, 6);
+    titleArea->setSpacing(2);
+    b.Panel39 = panel(b.Panel151, QStringLiteral("Panel39"));
+    b.Panel39->setFixedHeight(18);
+    titleArea->addStretch(1);
+    titleArea->addWidget(b.Panel39);
+    info->addWidget(b.ImageEnView3);
+    info->addWidget(b.Panel151, 1);
+
+    row->addWidget(b.Panel35);
+    row->addWidget(b.Panel394, 1);
+    return b;
+}
+
+} // namespace korvex

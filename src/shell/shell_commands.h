@@ -1,0 +1,26 @@
+// What the hand-off and the start argument may do to the main window: commands are clicks of
+// named controls, so each code takes the same path as the user's own click.
+#pragma once
+#include <QString>
+
+namespace korvex {
+
+class ShellCommands {
+public:
+    virtual ~ShellCommands() = default;
+    virtual void bringToFront() = 0;
+    // Clicks the control of that name; a control that does not exist is logged and skipped.
+    virtual void click(const QString& control) = 0;
+    // The control is set visible (as its own flag says, whether or not the window is shown).
+    virtual bool isShown(const QString& control) const = 0;
+    virtual void setCaption(const QString& control, const QString& text) = 0;
+    virtual void startTimer(const QString& timer) = 0;
+    // A file or folder to open ("anything else" of the hand-off).
+    virtual void openFileFolder(const QString& path) = 0;
+    // The new-music check has finished writing the library lists ("ok").
+    virtual void newMusicChecked() = 0;
+    // The side mode (`Label154`).
+    virtual void setSideMode(const QString& mode) = 0;
+};
+
+} // namespace korvex

@@ -1,0 +1,117 @@
+// The hand-off codes and the start argument, against a window stand-in that records what it
+// was asked to do.
+#include "shell/handoff_dispatch.h"
+#include "shell/launch_mode.h"
+#include "shell/start_argument.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvex;
+
+namespace {
+class Recorder : public ShellCommands {
+public:
+    QStringList log;
+    QStringList shown;
+    void bringToFront() override { log << QStringLiteral("front"); }
+    void click(const QString& c) override { log << QStringLiteral("click ") + c; }
+    bool isShown(const QString& c) const override { return shown.contains(c); }
+    void setCaption(const QString& c, const QString& t) override { log << QStringLiteral("caption %1=%2").arg(c, t); }
+    void startTimer(const QString& t) override { log << QStringLiteral("timer ") + t; }
+    void openFileFolder(const QString& p) override { log << QStringLiteral("open ") + p; }
+    void newMusicChecked() override { log << QStringLiteral("new music"); }
+    void setSideMode(const QString& m) override { log << QStringLiteral("side ") + m; }
+};
+
+HandoffRecord text(const QString& t, bool truncated = false) {
+    return {HandoffRecord::Kind::Text, t, truncated};
+}
+} // namespace
+
+TEST(Handoff, EachCodeActsAloneAndAnythingElseIsAPath) {
+    struct Case {
+        HandoffRecord record;
+        QStringList shown;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{HandoffRecord::Kind::ComeToFront, {}, false}, {}, {QStringLiteral("front")}},
+        {text(QStringLiteral("0")), {}, {QStringLiteral("front")}},
+        {text(QStringLiteral("1")), {QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9")},
+         {QStringLiteral("click SpeedButton9")}},
+        {text(QStringLiteral("1")), {QStringLiteral("SpeedButton8")}, {QStringLiteral("click SpeedButton8")}},
+        {text(QStringLiteral("1")), {}, {}},
+        {text(QStringLiteral("2")), {}, {QStringLiteral("click SpeedButton10")}},
+        {text(QStringLiteral("3")), {}, {QStringLiteral("front"), QStringLiteral("click d5")}},
+        {text(QStringLiteral("00")), {}, {QStringLiteral("front"), QStringLiteral("click s8")}},
+        {text(QStringLiteral("01")), {}, {QStringLiteral("front"), QStringLiteral("click f11")}},
+        {text(QStringLiteral("ok")), {}, {QStringLiteral("front"), QStringLiteral("new music")}},
+        {text(QStringLiteral("04")), {}, {}},
+        {text(QStringLiteral("05")), {}, {QStringLiteral("open 05")}},
+        {text(QStringLiteral("Lang")), {}, {QStringLiteral("open Lang")}},
+        {text(QStringLiteral("OK")), {}, {QStringLiteral("open OK")}},
+        {text(QStringLiteral(" 2")), {}, {QStringLiteral("open  2")}},
+        {text(QStringLiteral("/music/a.mp3")), {}, {QStringLiteral("open /music/a.mp3")}},
+        // Only the start of a longer path arrived: opening it would open something else.
+        {text(QString(255, QLatin1Char('p')), true), {}, {}},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        r.shown = c.shown;
+        dispatchHandoff(c.record, r);
+        EXPECT_EQ(r.log, c.expected) << c.record.text.left(20).toStdString();
+    }
+}
+
+TEST(StartArgument, AppliedOnlyWithSetting38AndByCode) {
+    struct Case {
+        QString setting;
+        QStringList args;
+        QStringList expected;
+    };
+    const QString on = QStringLiteral("00");
+    const Case cases[] = {
+        {QStringLiteral("0"), {QStringLiteral("/a.mp3")}, {}},
+        {QStringLiteral("00 "), {QStringLiteral("3")}, {}},
+        {on, {}, {}},
+        {on, {QStringLiteral("/a.mp3")}, {QStringLiteral("open /a.mp3"), QStringLiteral("side lib")}},
+        {on, {QStringLiteral("ok")}, {QStringLiteral("open ok"), QStringLiteral("side lib")}},
+        {on, {QStringLiteral("0")}, {}},
+        {on, {QStringLiteral("1")}, {}},
+        {on, {QStringLiteral("2")}, {}},
+        {on, {QStringLiteral("3")}, {QStringLiteral("front"), QStringLiteral("click d5")}},
+        {on, {QStringLiteral("00")}, {QStringLiteral("front"), QStringLiteral("click s8")}},
+        {on, {QStringLiteral("01")}, {QStringLiteral("front"), QStringLiteral("timer vkenter")}},
+        {on, {QStringLiteral("04"), QStringLiteral("Album X")},
+         {QStringLiteral("caption Button64=Album X"), QStringLiteral("click Button64"), QStringLiteral("front")}},
+        {on, {QStringLiteral("05"), QStringLiteral("Artist Y")},
+         {QStringLiteral("caption Button65=Artist Y"), QStringLiteral("click Button65"), QStringLiteral("front")}},
+        {on, {QStringLiteral("05")}, {QStringLiteral("front")}},
+    };
+    for (const Case& c : cases) {
+        Recorder r;
+        ApplyStartArgument(c.setting, c.args, r);
+        EXPECT_EQ(r.log, c.expected) << c.args.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(startArgumentOpensOwnPage({QStringLiteral("00")}));
+    EXPECT_FALSE(startArgumentOpensOwnPage({QStringLiteral("2")}));
+    EXPECT_FALSE(startArgumentOpensOwnPage({}));
+}
+
+TEST(LaunchMode, WordsAreExactAndCaseSensitive) {
+    const std::pair<QStringList, LaunchMode> cases[] = {
+        {{}, LaunchMode::Normal},
+        {{QStringLiteral("lang")}, LaunchMode::Lang},
+        {{QStringLiteral("checkmusic")}, LaunchMode::CheckMusic},
+        {{QStringLiteral("update")}, LaunchMode::Update},
+        {{QStringLiteral("update1")}, LaunchMode::Update1},
+        {{QStringLiteral("updatenow"), QStringLiteral("x")}, LaunchMode::UpdateNow},
+        {{QStringLiteral("Lang")}, LaunchMode::Normal},
+        {{QStringLiteral("UPDATE")}, LaunchMode::Normal},
+        {{QStringLiteral("update ")}, LaunchMode::Normal},
+        {{QStringLiteral("/x"), QStringLiteral("lang")}, LaunchMode::Normal},
+    };
+    for (const auto& [args, mode] : cases)
+        EXPECT_EQ(parseLaunchMode(args), mode) << args.join(u' ').toStdString();
+    EXPECT_EQ(launchModeWord(LaunchMode::Update1), QStringLiteral("update1"));
+}

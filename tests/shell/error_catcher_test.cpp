@@ -1,0 +1,109 @@
+#include "shell/error_off.h"
+#include "shell/korvex_application.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace korvex;
+
+namespace {
+// A window with one button whose handler fails on its first click and works afterwards.
+struct FailingWindow {
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("go"), &window);
+    int reachedEnd = 0;
+    int clicks = 0;
+    FailingWindow() {
+        window.setObjectName(QStringLiteral("FormMainPlayer"));
+        QObject::connect(button, &QPushButton::clicked, [this] {
+            if (++clicks == 1)
+                throw std::out_of_range("list index out of bounds (3)");
+            ++reachedEnd;
+        });
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+struct InFolder {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    InFolder() { QDir::setCurrent(dir.path()); }
+    ~InFolder() { QDir::setCurrent(previous); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
+};
+} // namespace
+
+TEST(ErrorCatcher, HandlerEndsSilentlyAndTheNextActionWorks) {
+    InFolder folder;
+    FailingWindow w;
+    TgsCatcher catcher(&w.window);
+    catcher.setEnabled(true);
+
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    EXPECT_EQ(w.clicks, 1);
+    EXPECT_EQ(w.reachedEnd, 0);           // the handler ended at the exception
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // no dialog
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    EXPECT_EQ(w.reachedEnd, 1);
+    EXPECT_TRUE(folder.files().isEmpty()); // catch-only: no report files
+    EXPECT_TRUE(catcher.ReportBase().endsWith(QStringLiteral("_debug")));
+}
+
+TEST(ErrorCatcher, WritesTheFourLineReportNamedAfterTheMoment) {
+    InFolder folder;
+    FailingWindow w;
+    TgsCatcher catcher(&w.window);
+    catcher.setEnabled(true);
+    catcher.setCollectInfo(true);
+    catcher.setGenerateScreenshot(true);
+    catcher.setUseJpegFormat(true); // the JPEG form writes no picture
+    catcher.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(18, 45, 12)); });
+
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+                         + QStringLiteral("_FormMainPlayer_07032024_184512_debug");
+    EXPECT_EQ(catcher.ReportBase(), base);
+    EXPECT_EQ(folder.files(), QStringList{base + QStringLiteral(".txt")});
+    QFile f(folder.dir.filePath(base + QStringLiteral(".txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray expected = "--- This report is created by automated reporting system.\r\n"
+                                "Computer name is: [" + TgsCatcher::ComputerName().toUtf8() + "]\r\n"
+                                "User name is: [" + TgsCatcher::UserName().toUtf8() + "]\r\n"
+                                "--- End of report ---------------------------------------\r\n";
+    EXPECT_EQ(f.readAll(), expected);
+    EXPECT_FALSE(TgsCatcher::UserName().isEmpty());
+
+    // A bitmap is written when asked for without the JPEG option.
+    catcher.setUseJpegFormat(false);
+    w.clicks = 0;
+    catcher.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(18, 45, 13)); });
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(folder.dir.filePath(catcher.ReportBase() + QStringLiteral(".bmp"))));
+}
+
+TEST(ErrorCatcher, DisablingOrDestroyingClearsTheApplicationHook) {
+    auto* owner = new QObject;
+    auto* a = new TgsCatcher(owner);
+    a->setEnabled(true);
+    EXPECT_TRUE(KorvexApplication::hasExceptionHandler());
+    a->setEnabled(false);
+    EXPECT_FALSE(KorvexApplication::hasExceptionHandler());
+    a->setEnabled(true);
+    delete owner;
+    EXPECT_FALSE(KorvexApplication::hasExceptionHandler());
+
+    // Without a catcher an escaping exception is still dropped: the program goes on.
+    FailingWindow w;
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    EXPECT_EQ(w.reachedEnd, 1);
+}

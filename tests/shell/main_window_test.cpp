@@ -1,0 +1,179 @@
+// The frame, the start and the close of the main window in this process, on a throw-away
+// program folder.
+#include "core/ini_file.h"
+#include "core/lang/interface_texts.h"
+#include "core/settings.h"
+#include "shell/main_window.h"
+#include "shell/notebook.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using namespace korvex;
+
+namespace {
+struct Started {
+    test::TempProgramFolder folder;
+    QStringList modes;
+    std::unique_ptr<TFormMainPlayer> window;
+    QStringList clicks;
+
+    explicit Started(const QStringList& args = {}, const QByteArray& findFolders = {}) {
+        folder.write(QStringLiteral("zunosys/findfolder.ini"), findFolders);
+        window = std::make_unique<TFormMainPlayer>(args);
+        window->setModeStarter([this](const QString& w) { modes << w; });
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked, [this, b] { clicks << b->objectName(); });
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    Notebook* nb(const char* name) const { return window->findChild<Notebook*>(QString::fromLatin1(name)); }
+    template <typename T = QWidget>
+    T* control(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+};
+} // namespace
+
+TEST(MainWindow, FrameHoldsEveryRegionNotebookAndNamedPage) {
+    Started s;
+    const std::pair<const char*, std::vector<const char*>> tree[] = {
+        {"NotebookMAIN", {"lib", "par", "video", "show", "hub", "vis", "first", "sel"}},
+        {"NotebookLIB", {"sort", "all", "playlist", "video", "radio", "vk", "top", "load", "nofile"}},
+        {"NotebookPLAYLIST", {"list", "mplay"}},
+        {"NotebookRADIOCatalog", {"radio"}},
+        {"NotebookShowVk", {"music", "video"}},
+        {"NotebookTOP", {"artist", "music", "song", "pl"}},
+        {"NotebookmainMEnu", {"main", "music", "VK", "radio", "par", "folder", "play", "op", "vkfr",
+                              "radioop", "ar", "addinpl", "addalvk", "addradio", "addcover", "top", "sel"}},
+        {"NotebookPAR", {"parlib", "play", "eq", "info", "radio", "per", "slaid", "file", "about", "eqpar"}},
+        {"NotebookEQ", {"eq", "ef", "my"}},
+        {"NotebookTAG", {"tag", "ly", "coverart"}},
+        {"NotebookPERS", {"basic", "lib", "ext"}},
+        {"NotebookVK", {"fr", "al"}},
+        {"NotebookRADIO", {"list"}},
+    };
+    for (const auto& [name, pages] : tree) {
+        Notebook* n = s.nb(name);
+        ASSERT_NE(n, nullptr) << name;
+        QStringList sortedPages = n->pageNames();
+        QStringList expected;
+        for (const char* p : pages)
+            expected.append(QString::fromLatin1(p));
+        sortedPages.sort();
+        expected.sort();
+        EXPECT_EQ(sortedPages, expected) << name;
+    }
+    // The start pages of the reset state.
+    EXPECT_EQ(s.nb("NotebookmainMEnu")->activePage(), QStringLiteral("main"));
+    EXPECT_EQ(s.nb("NotebookMAIN")->activePage(), QStringLiteral("lib"));
+    EXPECT_EQ(s.nb("NotebookVK")->activePage(), QStringLiteral("fr"));
+    EXPECT_EQ(s.nb("NotebookPLAYLIST")->activePage(), QStringLiteral("mplay"));
+
+    // One helper switches every notebook; an unknown name changes nothing.
+    EXPECT_TRUE(switchPage(s.window.get(), QStringLiteral("NotebookMAIN"), QStringLiteral("hub")));
+    EXPECT_FALSE(switchPage(s.window.get(), QStringLiteral("NotebookMAIN"), QStringLiteral("ar")));
+    EXPECT_FALSE(switchPage(s.window.get(), QStringLiteral("NotebookMAIN"), QStringLiteral("HUB")));
+    EXPECT_EQ(s.nb("NotebookMAIN")->activePage(), QStringLiteral("hub"));
+
+    for (const char* name : {"Panel1", "Panel4", "Panel35", "Panel394", "Panel151", "Panel39", "Panel36",
+                             "Edit13", "SpeedButton24", "SpeedButton74", "SpeedButton6", "SpeedButton63",
+                             "SplitView1", "Panel108", "SpeedButton73", "SpeedButton75", "SpeedButton76",
+                             "SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10", "SpeedButton11",
+                             "d4", "d4q", "d5", "s8", "f11", "c2", "d9", "d8", "SpeedButton47", "SpeedButton88",
+                             "SpeedButton97", "SpeedButton69", "SpeedButton70", "SpeedButton87", "Button64",
+                             "Button65", "ALLSAVE", "Panel75", "Label88", "Button37", "Image82", "ImageEnView3"})
+        EXPECT_NE(s.control(name), nullptr) << name;
+    EXPECT_NE(s.window->findChild<QTimer*>(QStringLiteral("vkenter")), nullptr);
+    EXPECT_EQ(s.control("Panel1")->height(), 51);
+    EXPECT_EQ(s.control("Panel4")->height(), 56);
+    EXPECT_EQ(s.control("Panel35")->width(), 161);
+    EXPECT_EQ(s.control("Panel36")->width(), 226);
+    EXPECT_EQ(s.control("SpeedButton75")->height(), 0);
+    EXPECT_TRUE(s.control("SplitView1")->isHidden());
+    s.window->openSidePanel();
+    EXPECT_EQ(s.control("SplitView1")->geometry(),
+              QRect(0, 0, 232, s.window->centralWidget()->height() - 56));
+    QTest::mouseClick(s.control<QAbstractButton>("SpeedButton73"), Qt::LeftButton);
+    EXPECT_TRUE(s.control("SplitView1")->isHidden());
+    // Captions come from the interface texts.
+    EXPECT_EQ(s.control<QAbstractButton>("d5")->text(), itext(19));
+}
+
+TEST(MainWindow, FirstStartWithoutLibraryShowsThePromptAndWritesTheHandle) {
+    Started s;
+    EXPECT_EQ(s.nb("NotebookLIB")->activePage(), QStringLiteral("nofile"));
+    EXPECT_FALSE(s.control("Panel75")->isHidden());
+    EXPECT_EQ(s.control<QLabel>("Label88")->text(), itext(207));
+    EXPECT_TRUE(s.window->windowShownFlag());
+    EXPECT_TRUE(s.window->crossfadeReadyFlag());
+    EXPECT_FALSE(s.control("SpeedButton47")->isHidden());
+    // No library: no new-music check even when asked for; the silent update check always.
+    EXPECT_EQ(s.modes, QStringList{QStringLiteral("update")});
+    EXPECT_FALSE(s.clicks.contains(QStringLiteral("d4")));
+
+    IniFile ini;
+    ASSERT_TRUE(ini.load(s.folder.file(QStringLiteral("ini.ini"))));
+    EXPECT_EQ(ini.value(QStringLiteral("Program"), QStringLiteral("Handle")),
+              QString::number(s.window->winId()));
+}
+
+TEST(MainWindow, StartArgumentWithLibraryOpensItsOwnPageInsteadOfTheSongs) {
+    QTemporaryDir music;
+    {
+        Started s({}, music.path().toUtf8() + "\r\n");
+        EXPECT_TRUE(s.clicks.contains(QStringLiteral("d4")));
+        EXPECT_TRUE(s.control("Panel75")->isHidden());
+    }
+    {
+        Started s({QStringLiteral("00")}, music.path().toUtf8() + "\r\n");
+        EXPECT_FALSE(s.clicks.contains(QStringLiteral("d4")));
+        EXPECT_TRUE(s.clicks.contains(QStringLiteral("s8")));
+    }
+    {
+        // A first instance started with an argument opens it through the file opener.
+        QStringList opened;
+        test::TempProgramFolder folder;
+        TFormMainPlayer w({QStringLiteral("Lang")});
+        w.setModeStarter([](const QString&) {});
+        w.setOpenFileFolder([&](const QString& p) { opened << p; });
+        w.show();
+        EXPECT_EQ(opened, QStringList{QStringLiteral("Lang")});
+        EXPECT_EQ(w.sideMode(), QStringLiteral("lib"));
+    }
+}
+
+TEST(MainWindow, HandoffCommandsClickTheNamedControls) {
+    Started s;
+    s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("2"), false});
+    s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("1"), false});
+    s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("3"), false});
+    EXPECT_EQ(s.clicks.mid(s.clicks.size() - 3),
+              (QStringList{QStringLiteral("SpeedButton10"), QStringLiteral("SpeedButton8"), QStringLiteral("d5")}));
+    s.control("Panel75")->hide();
+    s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("ok"), false});
+    EXPECT_FALSE(s.control("Panel75")->isHidden());
+    EXPECT_EQ(s.control<QLabel>("Label88")->text(), itext(205));
+}
+
+TEST(MainWindow, CloseStopsPlaybackThenSavesTheSettings) {
+    Started s;
+    s.window->showNormal();
+    s.window->setGeometry(40, 50, 800, 600);
+    QTest::qWait(50);
+    s.window->close();
+    const int stop = static_cast<int>(s.clicks.indexOf(QStringLiteral("SpeedButton11")));
+    const int save = static_cast<int>(s.clicks.indexOf(QStringLiteral("ALLSAVE")));
+    ASSERT_GE(stop, 0);
+    EXPECT_GT(save, stop);
+    const QStringList size = QString::fromUtf8(s.folder.read(QStringLiteral("zunosys/size.ini")))
+                                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(size.size(), 4);
+    EXPECT_EQ(size[2].toInt(), s.window->height());
+    EXPECT_EQ(size[3].toInt(), s.window->width());
+    EXPECT_TRUE(s.window->isVisible()); // the close sequence ends the program, not the window
+}

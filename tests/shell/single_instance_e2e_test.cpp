@@ -1,0 +1,191 @@
+// Two real player processes on one private runtime folder. The running player is watched
+// through its event log (KORVEX_EVENT_LOG), where it writes every hand-off it takes, every
+// command click and every refusal.
+#include "core/platform/handoff_record.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+using namespace korvex;
+
+namespace {
+
+class Players {
+public:
+    Players() {
+        QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("KORVEX_HOME"), home_.path());
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env_.insert(QStringLiteral("KORVEX_EVENT_LOG"), logPath());
+        env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    }
+    ~Players() {
+        for (QProcess* p : started_) {
+            p->kill();
+            p->waitForFinished(3000);
+            delete p;
+        }
+    }
+
+    QString logPath() const { return runtime_.filePath(QStringLiteral("events.log")); }
+    QString socketPath() const { return runtime_.filePath(QStringLiteral("korvex.socket")); }
+
+    QProcess* start(const QStringList& args = {}) {
+        auto* p = new QProcess;
+        p->setProcessEnvironment(env_);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QStringLiteral(KORVEX_EXECUTABLE), args);
+        EXPECT_TRUE(p->waitForStarted(5000));
+        started_.append(p);
+        return p;
+    }
+
+    // Starts the player and waits until it takes hand-offs.
+    QProcess* startPlayer(const QStringList& args = {}) {
+        QProcess* p = start(args);
+        EXPECT_TRUE(waitFor(p, QStringLiteral("ready")));
+        return p;
+    }
+
+    // A second start: runs to its end and gives its exit code.
+    int second(const QStringList& args = {}) {
+        QProcess* p = start(args);
+        EXPECT_TRUE(p->waitForFinished(20000));
+        return p->exitCode();
+    }
+
+    // The events written by one process, in order.
+    QStringList events(const QProcess* p) const {
+        QFile f(logPath());
+        QStringList out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        const QByteArray prefix = QByteArray::number(p->processId()) + ' ';
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith(prefix))
+                out.append(QString::fromUtf8(line.mid(prefix.size())));
+        return out;
+    }
+
+    bool waitFor(const QProcess* p, const QString& event, int ms = 15000) const {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (events(p).contains(event))
+                return true;
+            QThread::msleep(30);
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir home_;
+    QTemporaryDir runtime_;
+    QProcessEnvironment env_;
+    QList<QProcess*> started_;
+};
+
+// The events after the last occurrence of `marker`.
+QStringList after(const QStringList& events, const QString& marker) {
+    const int i = static_cast<int>(events.lastIndexOf(marker));
+    return i < 0 ? QStringList() : events.mid(i + 1);
+}
+
+} // namespace
+
+TEST(SingleInstanceE2E, SecondStartsHandOverAndEnd) {
+    Players players;
+    QProcess* first = players.startPlayer();
+
+    // No argument: the running player comes to the front; the second start ends.
+    EXPECT_EQ(players.second(), 0);
+    EXPECT_EQ(after(players.events(first), QStringLiteral("ready")),
+              (QStringList{QStringLiteral("handoff front"), QStringLiteral("front")}));
+
+    // "2": next track, and the window is not brought forward or moved.
+    EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
+    EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 2")),
+              QStringList{QStringLiteral("click SpeedButton10")});
+
+    // A launch-mode word in another case is a path for the running player.
+    EXPECT_EQ(players.second({QStringLiteral("Lang")}), 0);
+    EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text Lang")),
+              QStringList{QStringLiteral("open Lang")});
+
+    // "04" changes nothing; "3" brings the window forward and opens the playlists.
+    EXPECT_EQ(players.second({QStringLiteral("04")}), 0);
+    EXPECT_TRUE(after(players.events(first), QStringLiteral("handoff text 04")).isEmpty());
+    EXPECT_EQ(players.second({QStringLiteral("3")}), 0);
+    EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 3")),
+              (QStringList{QStringLiteral("front"), QStringLiteral("click d5")}));
+
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST(SingleInstanceE2E, BadMessagesAreRefusedAndThePlayerKeepsAnswering) {
+    Players players;
+    QProcess* first = players.startPlayer();
+
+    const auto raw = [&](const QByteArray& bytes) {
+        QLocalSocket s;
+        s.connectToServer(players.socketPath());
+        EXPECT_TRUE(s.waitForConnected(3000));
+        s.write(bytes);
+        s.waitForBytesWritten(2000);
+        s.waitForReadyRead(5000);
+        return s.readAll();
+    };
+    const QString two = QStringLiteral("2");
+    const QByteArray good = handoff::encodeArgument(&two);
+    QByteArray oversized = good.left(6) + QByteArray("\x00\xf0", 2) + QByteArray(70000, 'a');
+    EXPECT_EQ(raw(oversized), QByteArray()); // closed without an answer
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("refused oversized")));
+    EXPECT_EQ(raw(QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9)), QByteArray());
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("refused malformed")));
+
+    // A path far longer than the receiver keeps is not opened as a shorter path.
+    EXPECT_EQ(players.second({QStringLiteral("/") + QString(600, QLatin1Char('p'))}), 0);
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("path too long, not opened")));
+
+    EXPECT_EQ(raw(good), QByteArray(1, handoff::kAck));
+    EXPECT_EQ(players.second({QStringLiteral("0")}), 0);
+    EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 0")), QStringList{QStringLiteral("front")});
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST(SingleInstanceE2E, KilledPlayerDoesNotBlockTheNextStart) {
+    Players players;
+    QProcess* first = players.startPlayer();
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    ASSERT_TRUE(first->waitForFinished(5000));
+
+    // The lock and the socket file of the dead player are left behind.
+    QProcess* next = players.startPlayer();
+    EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
+    EXPECT_TRUE(players.waitFor(next, QStringLiteral("click SpeedButton10")));
+}
+
+TEST(SingleInstanceE2E, SecondaryModesRunAloneAndEndAtOnce) {
+    Players players;
+    QProcess* first = players.startPlayer();
+    for (const char* mode : {"lang", "checkmusic", "update", "update1", "updatenow"}) {
+        QProcess* p = players.start({QString::fromLatin1(mode)});
+        ASSERT_TRUE(p->waitForFinished(10000)) << mode;
+        EXPECT_EQ(p->exitCode(), 0) << mode;
+    }
+    // None of them talked to the running player.
+    EXPECT_TRUE(after(players.events(first), QStringLiteral("ready")).filter(QStringLiteral("handoff")).isEmpty());
+}
