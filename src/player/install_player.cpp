@@ -1,0 +1,273 @@
+#include "player/install_player.h"
+
+#include "core/lang/text_table.h"
+#include "core/program_folder.h"
+#include "core/settings.h"
+#include "engine/bass_simple_fx.h"
+#include "library/file_types.h"
+#include "player/equalizer_page.h"
+#include "player/mpris.h"
+#include "player/notebook_pages.h"
+#include "player/now_playing_page.h"
+#include "player/play_control.h"
+#include "player/player_bar_build.h"
+#include "player/record_rules.h"
+#include "player/screen_saver.h"
+#include "player/track_services.h"
+#include "player/volume_popup.h"
+#include "radio/recorder/bass_simple_rec.h"
+#include "visual/player_bar_spectrum.h"
+#include "visual/spectrum_vis.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace korvex {
+namespace {
+
+FileTypeTests defaultFileTypes() {
+    FileTypePatterns patterns = FileTypePatterns::fromPluginPatterns(QString());
+    patterns.load(ProgramFolder::file(QStringLiteral("fileformat.ini")));
+    return FileTypeTests(patterns);
+}
+
+} // namespace
+
+PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& settings, NowPlayingList* nowPlaying,
+                                     OpenPlaylist* openPlaylist)
+    : QObject(window), window_(window), settings_(settings) {
+    setObjectName(QStringLiteral("PlayerControllers"));
+    if (!nowPlaying) {
+        ownNowPlaying_ = std::make_unique<NowPlayingList>();
+        nowPlaying = ownNowPlaying_.get();
+    }
+    if (!openPlaylist) {
+        ownOpenPlaylist_ = std::make_unique<OpenPlaylist>();
+        openPlaylist = ownOpenPlaylist_.get();
+    }
+    nowPlaying_ = nowPlaying;
+    openPlaylist_ = openPlaylist;
+    const FileTypeTests fileTypes = defaultFileTypes();
+    services_ = makePlaylistServices(fileTypes);
+
+    PlayerControls controls = buildPlayerBarControls(window);
+    if (QWidget* page = notebookPage(window, QStringLiteral("NotebookPAR"), QStringLiteral("play")))
+        buildPlaybackSettings(page, controls);
+
+    // The player, then the spectrum on it, then the equalizer that shapes every channel.
+    PlayerMusicfile = new TBassSimpleFX(this);
+    PlayerMusicfile->setObjectName(QStringLiteral("PlayerMusicfile"));
+    source_ = std::make_unique<PlayerVisSource>(*PlayerMusicfile);
+    if (controls.Panel39) {
+        sp = new TSpectrum(source_.get(), controls.Panel39, kSpectrumInterval, this);
+        applyPlayerBarSpectrumSettings(*sp);
+    }
+    eq_ = std::make_unique<TBassEqalizer>(PlayerMusicfile);
+    effects_ = std::make_unique<PlayerEffects>(PlayerMusicfile);
+    eqModel_ = std::make_unique<EqualizerModel>(*eq_, *effects_);
+    PlayerMusicfile->afterOpen = [this] {
+        eq_->ApplyToChannel();
+        effects_->applyToChannel();
+    };
+    eqModel_->start();
+    if (QWidget* nb = findNotebook(window, QStringLiteral("NotebookEQ"))) {
+        equalizerPage = new EqualizerPage(nb, *eqModel_, this);
+        controls.TrackBar2 = equalizerPage->TrackBar2;
+    }
+
+    QWidget* show = notebookPage(window, QStringLiteral("NotebookMAIN"), QStringLiteral("show"));
+    QWidget* side = notebookPage(window, QStringLiteral("NotebookmainMEnu"), QStringLiteral("play"));
+    if (show) {
+        nowPlayingPage = new NowPlayingPage(show, side, *nowPlaying_, services_, *openPlaylist_, controls, this);
+        nowPlayingPage->mediaPatterns = fileTypes.patterns().allMedia;
+        nowPlayingPage->showSidePlayPage = [this] { openSidePlayPage(); };
+        nowPlayingPage->playingPath = [this] { return play ? play->state().CurrentItem : QString(); };
+    }
+
+    Form5 = new TForm5(window);
+    recorder = new TBassSimpleRec(this);
+    record = new RecordRules(*recorder, *PlayerMusicfile, this);
+    record->folder = [this] { return settings_.parmetr.value(Setting::RecordFolder); };
+
+    PlayControl::Parts parts;
+    parts.window = window;
+    parts.settings = &settings;
+    parts.nowPlaying = nowPlaying_;
+    parts.player = PlayerMusicfile;
+    parts.equalizer = eq_.get();
+    parts.volume = Form5;
+    parts.sp = sp;
+    parts.record = record;
+    parts.fileTypes = fileTypes;
+    parts.controls = controls;
+    play = new PlayControl(std::move(parts), this);
+
+    inhibitor_ = new ScreenSaverInhibitor(this);
+    play->inhibitScreenSaver = [this](bool on) { inhibitor_->setInhibited(on); };
+    if (equalizerPage)
+        connect(&play->Timerstatus(), &QTimer::timeout, equalizerPage, &EqualizerPage::refreshStatus);
+    startMpris(controls);
+
+    // Texts for the controls built here; the tab strips then show their chosen tab again.
+    applyInterfaceTexts(window);
+    if (equalizerPage) {
+        equalizerPage->showTab(activeNotebookPage(window, QStringLiteral("NotebookEQ")));
+        equalizerPage->showEffectsTab(QStringLiteral("effectplay"));
+    }
+    if (controls.SpeedButtonfade)
+        controls.SpeedButtonfade->setToolTip(itext(90));
+
+    connectNavigation();
+    window->installEventFilter(this);
+    if (nowPlayingPage)
+        nowPlayingPage->setNarrow(window->width() < 620);
+    if (auto* save = window->findChild<QAbstractButton*>(QStringLiteral("ALLSAVE")))
+        connect(save, &QAbstractButton::clicked, this, &PlayerControllers::save);
+}
+
+PlayerControllers::~PlayerControllers() {
+    // Everything that reaches the equalizer, the effects or the spectrum's source goes before
+    // them; the QObject children would otherwise outlive these members.
+    if (PlayerMusicfile)
+        PlayerMusicfile->afterOpen = nullptr;
+    delete mpris_;
+    delete play;
+    delete sp;
+    delete equalizerPage;
+    delete nowPlayingPage;
+    delete record;
+    delete recorder;
+    delete PlayerMusicfile;
+}
+
+void PlayerControllers::startMpris(const PlayerControls& c) {
+    const auto clickIfShown = [](QAbstractButton* b) {
+        return [b] {
+            if (b && !b->isHidden())
+                b->click();
+        };
+    };
+    MprisHooks h;
+    h.playPause = [this] { play->togglePlayPause(); };
+    h.play = clickIfShown(c.SpeedButton8);
+    h.pause = clickIfShown(c.SpeedButton9);
+    h.stop = clickIfShown(c.SpeedButton11);
+    h.next = clickIfShown(c.SpeedButton10);
+    h.previous = clickIfShown(c.SpeedButton7);
+    h.raise = [this] {
+        window_->showNormal();
+        window_->raise();
+        window_->activateWindow();
+    };
+    h.playbackStatus = [this] {
+        const QString& s = play->state().PlayState;
+        return s == u"play" ? QStringLiteral("Playing") : s == u"pause" ? QStringLiteral("Paused") : QStringLiteral("Stopped");
+    };
+    QLabel* title = c.Label54;
+    QLabel* artist = c.Label55;
+    h.title = [title] { return title ? title->text() : QString(); };
+    h.artist = [artist] { return artist ? artist->text() : QString(); };
+    h.url = [this] { return play->state().CurrentItem; };
+    h.lengthUs = [this] { return static_cast<qlonglong>(PlayerMusicfile->SecondsLength() * 1e6); };
+    h.positionUs = [this] { return static_cast<qlonglong>(PlayerMusicfile->SecondsPosition() * 1e6); };
+    mpris_ = new MprisService(std::move(h), this);
+    connect(play, &PlayControl::playStateChanged, mpris_, &MprisService::announce);
+    connect(play, &PlayControl::itemStarted, mpris_, &MprisService::announce);
+}
+
+void PlayerControllers::connectNavigation() {
+    const auto button = [this](const char* name) {
+        return window_->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    const auto closeSide = [this] {
+        if (QWidget* s = window_->findChild<QWidget*>(QStringLiteral("SplitView1")))
+            s->hide();
+    };
+    // Main menu "now playing": the now-playing page.
+    if (QAbstractButton* b = button("SpeedButton69"))
+        connect(b, &QAbstractButton::clicked, this, [this, closeSide] {
+            selectNotebookPage(window_, QStringLiteral("NotebookMAIN"), QStringLiteral("show"));
+            closeSide();
+        });
+    // The side panel's list of the queue, with the current entry selected.
+    if (QAbstractButton* b = button("SpeedButton76"))
+        connect(b, &QAbstractButton::clicked, this, [this] { openSidePlayPage(); });
+    // Settings menu: playback and equalizer pages.
+    const auto settingsPage = [this](const char* name, const QString& page) {
+        if (QAbstractButton* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            connect(b, &QAbstractButton::clicked, this, [this, page] {
+                selectNotebookPage(window_, QStringLiteral("NotebookPAR"), page);
+                selectNotebookPage(window_, QStringLiteral("NotebookmainMEnu"), QStringLiteral("op"));
+            });
+    };
+    settingsPage("SpeedButton2", QStringLiteral("play"));
+    settingsPage("SpeedButton12", QStringLiteral("eq"));
+}
+
+void PlayerControllers::openSidePlayPage() {
+    QWidget* side = window_->findChild<QWidget*>(QStringLiteral("SplitView1"));
+    if (!side)
+        return;
+    selectNotebookPage(window_, QStringLiteral("NotebookmainMEnu"), QStringLiteral("play"));
+    if (side->isHidden()) {
+        QWidget* client = window_->centralWidget();
+        QWidget* bar = window_->findChild<QWidget*>(QStringLiteral("Panel4"));
+        side->setGeometry(0, 0, 232, client->height() - (bar ? bar->height() : 0));
+        side->show();
+    }
+    side->raise();
+    if (nowPlayingPage && nowPlayingPage->sideList() && nowPlaying_->currentIndex() >= 0)
+        nowPlayingPage->sideList()->setCurrentIndex(
+            nowPlayingPage->sideList()->model()->index(nowPlaying_->currentIndex(), 0));
+}
+
+bool PlayerControllers::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Resize && nowPlayingPage)
+        nowPlayingPage->setNarrow(window_->width() < 620);
+    return QObject::eventFilter(watched, event);
+}
+
+void PlayerControllers::startStatusTimer() { play->Timerstatus().start(); }
+
+void PlayerControllers::setCrossfadeReady() { play->setCrossfadeReady(true); }
+
+void PlayerControllers::save() {
+    play->collectSettings();
+    eqModel_->save();
+}
+
+void PlayerControllers::shutDown() {
+    play->Timerstatus().stop();
+    inhibitor_->setInhibited(false);
+}
+
+void PlayerControllers::openFileFolder(const QString& path) {
+    PlaylistUi ui;
+    ui.showMessage = [this](const QString&, const QString& text) {
+        if (nowPlayingPage && nowPlayingPage->showMessage)
+            nowPlayingPage->showMessage(text);
+    };
+    try {
+        OpenFilefolder(services_, path, *nowPlaying_, *openPlaylist_, ui);
+    } catch (const std::exception&) {
+        // A handed-in list that cannot be read leaves everything as it was.
+    }
+}
+
+int PlayerControllers::dropFiles(const QStringList& paths) {
+    return nowPlayingPage ? nowPlayingPage->dropFiles(paths) : 0;
+}
+
+PlayerControllers* installPlayer(QMainWindow* window, ProgramSettings& settings, NowPlayingList* nowPlaying,
+                                 OpenPlaylist* openPlaylist) {
+    return new PlayerControllers(window, settings, nowPlaying, openPlaylist);
+}
+
+} // namespace korvex

@@ -1,0 +1,96 @@
+// The player's attachment to the main window: builds its controls into the frame's player
+// bar and pages, creates the stream player PlayerMusicfile, the spectrum sp, the equalizer,
+// the volume pop-up TForm5 and the recorder, and connects the play control. Called once by
+// the start sequence at the player step; everything it creates lives as long as the window.
+#pragma once
+#include "engine/equalizer/equalizer_model.h"
+#include "engine/equalizer/player_effects.h"
+#include "engine/equalizer/t_bass_eqalizer.h"
+#include "player/player_vis_source.h"
+#include "playlists/hand_in.h"
+
+#include <QObject>
+#include <memory>
+
+class QMainWindow;
+
+namespace korvex {
+
+class EqualizerPage;
+class NowPlayingPage;
+class PlayControl;
+class ProgramSettings;
+class RecordRules;
+class TBassSimpleFX;
+class TBassSimpleRec;
+class TForm5;
+class TSpectrum;
+class ScreenSaverInhibitor;
+class MprisService;
+struct PlayerControls;
+
+class PlayerControllers : public QObject {
+    Q_OBJECT
+public:
+    PlayerControllers(QMainWindow* window, ProgramSettings& settings, NowPlayingList* nowPlaying,
+                      OpenPlaylist* openPlaylist);
+    ~PlayerControllers() override;
+
+    TBassSimpleFX* PlayerMusicfile = nullptr;
+    TSpectrum* sp = nullptr;
+    TForm5* Form5 = nullptr;
+    PlayControl* play = nullptr;
+    NowPlayingPage* nowPlayingPage = nullptr;
+    EqualizerPage* equalizerPage = nullptr;
+    RecordRules* record = nullptr;
+    TBassSimpleRec* recorder = nullptr;
+
+    NowPlayingList& nowPlaying() { return *nowPlaying_; }
+    OpenPlaylist& openPlaylist() { return *openPlaylist_; }
+    PlaylistServices& services() { return services_; }
+    EqualizerModel& equalizer() { return *eqModel_; }
+
+    // Start step "status timer": Timerstatus runs from here on.
+    void startStatusTimer();
+    // Start step "crossfade ready": switching crossfade now stops and restarts the channel.
+    void setCrossfadeReady();
+    // The save routine's equalizer step and the playback lines of the settings list.
+    void save();
+    // Close: stop playback and give the screen saver back.
+    void shutDown();
+
+    // A path handed in on the command line or by a second instance (OpenFilefolder).
+    void openFileFolder(const QString& path);
+    // Files dropped on the main window while the now-playing page shows.
+    int dropFiles(const QStringList& paths);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectNavigation();
+    void startMpris(const PlayerControls& controls);
+    void openSidePlayPage();
+
+    QMainWindow* window_;
+    ProgramSettings& settings_;
+    std::unique_ptr<NowPlayingList> ownNowPlaying_;
+    std::unique_ptr<OpenPlaylist> ownOpenPlaylist_;
+    NowPlayingList* nowPlaying_;
+    OpenPlaylist* openPlaylist_;
+    PlaylistServices services_;
+    std::unique_ptr<PlayerVisSource> source_;
+    std::unique_ptr<TBassEqalizer> eq_;
+    std::unique_ptr<PlayerEffects> effects_;
+    std::unique_ptr<EqualizerModel> eqModel_;
+    ScreenSaverInhibitor* inhibitor_ = nullptr;
+    MprisService* mpris_ = nullptr;
+};
+
+// Installs the player into `window` (the main window with its frame built and its settings
+// loaded). `nowPlaying` and `openPlaylist` are the lists the other pages share; null makes the
+// player keep its own.
+PlayerControllers* installPlayer(QMainWindow* window, ProgramSettings& settings,
+                                 NowPlayingList* nowPlaying = nullptr, OpenPlaylist* openPlaylist = nullptr);
+
+} // namespace korvex

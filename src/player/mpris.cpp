@@ -1,0 +1,82 @@
+#include "player/mpris.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+
+namespace korvex {
+namespace {
+const QString kService = QStringLiteral("org.mpris.MediaPlayer2.korvex");
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+void run(const std::function<void()>& f) {
+    if (f)
+        f();
+}
+
+QString statusOf(const MprisHooks& hooks_) {
+    return hooks_.playbackStatus ? hooks_.playbackStatus() : QStringLiteral("Stopped");
+}
+
+QVariantMap metadataOf(const MprisHooks& hooks_) {
+    QVariantMap m;
+    m.insert(QStringLiteral("mpris:trackid"),
+             QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/korvex/track/current"))));
+    if (hooks_.title)
+        m.insert(QStringLiteral("xesam:title"), hooks_.title());
+    if (hooks_.artist)
+        m.insert(QStringLiteral("xesam:artist"), QStringList{hooks_.artist()});
+    if (hooks_.url)
+        m.insert(QStringLiteral("xesam:url"), hooks_.url());
+    if (hooks_.lengthUs)
+        m.insert(QStringLiteral("mpris:length"), hooks_.lengthUs());
+    return m;
+}
+
+} // namespace
+
+void MprisRoot::Raise() { run(hooks_.raise); }
+
+QString MprisPlayer::playbackStatus() const { return statusOf(hooks_); }
+QVariantMap MprisPlayer::metadata() const { return metadataOf(hooks_); }
+
+void MprisPlayer::PlayPause() { run(hooks_.playPause); }
+void MprisPlayer::Play() { run(hooks_.play); }
+void MprisPlayer::Pause() { run(hooks_.pause); }
+void MprisPlayer::Stop() { run(hooks_.stop); }
+void MprisPlayer::Next() { run(hooks_.next); }
+void MprisPlayer::Previous() { run(hooks_.previous); }
+
+MprisService::MprisService(MprisHooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    new MprisRoot(this, hooks_);
+    new MprisPlayer(this, hooks_);
+    if (!bus.registerObject(kPath, this, QDBusConnection::ExportAdaptors))
+        return;
+    // A second player window in the same session keeps the first one's name.
+    registered_ = bus.registerService(kService);
+}
+
+MprisService::~MprisService() {
+    if (!registered_)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(kService);
+    bus.unregisterObject(kPath);
+}
+
+void MprisService::announce() {
+    if (!registered_)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    QVariantMap changed;
+    changed.insert(QStringLiteral("PlaybackStatus"), statusOf(hooks_));
+    changed.insert(QStringLiteral("Metadata"), metadataOf(hooks_));
+    signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
+
+} // namespace korvex

@@ -1,0 +1,50 @@
+#include "player/notebook_pages.h"
+
+#include <QStackedWidget>
+#include <QVariant>
+
+namespace korvex {
+namespace {
+const char* const kPageName = "notebookPage";
+}
+
+QStackedWidget* findNotebook(QWidget* root, const QString& name) {
+    return root ? root->findChild<QStackedWidget*>(name) : nullptr;
+}
+
+QWidget* notebookPage(QStackedWidget* nb, const QString& page) {
+    if (!nb)
+        return nullptr;
+    for (int i = 0; i < nb->count(); ++i)
+        if (nb->widget(i)->property(kPageName).toString() == page)
+            return nb->widget(i);
+    return nullptr;
+}
+
+QWidget* notebookPage(QWidget* root, const QString& notebook, const QString& page) {
+    return notebookPage(findNotebook(root, notebook), page);
+}
+
+bool selectNotebookPage(QWidget* root, const QString& notebook, const QString& page) {
+    QStackedWidget* nb = findNotebook(root, notebook);
+    QWidget* w = notebookPage(nb, page);
+    if (!w)
+        return false;
+    nb->setCurrentWidget(w);
+    return true;
+}
+
+QString activeNotebookPage(QWidget* root, const QString& notebook) {
+    QStackedWidget* nb = findNotebook(root, notebook);
+    return nb && nb->currentWidget() ? nb->currentWidget()->property(kPageName).toString() : QString();
+}
+
+QWidget* addNotebookPage(QStackedWidget* nb, const QString& page, QWidget* widget) {
+    widget->setProperty(kPageName, page);
+    if (widget->objectName().isEmpty())
+        widget->setObjectName(nb->objectName() + QLatin1Char('.') + page);
+    nb->addWidget(widget);
+    return widget;
+}
+
+} // namespace korvex

@@ -1,0 +1,85 @@
+// The now-playing page ("show"): the large cover with title, artist and the compact player,
+// and the list view ListViewnowplay over the now-playing list with its menu
+// (MenuNowplaying: add, open URL, save as playlist, remove, clear, add to playlist) and drops.
+// Also the side panel's "play" page, a second view of the same list.
+#pragma once
+#include "player/player_controls.h"
+#include "playlists/hand_in.h"
+
+#include <QObject>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTreeView;
+class QWidget;
+
+namespace korvex {
+
+class NowPlayingModel;
+
+class NowPlayingPage : public QObject {
+    Q_OBJECT
+public:
+    // Builds into `showPage` (the "show" page) and `sidePage` (the side panel's "play" page,
+    // may be null); fills the compact controls of `controls`.
+    NowPlayingPage(QWidget* showPage, QWidget* sidePage, NowPlayingList& list, PlaylistServices& services,
+                   OpenPlaylist& openPlaylist, PlayerControls& controls, QObject* parent = nullptr);
+
+    QTreeView* ListViewnowplay() const { return view_; }
+    QTreeView* sideList() const { return sideView_; }
+    QMenu* MenuNowplaying() const { return menu_; }
+
+    // Files dropped on the page: media files join the list, the last becomes current without
+    // playing. Returns how many were added.
+    int dropFiles(const QStringList& paths);
+
+    // The narrow layout (window narrower than 620): the list takes the picture area's place.
+    void setNarrow(bool narrow);
+    bool narrow() const { return narrow_; }
+
+    // Dialog steps, replaceable by tests.
+    std::function<QStringList()> chooseFiles;
+    std::function<QString()> askUrl;
+    std::function<QString()> askPlaylistName;
+    std::function<void(const QString&)> showMessage;
+    // The side panel's play page is asked for after a drop.
+    std::function<void()> showSidePlayPage;
+    // The media file patterns ("*.mp3;*.ogg;…") of the open-files dialog.
+    QString mediaPatterns;
+    // The path that plays now (for "add to playlist").
+    std::function<QString()> playingPath;
+
+    void addFiles();
+    void openUrl();
+    void saveAsPlaylist();
+    void removeSelected();
+    void clearList();
+    void addPlayingToPlaylist(const QString& playlistName);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildShow(QWidget* page, PlayerControls& c);
+    void buildSide(QWidget* page);
+    void buildMenu();
+    void selectCurrent();
+    QString fileFilter() const;
+
+    NowPlayingList& list_;
+    PlaylistServices& services_;
+    OpenPlaylist& openPlaylist_;
+    NowPlayingModel* model_ = nullptr;
+    QTreeView* view_ = nullptr;
+    QTreeView* sideView_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QMenu* toPlaylist_ = nullptr;
+    QWidget* panel97_ = nullptr;    // picture area
+    QWidget* panel121_ = nullptr;   // the list panel
+    QWidget* panel3422_ = nullptr;  // wide host of the list panel
+    QWidget* pictureColumn_ = nullptr;
+    bool narrow_ = false;
+};
+
+} // namespace korvex

@@ -1,0 +1,203 @@
+#include "player/player_bar_build.h"
+
+#include "core/lang/interface_texts.h"
+#include "player/elided_label.h"
+#include "player/player_icons.h"
+#include "visual/picture_bar.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+namespace korvex {
+namespace {
+
+const QColor kInk(0xe8, 0xec, 0xf2);
+const QColor kMuted(0x9a, 0xa4, 0xb5);
+const QColor kBarBackground(0x1b, 0x1f, 0x27);
+
+template <typename T>
+T* find(QWidget* root, const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+QToolButton* toolButton(QWidget* parent, const char* name, PlayerGlyph glyph, int size, bool checkable) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(playerIcon(glyph, kInk, 20));
+    b->setIconSize(QSize(18, 18));
+    b->setFixedSize(size, size);
+    b->setAutoRaise(true);
+    b->setCheckable(checkable);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// A picture that stretches sideways only: the track is a thin band in the middle of a
+// taller control, so the whole height takes clicks while a slim bar shows.
+QImage trackPicture(const QColor& track, int height) {
+    QImage img(1, height, QImage::Format_RGB32);
+    const int band = 4;
+    const int top = (height - band) / 2;
+    for (int y = 0; y < height; ++y)
+        img.setPixel(0, y, (y >= top && y < top + band ? track : kBarBackground).rgb());
+    return img;
+}
+
+} // namespace
+
+TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height) {
+    auto* bar = new TPictureBar(parent);
+    bar->setObjectName(name);
+    bar->setFixedHeight(height);
+    bar->setMinimumWidth(60);
+    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bar->setInactive(trackPicture(QColor(0x3a, 0x42, 0x50), height));
+    bar->setActive(trackPicture(QColor(0x4f, 0x8c, 0xff), height));
+    bar->setInactiveColor(QColor(0x3a, 0x42, 0x50));
+    bar->setActiveColor(QColor(0x4f, 0x8c, 0xff));
+    bar->setMin(0);
+    bar->setMax(0);
+    bar->setPosition(0);
+    bar->setCursor(Qt::PointingHandCursor);
+    return bar;
+}
+
+PlayerControls buildPlayerBarControls(QWidget* window) {
+    PlayerControls c;
+    c.SpeedButton7 = find<QToolButton>(window, "SpeedButton7");
+    c.SpeedButton8 = find<QToolButton>(window, "SpeedButton8");
+    c.SpeedButton9 = find<QToolButton>(window, "SpeedButton9");
+    c.SpeedButton10 = find<QToolButton>(window, "SpeedButton10");
+    c.SpeedButton11 = find<QToolButton>(window, "SpeedButton11");
+    c.Panel4 = find<QWidget>(window, "Panel4");
+    c.Panel39 = find<QWidget>(window, "Panel39");
+    c.ImageEnView3 = find<QLabel>(window, "ImageEnView3");
+    auto* panel394 = find<QWidget>(window, "Panel394");
+    auto* panel151 = find<QWidget>(window, "Panel151");
+    if (!panel394 || !panel151 || !panel394->layout())
+        return c;
+    auto* info = qobject_cast<QBoxLayout*>(panel394->layout());
+    if (!info)
+        return c;
+
+    // Title row: the status line and the spectrum strip.
+    const int at = std::max(0, info->indexOf(panel151));
+    info->removeWidget(panel151);
+    delete panel151->layout();
+    auto* titleRow = new QHBoxLayout(panel151);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(8);
+    auto* status = new ElidedLabel(panel151);
+    status->setObjectName(QStringLiteral("Label71"));
+    status->setStyleSheet(QStringLiteral("color: #e8ecf2; font-size: 13px; font-weight: 600;"));
+    titleRow->addWidget(status, 1);
+    if (c.Panel39) {
+        c.Panel39->setFixedSize(150, 18);
+        titleRow->addWidget(c.Panel39, 0, Qt::AlignVCenter);
+    }
+    c.Label71 = status;
+
+    // Progress row: position, seek bar, length.
+    auto* column = new QWidget(panel394);
+    column->setObjectName(QStringLiteral("Panel394Column"));
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 7, 0, 6);
+    col->setSpacing(2);
+    col->addWidget(panel151);
+    auto* progressRow = new QHBoxLayout;
+    progressRow->setSpacing(8);
+    const auto timeLabel = [column](const char* name) {
+        auto* l = new QLabel(QStringLiteral("00:00"), column);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setStyleSheet(QStringLiteral("color: #9aa4b5; font-size: 11px;"));
+        l->setMinimumWidth(36);
+        return l;
+    };
+    c.Label10 = timeLabel("Label10");
+    c.Label11 = timeLabel("Label11");
+    c.Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.progressbar1 = makeSeekBar(column, QStringLiteral("progressbar1"), 12);
+    progressRow->addWidget(c.Label10);
+    progressRow->addWidget(c.progressbar1, 1);
+    progressRow->addWidget(c.Label11);
+    col->addLayout(progressRow);
+    info->insertWidget(at, column, 1);
+
+    // Right-hand buttons: crossfade, shuffle, repeat, volume.
+    auto* side = new QWidget(panel394);
+    side->setObjectName(QStringLiteral("Panel394Buttons"));
+    auto* sideRow = new QHBoxLayout(side);
+    sideRow->setContentsMargins(4, 0, 0, 0);
+    sideRow->setSpacing(2);
+    c.SpeedButtonfade = toolButton(side, "SpeedButtonfade", PlayerGlyph::Crossfade, 32, true);
+    c.SpeedButton13 = toolButton(side, "SpeedButton13", PlayerGlyph::Shuffle, 32, true);
+    c.SpeedButton23 = toolButton(side, "SpeedButton23", PlayerGlyph::Repeat, 32, true);
+    c.SpeedButton36 = toolButton(side, "SpeedButton36", PlayerGlyph::Volume, 32, false);
+    for (QToolButton* b : {c.SpeedButtonfade, c.SpeedButton13, c.SpeedButton23, c.SpeedButton36})
+        sideRow->addWidget(b);
+    side->setStyleSheet(QStringLiteral("QToolButton:checked { background: rgba(79,140,255,0.28); }"));
+    info->addWidget(side);
+    return c;
+}
+
+void buildPlaybackSettings(QWidget* page, PlayerControls& c) {
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->setSpacing(10);
+    c.CheckBox1 = new QCheckBox(page);
+    c.CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    c.CheckBox1->hide(); // the crossfade button of the player bar shows this state
+    auto* heading = new QLabel(itext(91), page);
+    heading->setObjectName(QStringLiteral("PlaybackHeading"));
+    heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
+    col->addWidget(heading);
+    c.RadioButton1 = new QRadioButton(page);
+    c.RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    c.RadioButton2 = new QRadioButton(page);
+    c.RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    c.RadioButton1->setChecked(true);
+    col->addWidget(c.RadioButton1);
+    col->addWidget(c.RadioButton2);
+    const auto slider = [page](const char* name, int lo, int hi, int step) {
+        auto* s = new QSlider(Qt::Horizontal, page);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setRange(lo, hi);
+        s->setSingleStep(step);
+        s->setPageStep(step * 5);
+        return s;
+    };
+    c.Label27 = new QLabel(page);
+    c.Label27->setObjectName(QStringLiteral("Label27"));
+    c.Label27->setWordWrap(true);
+    c.TrackBar13 = slider("TrackBar13", 0, 50, 1);
+    c.Label28 = new QLabel(page);
+    c.Label28->setObjectName(QStringLiteral("Label28"));
+    c.Label28->setWordWrap(true);
+    c.TrackBar14 = slider("TrackBar14", 0, 3000, 100);
+    col->addWidget(c.Label27);
+    col->addWidget(c.TrackBar13);
+    col->addWidget(c.Label28);
+    col->addWidget(c.TrackBar14);
+    // Shown while crossfade is off, as a reminder of where to switch it on.
+    auto* panel37 = new QFrame(page);
+    panel37->setObjectName(QStringLiteral("Panel37"));
+    auto* p37 = new QVBoxLayout(panel37);
+    p37->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(itext(90), panel37);
+    hint->setObjectName(QStringLiteral("Panel37Hint"));
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #9aa4b5;"));
+    p37->addWidget(hint);
+    c.Panel37 = panel37;
+    col->addWidget(panel37);
+    col->addStretch(1);
+    col->addWidget(c.CheckBox1);
+}
+
+} // namespace korvex

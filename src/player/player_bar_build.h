@@ -1,0 +1,23 @@
+// Builds the player's controls into the frame's regions: the title, time texts, progress
+// bar and the crossfade, shuffle, repeat and volume buttons into the player bar; the crossfade
+// settings into the playback settings page. Controls the frame already has are taken by
+// their names.
+#pragma once
+#include "player/player_controls.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace korvex {
+
+// A slim seek bar (TPictureBar) whose whole height takes clicks.
+TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height);
+
+// `window` is the main window; returns every control found or built.
+PlayerControls buildPlayerBarControls(QWidget* window);
+
+// The playback settings page ("play" of NotebookPAR): crossfade switch, kind, lead, length.
+void buildPlaybackSettings(QWidget* page, PlayerControls& controls);
+
+} // namespace korvex

@@ -1,0 +1,67 @@
+#include "player/record_rules.h"
+
+#include "engine/bass_simple.h"
+#include "radio/recorder/bass_simple_rec.h"
+#include "radio/recorder/recording_names.h"
+
+#include <QDir>
+
+namespace korvex {
+
+RecordRules::RecordRules(TBassSimpleRec& recorder, TBassSimple& player, QObject* parent)
+    : QObject(parent), rec_(recorder), player_(player) {
+    connect(&rec_, &TBassSimpleRec::recordingEnded, this, [this] {
+        // The recorded channel went away on its own (a station that ended): stay in "p" only
+        // while a title recording waits for the next title of the same item.
+        if (player_.Status() < 0)
+            setState(QStringLiteral("s"));
+    });
+}
+
+bool RecordRules::recording() const { return state_ == u"p" || rec_.Recording(); }
+
+void RecordRules::setState(const QString& s) {
+    if (state_ == s)
+        return;
+    state_ = s;
+    Q_EMIT stateChanged(s);
+}
+
+void RecordRules::startFile(const QString& title) {
+    const QString dir = folder ? folder() : QString();
+    const QString base = dir.isEmpty() ? QDir::homePath() : dir;
+    rec_.StartRecordByBass(player_.Stream, player_.Status() == 1, titleRecordingPath(base, title, kind), kind);
+}
+
+void RecordRules::toggleTitleRecording(const QString& title, bool playing) {
+    if (!playing)
+        return;
+    if (state_ == u"s") {
+        if (titleIsAddress(title)) {
+            Q_EMIT noTitle();
+            return;
+        }
+        setState(QStringLiteral("p"));
+        startFile(title);
+        return;
+    }
+    setState(QStringLiteral("s"));
+    rec_.StopRecord();
+}
+
+void RecordRules::titleChanged(const QString& title) {
+    if (state_ != u"p")
+        return;
+    rec_.StopRecord();
+    if (!title.contains(QLatin1String("http://")) && !title.contains(QLatin1String("https://")))
+        startFile(title);
+}
+
+void RecordRules::endRecording() {
+    if (!recording())
+        return;
+    rec_.StopRecord();
+    setState(QStringLiteral("s"));
+}
+
+} // namespace korvex

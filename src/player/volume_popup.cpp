@@ -1,0 +1,79 @@
+#include "player/volume_popup.h"
+
+#include "player/player_icons.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QSlider>
+
+#include <algorithm>
+
+namespace korvex {
+
+TForm5::TForm5(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("TForm5"));
+    setStyleSheet(QStringLiteral(
+        "#TForm5 { background: #242a34; border: 1px solid #0e1014; border-radius: 8px; }"
+        "QLabel { color: #e8ecf2; }"
+        "QSlider::groove:horizontal { height: 4px; background: #3a4250; border-radius: 2px; }"
+        "QSlider::sub-page:horizontal { background: #4f8cff; border-radius: 2px; }"
+        "QSlider::handle:horizontal { width: 14px; margin: -5px 0; border-radius: 7px; background: #e8ecf2; }"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(10);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(playerIcon(PlayerGlyph::Volume, QColor(0xe8, 0xec, 0xf2), 20).pixmap(20, 20));
+    TrackBar1 = new QSlider(Qt::Horizontal, this);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setRange(0, 10);
+    TrackBar1->setPageStep(1);
+    TrackBar1->setValue(10);
+    TrackBar1->setFixedWidth(180);
+    TrackBar3 = new QSlider(Qt::Horizontal, this);
+    TrackBar3->setObjectName(QStringLiteral("TrackBar3"));
+    TrackBar3->setRange(0, 255);
+    TrackBar3->setValue(255);
+    TrackBar3->setFixedWidth(180);
+    TrackBar3->hide();
+    value_ = new QLabel(this);
+    value_->setObjectName(QStringLiteral("TForm5Value"));
+    value_->setFixedWidth(36);
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(icon);
+    row->addWidget(TrackBar1);
+    row->addWidget(TrackBar3);
+    row->addWidget(value_);
+    const auto show = [this] { value_->setText(QString::number(TrackBar1->value() * 10) + u'%'); };
+    show();
+    connect(TrackBar1, &QSlider::valueChanged, this, [this, show](int v) {
+        show();
+        Q_EMIT volumeChanged(v);
+    });
+    adjustSize();
+}
+
+void TForm5::popupAt(const QPoint& cursor) {
+    adjustSize();
+    QPoint at(cursor.x() - 145, cursor.y() - 25);
+    if (const QScreen* s = QGuiApplication::screenAt(cursor)) {
+        const QRect r = s->availableGeometry();
+        at.setX(std::clamp(at.x(), r.left(), std::max(r.left(), r.right() - width())));
+        // Above the cursor where the player bar sits at the bottom of the screen.
+        if (at.y() + height() > r.bottom())
+            at.setY(cursor.y() - height() - 8);
+        at.setY(std::max(at.y(), r.top()));
+    }
+    move(at);
+    show();
+    raise();
+}
+
+void TForm5::showAudioSlider(bool audio) {
+    TrackBar1->setVisible(audio);
+    TrackBar3->setVisible(!audio);
+    value_->setVisible(audio);
+}
+
+} // namespace korvex

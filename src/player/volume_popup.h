@@ -1,0 +1,31 @@
+// TForm5: the volume pop-up of the player bar. TrackBar1 (0 … 10) is the audio volume in
+// tens of per cent; TrackBar3 (0 … 255) is the system volume while a video plays.
+#pragma once
+#include <QFrame>
+
+class QLabel;
+class QSlider;
+
+namespace korvex {
+
+class TForm5 : public QFrame {
+    Q_OBJECT
+public:
+    explicit TForm5(QWidget* parent = nullptr);
+
+    QSlider* TrackBar1 = nullptr;
+    QSlider* TrackBar3 = nullptr;
+
+    // Opens at the mouse: top = cursor y − 25, left = cursor x − 145 (kept on the screen).
+    void popupAt(const QPoint& cursor);
+    // Audio items show the volume slider, videos the system-volume slider.
+    void showAudioSlider(bool audio);
+
+Q_SIGNALS:
+    void volumeChanged(int step);
+
+private:
+    QLabel* value_ = nullptr;
+};
+
+} // namespace korvex
