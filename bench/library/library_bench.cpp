@@ -26,6 +26,7 @@
 #include <taglib/tag.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -40,10 +41,21 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double timeIt(const std::function<void()>& f) {
+double cpuNow() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Wall seconds; `cpu` (optional) receives the process CPU seconds of all threads. On a
+// machine shared with other work the CPU figure is the steadier one.
+double timeIt(const std::function<void()>& f, double* cpu = nullptr) {
     QElapsedTimer t;
+    const double c0 = cpuNow();
     t.start();
     f();
+    if (cpu)
+        *cpu = cpuNow() - c0;
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -102,17 +114,25 @@ int scanBench(const QString& dir, int repeat, int threads) {
     check += bareTagLib(files);
     accepted = ours(threads);
 
-    std::vector<double> anchor, one, all;
+    std::vector<double> anchor, one, all, anchorCpu, oneCpu, allCpu;
+    double cpu = 0;
     for (int i = 0; i < repeat; ++i) {
-        anchor.push_back(timeIt([&] { check += bareTagLib(files); }));
-        one.push_back(timeIt([&] { accepted = ours(1); }));
-        all.push_back(timeIt([&] { accepted = ours(threads); }));
+        anchor.push_back(timeIt([&] { check += bareTagLib(files); }, &cpu));
+        anchorCpu.push_back(cpu);
+        one.push_back(timeIt([&] { accepted = ours(1); }, &cpu));
+        oneCpu.push_back(cpu);
+        all.push_back(timeIt([&] { accepted = ours(threads); }, &cpu));
+        allCpu.push_back(cpu);
     }
     const double a = median(anchor), o = median(one), m = median(all);
+    const double ac = median(anchorCpu), oc = median(oneCpu), mc = median(allCpu);
     std::printf("  bare TagLib loop, 1 thread : %8.0f files/s (%.3f s)\n", n / a, a);
     std::printf("  library reader, 1 thread   : %8.0f files/s (%.3f s)  ratio %.2f of the anchor\n", n / o, o, a / o);
     std::printf("  library reader, %d threads  : %8.0f files/s (%.3f s)  ratio %.2fx the anchor, %.2f per core\n",
                 threads, n / m, m, a / m, a / m / threads);
+    std::printf("  CPU seconds: anchor %.3f, reader 1 thread %.3f (ratio %.2f), %d threads %.3f "
+                "(ratio %.2f per CPU second; %.2f cores busy)\n",
+                ac, oc, ac / oc, threads, mc, ac / mc, mc / m);
     std::printf("  accepted as playable: %d of %d (check %llu)\n", accepted, n, check);
     if (qEnvironmentVariableIsSet("LIBRARY_BENCH_REJECTED")) {
         TagScanOptions o;
