@@ -447,8 +447,12 @@ Handle streamCreateFile(const std::string& path, std::uint32_t flags) {
     int error = kOk;
     std::unique_ptr<Decoder> decoder = FfmpegDecoder::openFile(path, options(), error);
     if (!decoder) {
-        std::lock_guard lock(engine().mutex);
-        decoder = engine().plugins.open(path, engine().rate);
+        PluginHost::Snapshot plugins;
+        {
+            std::lock_guard lock(engine().mutex);
+            plugins = engine().plugins.snapshot();
+        }
+        decoder = PluginHost::open(plugins, path, engine().rate);
         if (!decoder)
             return fail(error == kErrorFileOpen ? kErrorFileForm : error, Handle{0});
     }

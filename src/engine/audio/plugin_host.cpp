@@ -146,8 +146,8 @@ std::vector<PluginFormat> PluginHost::formats(Handle plugin) const {
     return out;
 }
 
-std::unique_ptr<Decoder> PluginHost::open(const std::string& path, int rate) const {
-    for (const auto& p : plugins_) {
+std::unique_ptr<Decoder> PluginHost::open(const Snapshot& plugins, const std::string& path, int rate) {
+    for (const auto& p : plugins) {
         KorvexStreamInfo si{};
         void* dec = p->api->open(path.c_str(), &si);
         if (!dec)

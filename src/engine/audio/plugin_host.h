@@ -17,11 +17,14 @@ public:
     bool unload(Handle plugin);
     void unloadAll();
     std::vector<PluginFormat> formats(Handle plugin) const;
+    struct Plugin;
+    using Snapshot = std::vector<std::shared_ptr<Plugin>>;
+    // The loaded plug-ins, to open files with outside the layer's lock.
+    Snapshot snapshot() const { return plugins_; }
     // A decoder from the first plug-in that opens the file (converted to `rate`, stereo).
-    std::unique_ptr<Decoder> open(const std::string& path, int rate) const;
+    static std::unique_ptr<Decoder> open(const Snapshot& plugins, const std::string& path, int rate);
 
 private:
-    struct Plugin;
     std::vector<std::shared_ptr<Plugin>> plugins_;
     Handle next_ = 1;
 };
