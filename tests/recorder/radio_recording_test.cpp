@@ -4,7 +4,7 @@
 #include "radio/recorder/recording_names.h"
 
 #include "engine/audio/audio.h"
-#include "icy_server.h"
+#include "radio_title_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,10 +52,10 @@ double seconds(const QString& path) {
 void recordStation(int kind) {
     const double each = 1.5;
     const QString longTitle(300, u'y');
-    const std::vector<test::IcyServer::Title> titles = {
+    const std::vector<test::RadioTitleServer::Title> titles = {
         {"Opening", 3.0}, {"../../x", each}, {"a/b?c", each}, {longTitle.toStdString(), each},
         {"", each}, {"Closing", 30}};
-    test::IcyServer server(titles);
+    test::RadioTitleServer server(titles);
 
     audio::free(); // a player of an earlier test in this process may have started it
     ASSERT_TRUE(audio::init("null", 44100)) << audio::outputError();

@@ -1,6 +1,6 @@
-// A small ICY (SHOUTcast-style) radio server on 127.0.0.1 for the tests: it sends a WAV
-// stream in real time with "icy-metaint" metadata blocks and changes its StreamTitle on a
-// schedule. Runs on its own thread; stops with the object.
+// A radio station for the tests whose titles change on a schedule: an ICY (SHOUTcast-style)
+// server on 127.0.0.1 that sends a WAV stream in real time with "icy-metaint" metadata
+// blocks. Runs on its own thread; stops with the object.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -10,17 +10,17 @@
 
 namespace korvex::test {
 
-class IcyServer {
+class RadioTitleServer {
 public:
     struct Title {
         std::string text;
         double seconds; // how long the title lasts
     };
     // `titles` play in order; after the last one the stream goes on with the last title.
-    explicit IcyServer(std::vector<Title> titles, int metaint = 8192, int rate = 44100);
-    ~IcyServer();
-    IcyServer(const IcyServer&) = delete;
-    IcyServer& operator=(const IcyServer&) = delete;
+    explicit RadioTitleServer(std::vector<Title> titles, int metaint = 8192, int rate = 44100);
+    ~RadioTitleServer();
+    RadioTitleServer(const RadioTitleServer&) = delete;
+    RadioTitleServer& operator=(const RadioTitleServer&) = delete;
 
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/stream"; }

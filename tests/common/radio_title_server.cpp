@@ -1,4 +1,4 @@
-#include "icy_server.h"
+#include "radio_title_server.h"
 
 #include <arpa/inet.h>
 #include <cmath>
@@ -31,7 +31,7 @@ std::string metadataBlock(const std::string& title) {
 
 } // namespace
 
-IcyServer::IcyServer(std::vector<Title> titles, int metaint, int rate)
+RadioTitleServer::RadioTitleServer(std::vector<Title> titles, int metaint, int rate)
     : titles_(std::move(titles)), metaint_(metaint), rate_(rate) {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
@@ -48,14 +48,14 @@ IcyServer::IcyServer(std::vector<Title> titles, int metaint, int rate)
     thread_ = std::thread([this] { serve(); });
 }
 
-IcyServer::~IcyServer() {
+RadioTitleServer::~RadioTitleServer() {
     stop_ = true;
     ::shutdown(listen_, SHUT_RDWR);
     thread_.join();
     ::close(listen_);
 }
 
-void IcyServer::serve() {
+void RadioTitleServer::serve() {
     while (!stop_) {
         pollfd p{listen_, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0)
@@ -68,7 +68,7 @@ void IcyServer::serve() {
     }
 }
 
-void IcyServer::stream(int client) {
+void RadioTitleServer::stream(int client) {
     // Read the request up to its blank line.
     std::string request;
     char buf[1024];
