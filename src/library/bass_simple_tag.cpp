@@ -30,6 +30,7 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -56,6 +57,9 @@ public:
         const qsizetype nul = bytes.indexOf('\0');
         if (nul >= 0)
             bytes.truncate(nul);
+        const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
+        if (ascii) // the common case needs no code-page conversion
+            return TagLib::String(bytes.trimmed().constData(), TagLib::String::Latin1);
         return toT(decodeLegacy(bytes).trimmed());
     }
     TagLib::ByteVector render(const TagLib::String& s) const override {

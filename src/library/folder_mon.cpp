@@ -50,7 +50,8 @@ void TFolderMon::Deactivate() {
 
 void TFolderMon::setFolder(const QString& folder) {
     if (folder.compare(folder_, Qt::CaseInsensitive) == 0) {
-        folder_ = folder;
+        if (!worker_)
+            folder_ = folder;
         return;
     }
     if (worker_)
