@@ -275,8 +275,8 @@ quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail)
     t.FileSize = clampU32(length);
     t.ChannelMode = channelModeText(file, props->channels());
     if (detail == TagDetail::Full) {
-        if (ref->tag()) {
-            const TagLib::PropertyMap map = ref->tag()->properties();
+        {
+            const TagLib::PropertyMap map = file->properties();
             const auto it = map.find("COMPOSER");
             if (it != map.end())
                 t.Composer = toQ(it->second.toString(", ")).trimmed();

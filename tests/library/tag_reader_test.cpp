@@ -110,6 +110,25 @@ TEST_F(TagReaderTest, Id3v1TextGoesThroughTheLegacyCodePage) {
     EXPECT_EQ(reader.tag.Genre, QStringLiteral("Rock"));
 }
 
+TEST_F(TagReaderTest, ComposerAndLyrics3TitleInTheFullRead) {
+    ASSERT_TRUE(makeTone(file("l.mp3"), 2.0, meta({{"title", "T"}, {"composer", "Bach"}})));
+    const QByteArray fields = QByteArrayLiteral("IND00002") + "10" + "ETT00011" + "Lyric Title";
+    const QByteArray block = QByteArrayLiteral("LYRICSBEGIN") + fields;
+    QByteArray v1(128, '\0');
+    v1.replace(0, 3, "TAG");
+    const QByteArray bytes = test::readBytes(file("l.mp3")) + block +
+                             QByteArray::number(block.size()).rightJustified(6, '0') + "LYRICS200" + v1;
+    ASSERT_TRUE(writeBytes(file("l.mp3"), bytes));
+    TBassTag reader;
+    ASSERT_TRUE(reader.LoadFile(file("l.mp3")));
+    EXPECT_EQ(reader.tag.Composer, QStringLiteral("Bach"));
+    EXPECT_EQ(reader.tag.lyrics, QStringLiteral("Lyric Title"));
+    EXPECT_EQ(reader.tag.Title, QStringLiteral("T"));
+    TBassTagStruct light;
+    ASSERT_NE(readAudioTags(file("l.mp3"), light, TagDetail::Library), FormatNone);
+    EXPECT_TRUE(light.lyrics.isEmpty()); // the library scan skips what it does not store
+}
+
 TEST_F(TagReaderTest, TitleWithoutArtistIsNoTag) {
     ASSERT_TRUE(makeTone(file("t.flac"), 1.0, meta({{"title", "Only title"}})));
     TBassTag reader;
