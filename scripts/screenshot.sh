@@ -19,7 +19,7 @@ mkdir -p "$WORK/run" && chmod 700 "$WORK/run"
 
 shoot() { # name, extra environment
     name=$1; shift
-    env KORVEX_HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" DBUS_SESSION_BUS_ADDRESS=disabled: \
+    env KORVEX_HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data" DBUS_SESSION_BUS_ADDRESS=disabled: \
         KORVEX_SCREENSHOT="$OUT/$name.png" "$@" \
         xvfb-run -a -s "-screen 0 1280x720x24" "$EXE"
     echo "$OUT/$name.png"

@@ -3,6 +3,7 @@
 #include "core/ini_file.h"
 #include "core/lang/interface_texts.h"
 #include "core/lang/text_table.h"
+#include "core/platform/desktop_actions.h"
 #include "core/platform/window_front.h"
 #include "core/program_folder.h"
 #include "shell/base_look.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QProcess>
@@ -24,6 +26,28 @@
 #include <QVBoxLayout>
 
 namespace korvex {
+
+namespace {
+// The taskbar tasks become the actions of the desktop entry; each starts the executable with
+// the code a running player takes as a hand-off.
+void publishJumpListTasks() {
+    const QStringList titles = jumpListTaskTitles();
+    const auto icon = [](const char* rel) {
+        const QString f = ProgramFolder::file(QString::fromLatin1(rel));
+        return QFileInfo::exists(f) ? f : QString();
+    };
+    const auto title = [&titles](int i) { return i < titles.size() ? titles.at(i) : QString(); };
+    const QList<DesktopTask> tasks = {
+        {QStringLiteral("0"), title(0), {}},
+        {QStringLiteral("1"), title(1), icon("zunosys/fon/play.ico")},
+        {QStringLiteral("2"), title(2), icon("zunosys/fon/next.ico")},
+        {QStringLiteral("3"), title(4), icon("zunosys/fon/AudioFile32.ico")},
+        {QStringLiteral("00"), title(5), icon("zunosys/fon/radio.ico")},
+        {QStringLiteral("01"), title(6), icon("zunosys/fon/vk.ico")},
+    };
+    publishDesktopTasks(ProgramFolder::executable(), QStringLiteral("Korvex Player"), tasks);
+}
+} // namespace
 
 TFormMainPlayer::TFormMainPlayer(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), arguments_(arguments) {
@@ -94,6 +118,7 @@ void TFormMainPlayer::attachOwnSteps() {
         applyInterfaceTexts(this);
     });
     sequence_.attach(S::ResetStartState, [this] { ResetStartState(); });
+    sequence_.attach(S::ButtonPictures, [] { publishJumpListTasks(); });
     sequence_.attach(S::LoadProgramSettings, [this] { settings_.loadRest(); });
     sequence_.attach(S::Library, [this] { startLibraryOrPrompt(); });
     sequence_.attach(S::StartArgument, [this] {

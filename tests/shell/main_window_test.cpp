@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
@@ -115,6 +116,14 @@ TEST(MainWindow, FirstStartWithoutLibraryShowsThePromptAndWritesTheHandle) {
     // No library: no new-music check even when asked for; the silent update check always.
     EXPECT_EQ(s.modes, QStringList{QStringLiteral("update")});
     EXPECT_FALSE(s.clicks.contains(QStringLiteral("d4")));
+
+    // The taskbar tasks, as actions of the desktop entry.
+    QFile entry(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/korvex.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString desktop = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(desktop.contains(QStringLiteral("Actions=task0;task1;task2;task3;task4;task5;")));
+    EXPECT_TRUE(desktop.contains(QStringLiteral("\"2\"\n")));
+    EXPECT_TRUE(desktop.contains(QStringLiteral("Name=Velmoran Media Player")));
 
     IniFile ini;
     ASSERT_TRUE(ini.load(s.folder.file(QStringLiteral("ini.ini"))));

@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 
 using namespace korvex;
 
@@ -30,6 +31,7 @@ public:
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         env_.insert(QStringLiteral("KORVEX_EVENT_LOG"), logPath());
+        env_.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("xdg-data")));
         env_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     }
     ~Players() {
@@ -42,6 +44,7 @@ public:
 
     QString logPath() const { return runtime_.filePath(QStringLiteral("events.log")); }
     QString socketPath() const { return runtime_.filePath(QStringLiteral("korvex.socket")); }
+    QString runtimePath() const { return runtime_.path(); }
 
     QProcess* start(const QStringList& args = {}) {
         auto* p = new QProcess;
@@ -188,4 +191,43 @@ TEST(SingleInstanceE2E, SecondaryModesRunAloneAndEndAtOnce) {
     }
     // None of them talked to the running player.
     EXPECT_TRUE(after(players.events(first), QStringLiteral("ready")).filter(QStringLiteral("handoff")).isEmpty());
+}
+
+TEST(SingleInstanceE2E, MessagesOfAnotherUserAreRefused) {
+    if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/setpriv"))
+        || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "needs root, setpriv and python3 to act as another user";
+    Players players;
+    QProcess* first = players.startPlayer();
+    // Open the way that the folder and socket permissions normally bar, so that only the
+    // player's own check of the sender stands between another user and the player.
+    QFile::setPermissions(players.runtimePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                     | QFile::ExeGroup | QFile::ExeOther);
+    QFile::setPermissions(players.socketPath(), QFile::Permissions(0x7777));
+
+    QProcess foreign;
+    foreign.start(QStringLiteral("/usr/bin/setpriv"),
+                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                   QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                   QStringLiteral("import socket,sys\n"
+                                  "s=socket.socket(socket.AF_UNIX)\n"
+                                  "s.connect(sys.argv[1])\n"
+                                  "s.sendall(b'KVXH\\x02\\x00\\x02\\x002\\x00')\n"
+                                  "s.settimeout(5)\n"
+                                  "print('answer', s.recv(1))\n"),
+                   players.socketPath()});
+    ASSERT_TRUE(foreign.waitForFinished(15000));
+    const QByteArray out = foreign.readAllStandardOutput() + foreign.readAllStandardError();
+    // It reached the player (no permission error), and got no acknowledgement: the player
+    // closed the connection, before or after the message.
+    EXPECT_FALSE(out.contains("PermissionError")) << out.toStdString();
+    EXPECT_FALSE(out.contains("answer b'\\x06'")) << out.toStdString();
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("refused sender is user 65534")));
+    EXPECT_FALSE(players.events(first).contains(QStringLiteral("click SpeedButton10")));
+
+    // The player's own user still gets through (with the folder private again, as it must be).
+    QFile::setPermissions(players.runtimePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("click SpeedButton10")));
 }
