@@ -3,6 +3,8 @@
 #include <taglib/audioproperties.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacproperties.h>
+#include <taglib/id3v2header.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/oggfile.h>
@@ -50,22 +52,14 @@ bool parseMpegHeader(const unsigned char* h, MpegHeader& out) {
     return out.length > 4;
 }
 
-// A real MPEG stream is a chain of frames, each header followed by the next; noise may hold
-// one sync pattern by chance, hardly a chain. One read covers the frames checked.
-bool mpegFramesChain(TagLib::MPEG::File* f, long fileLength) {
+// Whether `kFramesWanted` frames chain from offset `at` of the block (or up to the end of a
+// short stream).
+bool chainsFrom(const unsigned char* p, long n, long at, long blockStart, long fileLength) {
     constexpr int kFramesWanted = 6;
-    const long first = f->firstFrameOffset();
-    if (first < 0)
-        return false;
-    f->seek(first);
-    const TagLib::ByteVector block = f->readBlock(16384);
-    const auto* p = reinterpret_cast<const unsigned char*>(block.data());
-    const long n = static_cast<long>(block.size());
-    long at = 0;
     MpegHeader head;
     for (int i = 0; i < kFramesWanted; ++i) {
         if (at + 4 > n)
-            return first + at >= fileLength - 4 - 128 && i > 0; // a short stream chained to its end
+            return i > 0 && blockStart + at >= fileLength - 4 - 128; // a short stream's end
         MpegHeader h;
         if (!parseMpegHeader(p + at, h))
             return false;
@@ -76,6 +70,29 @@ bool mpegFramesChain(TagLib::MPEG::File* f, long fileLength) {
         at += h.length;
     }
     return true;
+}
+
+// A real MPEG stream is a chain of frames, each header followed by the next; noise may hold
+// one sync pattern by chance, hardly a chain. The audio nearly always starts right after
+// the ID3v2 tag, so one read usually settles it; otherwise TagLib searches the file.
+bool mpegFramesChain(TagLib::MPEG::File* f, long fileLength) {
+    long start = 0;
+    if (f->hasID3v2Tag())
+        start = static_cast<long>(f->ID3v2Tag()->header()->completeTagSize());
+    f->seek(start);
+    TagLib::ByteVector block = f->readBlock(8192);
+    const long n = static_cast<long>(block.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+    for (long i = 0; i + 4 <= n && i < 2048; ++i)
+        if (p[i] == 0xFF && chainsFrom(p, n, i, start, fileLength))
+            return true;
+    const long first = f->firstFrameOffset();
+    if (first < 0)
+        return false;
+    f->seek(first);
+    block = f->readBlock(8192);
+    return chainsFrom(reinterpret_cast<const unsigned char*>(block.data()), static_cast<long>(block.size()),
+                      0, first, fileLength);
 }
 
 uint8_t crc8(const unsigned char* p, int n) {
@@ -180,37 +197,6 @@ bool flacReachesDeclaredEnd(TagLib::FLAC::File* f, const TagLib::FLAC::Propertie
     return false;
 }
 
-uint32_t be32(const TagLib::ByteVector& v, unsigned at) {
-    return (static_cast<uint32_t>(static_cast<unsigned char>(v[at])) << 24) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(v[at + 1])) << 16) |
-           (static_cast<uint32_t>(static_cast<unsigned char>(v[at + 2])) << 8) |
-           static_cast<uint32_t>(static_cast<unsigned char>(v[at + 3]));
-}
-
-// The top-level atoms of a complete MP4 file tile it exactly; a cut file's last atom runs
-// past its end.
-bool mp4AtomsFitFile(TagLib::File* f, long long size) {
-    long long offset = 0;
-    for (int count = 0; count < 256 && offset + 8 <= size; ++count) {
-        f->seek(static_cast<long>(offset));
-        const TagLib::ByteVector h = f->readBlock(16);
-        if (h.size() < 8)
-            return false;
-        long long atom = be32(h, 0);
-        if (atom == 1) {
-            if (h.size() < 16)
-                return false;
-            atom = (static_cast<long long>(be32(h, 8)) << 32) | be32(h, 12);
-        } else if (atom == 0) {
-            return true; // runs to the end of the file by definition
-        }
-        if (atom < 8 || offset + atom > size)
-            return false;
-        offset += atom;
-    }
-    return true;
-}
-
 // Ogg lengths come from the granule position of the last page, so a cut file reports the
 // length it still holds; but its last page is cut too, and a player would stop early or
 // choke on it. The last page must end within the file.
@@ -257,9 +243,7 @@ bool isPlausibleAudio(TagLib::File* file, const TagLib::AudioProperties* props, 
         if (!flacReachesDeclaredEnd(flac, flac->audioProperties(), fileLength))
             return false;
     } else if (dynamic_cast<TagLib::MP4::File*>(file)) {
-        if (!mp4AtomsFitFile(file, fileLength))
-            return false;
-        lengthFromHeader = true;
+        lengthFromHeader = true; // a cut file either lost its index or is short of its bytes
     } else if (dynamic_cast<TagLib::RIFF::File*>(file)) {
         lengthFromHeader = true;
     } else if (dynamic_cast<TagLib::Ogg::File*>(file)) {

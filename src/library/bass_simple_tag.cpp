@@ -6,6 +6,7 @@
 #include "library/lyrics3.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <taglib/aifffile.h>
@@ -238,12 +239,11 @@ quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail)
 
     const QByteArray name = QFile::encodeName(path);
     std::unique_ptr<TagLib::FileRef> ref;
-    long length = 0;
-    auto plausible = [&length](const TagLib::FileRef& r) {
-        if (r.isNull())
-            return false;
-        length = r.file()->length();
-        return isPlausibleAudio(r.file(), r.audioProperties(), length);
+    // One stat instead of TagLib's seek-to-end and back.
+    const qint64 size = QFileInfo(path).size();
+    const long length = size > 0 && size < std::numeric_limits<long>::max() ? static_cast<long>(size) : 0;
+    auto plausible = [length](const TagLib::FileRef& r) {
+        return !r.isNull() && length > 0 && isPlausibleAudio(r.file(), r.audioProperties(), length);
     };
     try {
         ref = std::make_unique<TagLib::FileRef>(name.constData(), true, TagLib::AudioProperties::Fast);
