@@ -5,6 +5,7 @@
 #include "shell/base_look.h"
 #include "shell/event_trace.h"
 #include "shell/log.h"
+#include "shell/lang/language_mode.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -47,11 +48,13 @@ int runPlayer(const QStringList& arguments) {
 }
 
 int runSecondaryMode(LaunchMode mode, const QStringList& arguments) {
-    Q_UNUSED(arguments);
     // The one place where a mode finds its window; each window joins here when it is built.
     const char* window = nullptr;
     switch (mode) {
-    case LaunchMode::Lang: window = "language"; break;            // TFormlang
+    case LaunchMode::Lang:
+        // The secondary windows wear the white look of the style file.
+        applyBaseLook(QStringLiteral("1"));
+        return runLanguageMode();                                   // TFormlang
     case LaunchMode::CheckMusic: window = "new-music check"; break; // Tformcheckmusic
     case LaunchMode::Update:
     case LaunchMode::Update1:

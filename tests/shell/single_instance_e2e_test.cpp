@@ -184,11 +184,16 @@ TEST(SingleInstanceE2E, KilledPlayerDoesNotBlockTheNextStart) {
 TEST(SingleInstanceE2E, SecondaryModesRunAloneAndEndAtOnce) {
     Players players;
     QProcess* first = players.startPlayer();
-    for (const char* mode : {"lang", "checkmusic", "update", "update1", "updatenow"}) {
+    for (const char* mode : {"checkmusic", "update", "update1", "updatenow"}) {
         QProcess* p = players.start({QString::fromLatin1(mode)});
         ASSERT_TRUE(p->waitForFinished(10000)) << mode;
         EXPECT_EQ(p->exitCode(), 0) << mode;
     }
+    // The language window runs beside the player in its own process until it is answered.
+    QProcess* lang = players.start({QStringLiteral("lang")});
+    EXPECT_FALSE(lang->waitForFinished(1500));
+    EXPECT_EQ(lang->state(), QProcess::Running);
+
     // None of them talked to the running player.
     EXPECT_TRUE(after(players.events(first), QStringLiteral("ready")).filter(QStringLiteral("handoff")).isEmpty());
 }
