@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <exception>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,14 +100,23 @@ void HandoffServer::accept(QLocalSocket* socket) {
         // The handler may run a nested event loop (opening a file), during which the sender
         // can give up and the socket go away.
         const QPointer<QLocalSocket> guard(socket);
-        if (handler_)
-            handler_(record);
+        // A handler that fails still ends the sender's wait; the failure then goes on to the
+        // application's catcher as any handler's would.
+        std::exception_ptr failure;
+        try {
+            if (handler_)
+                handler_(record);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         // The sender waits for this byte: it ends only after the message was handled.
         if (guard && socket->state() == QLocalSocket::ConnectedState) {
             socket->write(&handoff::kAck, 1);
             socket->flush();
             socket->disconnectFromServer();
         }
+        if (failure)
+            std::rethrow_exception(failure);
     });
 }
 

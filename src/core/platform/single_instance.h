@@ -25,8 +25,9 @@ public:
     // was turned away (foreign user, oversized, malformed, incomplete).
     virtual bool listen(Handler handler, Refusal refused) = 0;
     // Second start: hands the argument (none: come to front) to the running player and waits
-    // for its answer, at most `answerTimeoutMs` after the message was delivered.
-    virtual Delivery handOff(const QString* argument, int answerTimeoutMs) = 0;
+    // for its answer, at most `answerTimeoutMs` after the message was delivered. A player that
+    // holds the lock but is still starting is given `connectTimeoutMs` to begin listening.
+    virtual Delivery handOff(const QString* argument, int answerTimeoutMs, int connectTimeoutMs = 10000) = 0;
 };
 
 // The per-user implementation of this platform. `folder` overrides the user's runtime folder.

@@ -38,10 +38,10 @@ public:
         return server_->listen(socketPath());
     }
 
-    Delivery handOff(const QString* argument, int answerTimeoutMs) override {
+    Delivery handOff(const QString* argument, int answerTimeoutMs, int connectTimeoutMs) override {
         // The running player may have taken the lock a moment ago and not be listening yet.
         QLocalSocket socket;
-        const QDeadlineTimer connectDeadline(3000);
+        const QDeadlineTimer connectDeadline(connectTimeoutMs);
         for (;;) {
             socket.connectToServer(socketPath());
             if (socket.waitForConnected(500))

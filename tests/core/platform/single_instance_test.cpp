@@ -50,7 +50,7 @@ TEST(SingleInstance, NobodyListeningMeansNoAnswer) {
     QTemporaryDir dir;
     auto lone = createSingleInstance(dir.path());
     const QString a = QStringLiteral("a");
-    EXPECT_EQ(lone->handOff(&a, 500), SingleInstance::Delivery::NoAnswer);
+    EXPECT_EQ(lone->handOff(&a, 500, 300), SingleInstance::Delivery::NoAnswer);
 }
 
 TEST(HandoffServer, RefusesOtherUsersAndBadFramesAndKeepsServing) {
