@@ -20,7 +20,9 @@
 #include "visual/spectrum_vis.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSlider>
@@ -126,6 +128,13 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
 
     connectNavigation();
     window->installEventFilter(this);
+    // The title popup: clicking the title or the status line offers the queue's menu.
+    for (QLabel* l : {controls.Label54, controls.Label71})
+        if (l) {
+            l->installEventFilter(this);
+            l->setCursor(Qt::PointingHandCursor);
+            titleLabels_.append(l);
+        }
     if (nowPlayingPage)
         nowPlayingPage->setNarrow(window->width() < 620);
     if (auto* save = window->findChild<QAbstractButton*>(QStringLiteral("ALLSAVE")))
@@ -229,6 +238,13 @@ void PlayerControllers::openSidePlayPage() {
 }
 
 bool PlayerControllers::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && titleLabels_.contains(watched) && nowPlayingPage) {
+        // VK items have their own menu on the VK pages; a station has none.
+        const PlayStateTexts& s = play->state();
+        if (!s.VkItemFlag && s.SourceKind == u"m")
+            nowPlayingPage->MenuNowplaying()->popup(QCursor::pos());
+        return true;
+    }
     if (watched == window_ && event->type() == QEvent::Resize && nowPlayingPage)
         nowPlayingPage->setNarrow(window_->width() < 620);
     return QObject::eventFilter(watched, event);

@@ -85,6 +85,7 @@ private:
     std::unique_ptr<EqualizerModel> eqModel_;
     ScreenSaverInhibitor* inhibitor_ = nullptr;
     MprisService* mpris_ = nullptr;
+    QList<QObject*> titleLabels_;
 };
 
 // Installs the player into `window` (the main window with its frame built and its settings

@@ -1,0 +1,283 @@
+// Play control through the real main window: the buttons, the state texts, the walk through
+// the now-playing list, the end of an item, crossfade, seeking, volume and the roads.
+#include "player_fixture.h"
+
+#include "core/settings.h"
+#include "engine/bass_simple_fx.h"
+#include "engine/equalizer/t_bass_eqalizer.h"
+#include "player/volume_popup.h"
+#include "playlists/now_playing.h"
+#include "visual/picture_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStackedWidget>
+
+using namespace korvex;
+using korvex::test::PlayerWindow;
+
+namespace {
+
+QString labelText(const PlayerWindow& w, const char* name) {
+    const auto* l = w.control<QLabel>(name);
+    return l ? l->text() : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+TEST(PlayControl, PlayPauseResumeStopShowTheStateTextsAndTheButtons) {
+    PlayerWindow w(QStringLiteral("null"));
+    const QString a = w.tone("first.wav", 440, 1.5);
+    w.addToQueue({a, w.tone("second.wav", 660, 1.5)});
+    ASSERT_EQ(w.player->nowPlaying().count(), 2);
+
+    // Nothing opened yet: play starts the first entry.
+    w.click("SpeedButton8");
+    EXPECT_EQ(w.state().PlayState, QStringLiteral("play"));
+    EXPECT_EQ(w.state().CurrentItem, a);
+    EXPECT_EQ(w.player->PlayerMusicfile->Status(), 1);
+    EXPECT_FALSE(w.shown("SpeedButton8"));
+    EXPECT_TRUE(w.shown("SpeedButton9"));
+    EXPECT_FALSE(w.shown("SpeedButtonplay"));
+    EXPECT_TRUE(w.shown("SpeedButtonpause"));
+    EXPECT_EQ(labelText(w, "Label54"), QStringLiteral("first.wav"));  // no tags: the file name
+    EXPECT_EQ(labelText(w, "Label71"), QStringLiteral("first.wav"));
+    EXPECT_EQ(w.window->windowTitle(), QStringLiteral("first.wav- Velmoran Media Player"));
+
+    w.click("SpeedButton9");
+    EXPECT_EQ(w.state().PlayState, QStringLiteral("pause"));
+    EXPECT_EQ(w.player->PlayerMusicfile->Status(), 2);
+    EXPECT_TRUE(w.shown("SpeedButton8"));
+    EXPECT_FALSE(w.shown("SpeedButton9"));
+
+    // The compact copy resumes the same item.
+    w.click("SpeedButtonplay");
+    EXPECT_EQ(w.state().PlayState, QStringLiteral("play"));
+    EXPECT_EQ(w.player->PlayerMusicfile->Status(), 1);
+    EXPECT_EQ(w.state().CurrentItem, a);
+
+    w.click("SpeedButton11");
+    EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
+    EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
+    EXPECT_TRUE(w.shown("SpeedButton8"));
+    EXPECT_FALSE(w.shown("SpeedButton9"));
+
+    // Play after stop opens the same item again.
+    w.click("SpeedButton8");
+    EXPECT_EQ(w.player->PlayerMusicfile->Status(), 1);
+    EXPECT_EQ(w.player->PlayerMusicfile->filename(), a);
+}
+
+TEST(PlayControl, PlayDoesNothingOnAnEmptyQueue) {
+    PlayerWindow w(QStringLiteral("null"));
+    w.click("SpeedButton8");
+    EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
+    EXPECT_TRUE(w.shown("SpeedButton8"));
+    EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
+}
+
+TEST(PlayControl, NextAndPreviousWalkTheQueueAndDoNothingAtItsEnds) {
+    PlayerWindow w(QStringLiteral("null"));
+    const QStringList files = {w.tone("a.wav", 300, 1.5), w.tone("b.wav", 400, 1.5), w.tone("c.wav", 500, 1.5)};
+    w.addToQueue(files);
+    NowPlayingList& np = w.player->nowPlaying();
+    np.playRow(0);
+    EXPECT_EQ(w.state().CurrentItem, files[0]);
+
+    w.click("SpeedButton7");  // previous at the first entry
+    EXPECT_EQ(np.currentIndex(), 0);
+    EXPECT_EQ(w.state().CurrentItem, files[0]);
+
+    w.click("SpeedButton10");
+    EXPECT_EQ(w.state().CurrentItem, files[1]);
+    w.click("SpeedButton59");  // the compact copy
+    EXPECT_EQ(w.state().CurrentItem, files[2]);
+    EXPECT_EQ(np.currentIndex(), 2);
+    const quint64 serial = w.player->PlayerMusicfile->serial();
+
+    w.click("SpeedButton10");  // next at the last entry
+    EXPECT_EQ(np.currentIndex(), 2);
+    EXPECT_EQ(w.player->PlayerMusicfile->serial(), serial);  // nothing was opened again
+
+    w.click("SpeedButton90");
+    EXPECT_EQ(w.state().CurrentItem, files[1]);
+    EXPECT_EQ(labelText(w, "Label54"), QStringLiteral("b.wav"));
+}
+
+TEST(PlayControl, TheEndOfAnItemAdvancesThroughTheQueueAndStopsAfterTheLast) {
+    PlayerWindow w(QStringLiteral("null:fast"));
+    const QStringList files = {w.tone("a.wav", 300, 0.5), w.tone("b.wav", 400, 0.5), w.tone("c.wav", 500, 0.5)};
+    w.addToQueue(files);
+    QStringList started;
+    QObject::connect(&w.play(), &PlayControl::itemStarted, [&](const QString& item) { started << item; });
+    w.player->nowPlaying().playRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().PlayState == u"stop"; }, 10000));
+    EXPECT_EQ(started, files);
+    EXPECT_EQ(w.player->nowPlaying().currentIndex(), 2);
+    EXPECT_TRUE(w.shown("SpeedButton8"));
+    EXPECT_FALSE(w.shown("SpeedButton9"));
+}
+
+TEST(PlayControl, RepeatReplaysTheCurrentEntryAndShuffleAndRepeatExcludeEachOther) {
+    PlayerWindow w(QStringLiteral("null:fast"));
+    const QStringList files = {w.tone("a.wav", 300, 0.3), w.tone("b.wav", 400, 0.3)};
+    w.addToQueue(files);
+    w.click("SpeedButton13");
+    w.click("SpeedButton23");
+    EXPECT_TRUE(w.player->nowPlaying().repeat());
+    EXPECT_FALSE(w.player->nowPlaying().shuffle());
+    EXPECT_FALSE(w.control<QAbstractButton>("SpeedButton13")->isChecked());
+
+    QStringList started;
+    QObject::connect(&w.play(), &PlayControl::itemStarted, [&](const QString& item) { started << item; });
+    w.player->nowPlaying().playRow(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() >= 3; }, 10000));
+    w.click("SpeedButton23");  // repeat off: the next end stops after the last entry
+    EXPECT_EQ(started.mid(0, 3), QStringList({files[1], files[1], files[1]}));
+}
+
+// Crossfade kind "1" with a lead of 2 s: the next entry starts when the whole-second position
+// reaches length − 2, while the old one fades out under it.
+TEST(PlayControl, CrossfadeStartsTheNextEntryAtLengthMinusLeadAndOverlaps) {
+    test::TempProgramFolder out;
+    const QString wav = out.file(QStringLiteral("out.wav"));
+    {
+        PlayerWindow w(QStringLiteral("wav-rt:") + wav);
+        const QStringList files = {w.tone("a.wav", 440, 3.0), w.tone("b.wav", 880, 4.0)};
+        w.addToQueue(files);
+        w.control<QSlider>("TrackBar13")->setValue(2);
+        w.control<QSlider>("TrackBar14")->setValue(800);
+        w.control<QRadioButton>("RadioButton2")->setChecked(true);
+        w.click("SpeedButtonfade");
+        EXPECT_TRUE(w.control<QCheckBox>("CheckBox1")->isChecked());
+        EXPECT_EQ(w.window->settings().parmetr.value(Setting::CrossfadeOn), QStringLiteral("1"));
+        EXPECT_EQ(w.window->settings().parmetr.value(Setting::CrossfadeLead), QStringLiteral("2"));
+
+        QElapsedTimer clock;
+        qint64 secondAt = -1;
+        QObject::connect(&w.play(), &PlayControl::itemStarted, [&](const QString& item) {
+            if (item == files[1] && secondAt < 0)
+                secondAt = clock.elapsed();
+        });
+        clock.start();
+        w.player->nowPlaying().playRow(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return secondAt >= 0; }, 6000));
+        // Position 1 (= 3 − 2) is seen by the 1 s timer and acted on by the 100 ms one.
+        EXPECT_GE(secondAt, 900);
+        EXPECT_LE(secondAt, 2300);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().PlayState == u"stop"; }, 6000));
+    }
+    const test::WavData pcm = test::readWav(wav);
+    ASSERT_GT(pcm.rate, 0);
+    const auto at = [&](double s) { return static_cast<size_t>(s * pcm.rate); };
+    const size_t window = at(0.05);
+    size_t bStart = 0;
+    for (size_t i = 0; i + window < pcm.left.size(); i += window / 2)
+        if (test::toneLevel(pcm.left, pcm.rate, i, window, 880) > 0.05) {
+            bStart = i;
+            break;
+        }
+    ASSERT_GT(bStart, at(0.8));
+    ASSERT_LT(bStart, at(2.4));
+    // Under the start of the new item the old one still sounds, fading.
+    const double oldUnder = test::toneLevel(pcm.left, pcm.rate, bStart + at(0.1), window, 440);
+    EXPECT_GT(oldUnder, 0.02);
+    EXPECT_LT(oldUnder, 0.5);
+    // After the fade only the new item sounds (its own lead ends it two to three seconds in).
+    EXPECT_LT(test::toneLevel(pcm.left, pcm.rate, bStart + at(1.0), window, 440), 0.01);
+    EXPECT_GT(test::toneLevel(pcm.left, pcm.rate, bStart + at(1.0), window, 880), 0.2);
+}
+
+TEST(PlayControl, DraggingTheSeekBarPreviewsAndSeeksWhereReleased) {
+    PlayerWindow w(QStringLiteral("null"));
+    w.addToQueue({w.tone("long.wav", 440, 4.0)});
+    w.player->nowPlaying().playRow(0);
+    w.play().TimermainTimer();
+    auto* bar = w.control<TPictureBar>("progressbar1");
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->Max(), 4);
+    ASSERT_GT(bar->width(), 40);
+    const int y = bar->height() / 2;
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, y));
+    EXPECT_TRUE(w.state().DragFlag);
+    QTest::mouseMove(bar, QPoint(bar->width() / 4, y));
+    EXPECT_EQ(bar->Position(), 1);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, y));
+    EXPECT_FALSE(w.state().DragFlag);
+    EXPECT_EQ(bar->Position(), 3);
+    EXPECT_NEAR(w.player->PlayerMusicfile->SecondsPosition(), 3.0, 0.3);
+
+    // The compact bar of the now-playing page seeks the same player.
+    auto* main = w.control<QStackedWidget>("NotebookMAIN");
+    for (int i = 0; i < main->count(); ++i)
+        if (main->widget(i)->property("notebookPage").toString() == u"show")
+            main->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    auto* compact = w.control<TPictureBar>("PictureBar2");
+    w.play().TimermainTimer();
+    ASSERT_EQ(compact->Max(), 4);
+    QTest::mousePress(compact, Qt::LeftButton, {}, QPoint(1, compact->height() / 2));
+    QTest::mouseRelease(compact, Qt::LeftButton, {}, QPoint(compact->width() / 4, compact->height() / 2));
+    EXPECT_NEAR(w.player->PlayerMusicfile->SecondsPosition(), 1.0, 0.3);
+}
+
+TEST(PlayControl, VolumePopupStepsTheVolumeAndTheBalanceSliderPans) {
+    PlayerWindow w(QStringLiteral("null"));
+    w.addToQueue({w.tone("a.wav", 440, 1.5)});
+    w.player->nowPlaying().playRow(0);
+    w.click("SpeedButton36");
+    EXPECT_TRUE(w.player->Form5->isVisible());
+    w.player->Form5->TrackBar1->setValue(3);
+    EXPECT_EQ(w.player->PlayerMusicfile->Volume(), 30);
+    EXPECT_EQ(w.window->settings().parmetr.value(Setting::VolumeStep), QStringLiteral("3"));
+    w.control<QSlider>("TrackBar2")->setValue(-10);
+    w.play().TimermainTimer();
+    EXPECT_EQ(w.player->PlayerMusicfile->Volume(), 30);
+    w.player->Form5->hide();
+}
+
+TEST(PlayControl, RoadsFollowTheItemName) {
+    PlayerWindow w(QStringLiteral("null"));
+    QDir().mkpath(w.file("http"));
+    const QString httpFolder = w.file("http/a.wav");
+    test::writeTone(httpFolder, 440, 1.0);
+    const QString video = w.file("clip.MP4");
+    test::writeTone(video, 440, 1.0);
+
+    // A local path holding "http" takes the address road.
+    w.play().setSourceMarker(QStringLiteral("1"));
+    w.play().OpenStream(httpFolder);
+    EXPECT_EQ(w.state().ItemOrigin, QStringLiteral("r"));
+    EXPECT_TRUE(w.state().VkItemFlag);
+
+    // ".MP4" goes to the video road only, which is refused with a status text.
+    w.play().OpenStream(video);
+    EXPECT_EQ(w.state().ItemOrigin, QStringLiteral("n"));
+    EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
+    EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
+    EXPECT_TRUE(labelText(w, "Label71").startsWith(QStringLiteral("clip.MP4")));
+    EXPECT_TRUE(labelText(w, "Label71").contains(QStringLiteral("video")));
+    EXPECT_TRUE(w.shown("SpeedButton8"));
+
+    // A file that no longer exists is stopped right after the attempt.
+    w.play().OpenStream(w.file("gone.wav"));
+    EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
+    EXPECT_TRUE(w.shown("SpeedButton8"));
+}
+
+TEST(PlayControl, CrossfadeTextsFollowTheSliders) {
+    PlayerWindow w(QStringLiteral("null"));
+    w.control<QSlider>("TrackBar13")->setValue(7);
+    w.control<QSlider>("TrackBar14")->setValue(2500);
+    w.play().TimerstatusTimer();
+    EXPECT_EQ(labelText(w, "Label27"), itext(88) + QStringLiteral("7") + itext(89));
+    EXPECT_EQ(labelText(w, "Label28"), itext(86) + QStringLiteral("25") + itext(87));
+    EXPECT_EQ(w.window->settings().parmetr.value(Setting::CrossfadeLength), QStringLiteral("2500"));
+}
