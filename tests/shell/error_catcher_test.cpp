@@ -1,14 +1,17 @@
+#include "core/platform/handoff_server.h"
 #include "shell/error_off.h"
 #include "shell/korvex_application.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocalSocket>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
 #include <stdexcept>
 
 using namespace korvex;
@@ -106,4 +109,33 @@ TEST(ErrorCatcher, DisablingOrDestroyingClearsTheApplicationHook) {
     QTest::mouseClick(w.button, Qt::LeftButton);
     QTest::mouseClick(w.button, Qt::LeftButton);
     EXPECT_EQ(w.reachedEnd, 1);
+}
+
+TEST(ErrorCatcher, FailingHandOffHandlerStillAnswersTheSender) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s"));
+    int calls = 0;
+    HandoffServer server([&](const HandoffRecord&) {
+        ++calls;
+        throw std::runtime_error("cannot open");
+    }, {});
+    ASSERT_TRUE(server.listen(path));
+
+    for (int round = 0; round < 2; ++round) {
+        auto answer = std::async(std::launch::async, [&] {
+            QLocalSocket s;
+            s.connectToServer(path);
+            if (!s.waitForConnected(2000))
+                return QByteArray();
+            const QString two = QStringLiteral("2");
+            s.write(handoff::encodeArgument(&two));
+            s.waitForBytesWritten(1000);
+            s.waitForReadyRead(5000);
+            return s.readAll();
+        });
+        while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(answer.get(), QByteArray(1, handoff::kAck)) << round;
+    }
+    EXPECT_EQ(calls, 2);
 }

@@ -100,14 +100,15 @@ void HandoffServer::accept(QLocalSocket* socket) {
         // The handler may run a nested event loop (opening a file), during which the sender
         // can give up and the socket go away.
         const QPointer<QLocalSocket> guard(socket);
-        // A handler that fails still ends the sender's wait; the failure then goes on to the
-        // application's catcher as any handler's would.
-        std::exception_ptr failure;
+        // A handler that fails ends there, as any handler does, and the sender still gets its
+        // answer. The exception stops here: it may not pass through the socket's own frames.
         try {
             if (handler_)
                 handler_(record);
+        } catch (const std::exception& e) {
+            qCWarning(lcCore).noquote() << "hand-off handler ended by an exception:" << e.what();
         } catch (...) {
-            failure = std::current_exception();
+            qCWarning(lcCore) << "hand-off handler ended by an exception";
         }
         // The sender waits for this byte: it ends only after the message was handled.
         if (guard && socket->state() == QLocalSocket::ConnectedState) {
@@ -115,8 +116,6 @@ void HandoffServer::accept(QLocalSocket* socket) {
             socket->flush();
             socket->disconnectFromServer();
         }
-        if (failure)
-            std::rethrow_exception(failure);
     });
 }
 
