@@ -1,0 +1,152 @@
+#include "pages_fixture.h"
+
+#include "core/lang/interface_texts.h"
+#include "core/lang/text_table.h"
+#include "library/library_files.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korvex::test {
+namespace {
+
+QStackedWidget* notebook(QWidget* parent, const char* name, std::initializer_list<const char*> pages) {
+    auto* nb = new QStackedWidget(parent);
+    nb->setObjectName(QString::fromLatin1(name));
+    for (const char* p : pages) {
+        auto* page = new QWidget;
+        page->setProperty("notebookPage", QString::fromLatin1(p));
+        nb->addWidget(page);
+    }
+    if (parent && !parent->layout()) {
+        auto* l = new QVBoxLayout(parent);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(nb);
+    }
+    return nb;
+}
+
+QWidget* page(QStackedWidget* nb, const char* name) {
+    for (int i = 0; i < nb->count(); ++i)
+        if (nb->widget(i)->property("notebookPage").toString() == QLatin1String(name))
+            return nb->widget(i);
+    return nullptr;
+}
+
+template <typename W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+} // namespace
+
+bool writeWav(const QString& path, int frames) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&f);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const quint32 dataBytes = static_cast<quint32>(frames) * 2;
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + dataBytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
+    out.writeRawData("data", 4);
+    out << dataBytes;
+    f.write(QByteArray(static_cast<int>(dataBytes), '\0'));
+    return f.error() == QFile::NoError;
+}
+
+QString entryLine(const QString& title, const QString& artist, const QString& album, const QString& path,
+                  const QString& genre) {
+    return QStringList{title, artist, album, genre, QStringLiteral("1999"), path, QStringLiteral("3:5")}.join(u'|');
+}
+
+PagesFixture::PagesFixture(const QStringList& findFolders) {
+    folder.write(QStringLiteral("zunosys/findfolder.ini"), findFolders.join(QStringLiteral("\r\n")).toUtf8());
+    loadCurrentInterfaceTexts();
+    settings.loadCore();
+    settings.loadRest();
+
+    // The frame as the shell builds it: header, notice panel, content notebooks, side panel.
+    window = std::make_unique<QMainWindow>();
+    auto* central = new QWidget;
+    window->setCentralWidget(central);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* side = new QWidget(central);
+    side->setFixedWidth(232);
+    auto* menu = notebook(side, "NotebookmainMEnu", {"main", "music", "op"});
+    auto* d4 = named(new QToolButton(page(menu, "music")), "d4");
+    d4->setText(itext(17));
+    notebook(page(menu, "op"), "NotebookPAR", {"parlib", "play", "eq"});
+
+    auto* content = new QWidget(central);
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QWidget(content);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->addWidget(named(new QLabel(header), "Panel1Caption"), 1);
+    headerRow->addWidget(named(new QLineEdit(header), "Edit13"));
+    headerRow->addWidget(named(new QToolButton(header), "SpeedButton24"));
+    auto* notice = named(new QFrame(content), "Panel75");
+    auto* noticeRow = new QHBoxLayout(notice);
+    noticeRow->addWidget(named(new QLabel(notice), "Label88"), 1);
+    noticeRow->addWidget(named(new QPushButton(notice), "Button37"));
+    notice->hide();
+    auto* mainNb = new QStackedWidget(content);
+    mainNb->setObjectName(QStringLiteral("NotebookMAIN"));
+    for (const char* p : {"lib", "par"}) {
+        auto* w = new QWidget;
+        w->setProperty("notebookPage", QString::fromLatin1(p));
+        mainNb->addWidget(w);
+    }
+    notebook(mainNb->widget(0), "NotebookLIB", {"sort", "all", "playlist", "video", "nofile"});
+    col->addWidget(header);
+    col->addWidget(notice);
+    col->addWidget(mainNb, 1);
+    row->addWidget(side);
+    row->addWidget(content, 1);
+
+    LibraryPageHooks hooks;
+    hooks.playRows = [this](const QList<PlaylistRow>& rows, int index) {
+        playedRows = rows;
+        playedIndex = index;
+    };
+    hooks.openSidePanel = [this] { ++sidePanelOpened; };
+    pages = installLibraryPages(window.get(), settings, nullptr, hooks);
+    applyInterfaceTexts(window.get());
+    window->resize(1100, 640);
+}
+
+PagesFixture::~PagesFixture() {
+    window.reset();
+}
+
+void PagesFixture::showNoFoldersNotice() {
+    control<QLabel>("Label88")->setText(itext(207));
+    control<QPushButton>("Button37")->setText(itext(206));
+    control("Panel75")->show();
+}
+
+void PagesFixture::writeMediaList(const QStringList& lines) const {
+    writeUtf16List(LibraryFile::path(LibraryFile::media()), lines);
+}
+
+void PagesFixture::snapshot(QWidget* w, const QString& name) {
+    w->grab().save(QStringLiteral("/tmp/") + name + QStringLiteral(".png"));
+}
+
+} // namespace korvex::test
