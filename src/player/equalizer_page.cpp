@@ -82,6 +82,14 @@ EqualizerPage::EqualizerPage(QWidget* eqNotebook, EqualizerModel& model, QObject
     connect(SpeedButton15, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("ef")); });
     connect(SpeedButton16, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("my")); });
 
+    // The side panel keeps the dark chrome in every look.
+    nb->setStyleSheet(QStringLiteral(
+        "QLabel, QCheckBox { color: #d5dbe5; }"
+        "QSlider::groove:vertical { width: 4px; background: #3a4250; border-radius: 2px; }"
+        "QSlider::handle:vertical { height: 12px; margin: 0 -5px; border-radius: 6px; background: #e8ecf2; }"
+        "QSlider::groove:horizontal { height: 4px; background: #3a4250; border-radius: 2px; }"
+        "QSlider::handle:horizontal { width: 12px; margin: -5px 0; border-radius: 6px; background: #e8ecf2; }"
+        "QListWidget, QLineEdit { background: #242a34; color: #e8ecf2; border: 1px solid #2c323d; border-radius: 4px; }"));
     buildBands(notebookPage(nb, QStringLiteral("eq")));
     buildEffects(notebookPage(nb, QStringLiteral("ef")));
     buildPresets(notebookPage(nb, QStringLiteral("my")));

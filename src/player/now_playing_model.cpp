@@ -60,11 +60,6 @@ QVariant NowPlayingModel::data(const QModelIndex& index, int role) const {
         if (index.column() > 0)
             return QGuiApplication::palette().color(QPalette::PlaceholderText);
         return {};
-    case Qt::BackgroundRole: {
-        // Alternate rows by index, in the look's two list colours.
-        const QPalette pal = QGuiApplication::palette();
-        return row % 2 ? pal.color(QPalette::Base) : pal.color(QPalette::AlternateBase);
-    }
     default:
         return {};
     }

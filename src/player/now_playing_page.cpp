@@ -58,6 +58,8 @@ QTreeView* listView(QWidget* parent, const QString& name) {
     v->setAcceptDrops(true);
     v->viewport()->setAcceptDrops(true);
     v->setDropIndicatorShown(false);
+    // Rows alternate by index in the look's two list colours.
+    v->setAlternatingRowColors(true);
     return v;
 }
 
@@ -174,7 +176,8 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     col->addWidget(artist);
     col->addWidget(c.Label82);
     col->addSpacing(6);
-    c.PictureBar2 = makeSeekBar(pictureColumn_, QStringLiteral("PictureBar2"), 12);
+    c.PictureBar2 = makeSeekBar(pictureColumn_, QStringLiteral("PictureBar2"), 12,
+                                pictureColumn_->palette().color(QPalette::Window));
     col->addWidget(c.PictureBar2);
     auto* times = new QHBoxLayout;
     const auto timeLabel = [this](const char* name) {
@@ -234,6 +237,8 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     }
     listCol->addLayout(tools);
     view_ = listView(panel121_, QStringLiteral("ListViewnowplay"));
+    view_->setStyleSheet(QStringLiteral("QTreeView { border: none; border-radius: 8px; }"
+                                        "QTreeView::item { padding: 6px 4px; border: none; }"));
     view_->setModel(model_);
     view_->header()->setStretchLastSection(false);
     view_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -257,6 +262,11 @@ void NowPlayingPage::buildSide(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 4, 0, 0);
     sideView_ = listView(page, QStringLiteral("ListViewnowplaySide"));
+    // The side panel keeps the dark chrome in every look.
+    sideView_->setStyleSheet(QStringLiteral(
+        "QTreeView { background: #1f242d; alternate-background-color: #242a34; color: #d5dbe5; border: none; }"
+        "QTreeView::item { padding: 7px 10px; border: none; }"
+        "QTreeView::item:selected { background: #2b4a8a; color: white; }"));
     sideView_->setModel(model_);
     for (int c = 1; c < 4; ++c)
         sideView_->setColumnHidden(c, true);

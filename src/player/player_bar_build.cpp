@@ -40,25 +40,25 @@ QToolButton* toolButton(QWidget* parent, const char* name, PlayerGlyph glyph, in
 
 // A picture that stretches sideways only: the track is a thin band in the middle of a
 // taller control, so the whole height takes clicks while a slim bar shows.
-QImage trackPicture(const QColor& track, int height) {
+QImage trackPicture(const QColor& track, int height, const QColor& background) {
     QImage img(1, height, QImage::Format_RGB32);
     const int band = 4;
     const int top = (height - band) / 2;
     for (int y = 0; y < height; ++y)
-        img.setPixel(0, y, (y >= top && y < top + band ? track : kBarBackground).rgb());
+        img.setPixel(0, y, (y >= top && y < top + band ? track : background).rgb());
     return img;
 }
 
 } // namespace
 
-TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height) {
+TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height, const QColor& background) {
     auto* bar = new TPictureBar(parent);
     bar->setObjectName(name);
     bar->setFixedHeight(height);
     bar->setMinimumWidth(60);
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    bar->setInactive(trackPicture(QColor(0x3a, 0x42, 0x50), height));
-    bar->setActive(trackPicture(QColor(0x4f, 0x8c, 0xff), height));
+    bar->setInactive(trackPicture(QColor(0x3a, 0x42, 0x50).lighter(background.lightness() > 128 ? 250 : 100), height, background));
+    bar->setActive(trackPicture(QColor(0x4f, 0x8c, 0xff), height, background));
     bar->setInactiveColor(QColor(0x3a, 0x42, 0x50));
     bar->setActiveColor(QColor(0x4f, 0x8c, 0xff));
     bar->setMin(0);
@@ -98,7 +98,8 @@ PlayerControls buildPlayerBarControls(QWidget* window) {
     status->setStyleSheet(QStringLiteral("color: #e8ecf2; font-size: 13px; font-weight: 600;"));
     titleRow->addWidget(status, 1);
     if (c.Panel39) {
-        c.Panel39->setFixedSize(150, 18);
+        // One pixel per bar: the hundred bars of the player bar's spectrum.
+        c.Panel39->setFixedSize(100, 18);
         titleRow->addWidget(c.Panel39, 0, Qt::AlignVCenter);
     }
     c.Label71 = status;
@@ -122,7 +123,7 @@ PlayerControls buildPlayerBarControls(QWidget* window) {
     c.Label10 = timeLabel("Label10");
     c.Label11 = timeLabel("Label11");
     c.Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    c.progressbar1 = makeSeekBar(column, QStringLiteral("progressbar1"), 12);
+    c.progressbar1 = makeSeekBar(column, QStringLiteral("progressbar1"), 12, kBarBackground);
     progressRow->addWidget(c.Label10);
     progressRow->addWidget(c.progressbar1, 1);
     progressRow->addWidget(c.Label11);
@@ -147,6 +148,8 @@ PlayerControls buildPlayerBarControls(QWidget* window) {
 }
 
 void buildPlaybackSettings(QWidget* page, PlayerControls& c) {
+    // The side panel keeps the dark chrome in every look.
+    page->setStyleSheet(QStringLiteral("QLabel, QCheckBox, QRadioButton { color: #d5dbe5; }"));
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(10);

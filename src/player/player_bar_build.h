@@ -5,14 +5,15 @@
 #pragma once
 #include "player/player_controls.h"
 
+#include <QColor>
 #include <QString>
 
 class QWidget;
 
 namespace korvex {
 
-// A slim seek bar (TPictureBar) whose whole height takes clicks.
-TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height);
+// A slim seek bar (TPictureBar) whose whole height takes clicks, on `background`.
+TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height, const QColor& background);
 
 // `window` is the main window; returns every control found or built.
 PlayerControls buildPlayerBarControls(QWidget* window);
