@@ -3,6 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "library/library_model.h"
+#include "library/pages/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -31,7 +32,7 @@ QPushButton* button(QWidget* parent, const char* name, int text) {
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, int text) {
-    auto* c = named(new QCheckBox(itext(text), parent), name);
+    QCheckBox* c = named(new WrappingCheckBox(itext(text), parent), name);
     c->setCursor(Qt::PointingHandCursor);
     return c;
 }
@@ -66,6 +67,8 @@ LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& setting
     ListBox1 = named(new QListWidget(page), "ListBox1");
     ListBox1->setMinimumHeight(110);
     ListBox1->setTextElideMode(Qt::ElideMiddle);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->setUniformItemSizes(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     Button1 = button(page, "Button1", 2);
     Button2 = button(page, "Button2", 3);
@@ -100,8 +103,6 @@ LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& setting
     CheckBox12 = checkBox(page, "CheckBox12", 160);
     CheckBox11 = checkBox(page, "CheckBox11", 159);
     CheckBox18 = checkBox(page, "CheckBox18", 376);
-    for (QCheckBox* c : {CheckBox9, CheckBox10, CheckBox12, CheckBox11, CheckBox18})
-        c->setStyleSheet(QStringLiteral("QCheckBox { spacing: 8px; }"));
 
     col->addWidget(Label1);
     col->addWidget(Label2);
