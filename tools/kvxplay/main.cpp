@@ -3,6 +3,11 @@
 #include "engine/audio/audio.h"
 #include "engine/audio_library.h"
 #include "engine/bass_simple_fx.h"
+#include "engine/equalizer/shaping_options.h"
+#include "radio/recorder/bass_simple_rec.h"
+#include "radio/recorder/recording_names.h"
+
+#include <QDir>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,8 +46,35 @@ int main(int argc, char** argv) {
         QStringLiteral("Balance -1 (left) .. 1 (right)."), QStringLiteral("pan"), QStringLiteral("0"));
     const QCommandLineOption decodeOnly(QStringLiteral("decode-only"),
         QStringLiteral("Decode as fast as possible, no sound (benchmarks)."));
-    parser.addOptions({output, seconds, volume, pan, decodeOnly});
+    const QCommandLineOption record(QStringLiteral("record"),
+        QStringLiteral("Record what plays, one file per stream title: wav or mp3."), QStringLiteral("format"));
+    const QCommandLineOption recordDir(QStringLiteral("record-dir"),
+        QStringLiteral("Folder of the recordings (default: the current folder)."), QStringLiteral("folder"),
+        QStringLiteral("."));
+    parser.addOptions({output, seconds, volume, pan, decodeOnly, record, recordDir});
+    addShapingOptions(parser);
     parser.process(app);
+
+    ShapingOptions shaping;
+    QString shapingError;
+    if (!readShapingOptions(parser, shaping, &shapingError)) {
+        err(shapingError);
+        return 2;
+    }
+    int recordKind = -1;
+    if (parser.isSet(record)) {
+        const QString format = parser.value(record).toLower();
+        if (format != QLatin1String("wav") && format != QLatin1String("mp3")) {
+            err(QStringLiteral("--record takes wav or mp3"));
+            return 2;
+        }
+        recordKind = format == QLatin1String("wav") ? TBassSimpleRec::AcmWav : TBassSimpleRec::Mp3;
+    }
+    const QString recordFolder = QDir(parser.value(recordDir)).absolutePath();
+    if (recordKind >= 0 && !QDir().mkpath(recordFolder)) {
+        err(QStringLiteral("cannot create the folder ") + recordFolder);
+        return 2;
+    }
 
     const QStringList items = parser.positionalArguments();
     if (items.isEmpty()) {
@@ -81,6 +113,34 @@ int main(int argc, char** argv) {
     }
     player.SetVolume(vol);
 
+    TBassEqalizer eq(&player);
+    PlayerEffects fx(&player);
+    if (!applyShapingOptions(shaping, eq, fx, &shapingError)) {
+        err(shapingError);
+        return 2;
+    }
+    player.afterOpen = [&] {
+        eq.ApplyToChannel();
+        fx.applyToChannel();
+    };
+
+    // Recording: a file named after each stream title, the next one opened at every title
+    // change; an address shown as the title (no title sent) pauses the recording.
+    TBassSimpleRec recorder;
+    QObject::connect(&recorder, &TBassSimpleRec::recorderMessage, [&](const QString& text) {
+        err(QString(text).replace(QLatin1String("\r\n"), QLatin1String(": ")));
+    });
+    auto recordTitle = [&] {
+        if (recordKind < 0)
+            return;
+        recorder.StopRecord();
+        if (titleIsAddress(player.title) || player.Status() != 1)
+            return;
+        const QString file = titleRecordingPath(recordFolder, player.title, recordKind);
+        if (recorder.StartRecordByBass(player, file, recordKind))
+            out(QStringLiteral("recording: ") + file);
+    };
+
     int next = 0;
     int failures = 0;
     std::function<void()> playNext = [&] {
@@ -96,6 +156,11 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&player, &TBassSimple::OnTitleChange, [&](quint64) {
         out(QStringLiteral("title: ") + player.title);
+        recordTitle();
+    });
+    QObject::connect(&player, &TBassSimple::OnPlay, [&](quint64) {
+        if (!recorder.Recording())
+            recordTitle();
     });
     QObject::connect(&player, &TBassSimple::OnReady, [&](quint64) { player.setChannelPan(balance); });
     QObject::connect(&player, &TBassSimple::OnEndPlay, [&](quint64) {
@@ -109,6 +174,8 @@ int main(int argc, char** argv) {
         });
     QTimer::singleShot(0, &app, playNext);
     const int rc = QCoreApplication::exec();
+    recorder.StopRecord();
+    QCoreApplication::processEvents();
     player.Reset();
     AudioLibrary::stop();
     return rc;
