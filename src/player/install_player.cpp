@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QLabel>
 #include <QMainWindow>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
@@ -33,6 +34,16 @@
 
 namespace korvex {
 namespace {
+
+// Breaks a caption once, at the last space before `width` characters.
+QString wrapCaption(const QString& text, int width) {
+    if (text.size() <= width)
+        return text;
+    const qsizetype cut = text.lastIndexOf(u' ', width);
+    if (cut <= 0)
+        return text;
+    return text.left(cut) + u'\n' + text.mid(cut + 1);
+}
 
 FileTypeTests defaultFileTypes() {
     FileTypePatterns patterns = FileTypePatterns::fromPluginPatterns(QString());
@@ -125,6 +136,10 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
     }
     if (controls.SpeedButtonfade)
         controls.SpeedButtonfade->setToolTip(itext(90));
+    // The side panel is narrow: the two crossfade kinds take two lines each.
+    for (QRadioButton* r : {controls.RadioButton1, controls.RadioButton2})
+        if (r)
+            r->setText(wrapCaption(r->text(), 28));
 
     connectNavigation();
     window->installEventFilter(this);

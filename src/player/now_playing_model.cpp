@@ -55,9 +55,7 @@ QVariant NowPlayingModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::ForegroundRole:
-        if (row == current_)
-            return QGuiApplication::palette().color(QPalette::Highlight);
-        if (index.column() > 0)
+        if (index.column() > 0 && row != current_)
             return QGuiApplication::palette().color(QPalette::PlaceholderText);
         return {};
     default:

@@ -27,12 +27,11 @@
 namespace korvex {
 namespace {
 
-const QColor kInk(0xe8, 0xec, 0xf2);
-
 QToolButton* compactButton(QWidget* parent, const char* name, PlayerGlyph glyph, int size, bool accent = false) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(playerIcon(glyph, accent ? QColor(Qt::white) : kInk, 24));
+    // The page follows the look; a mid tone reads on both the light and the dark one.
+    b->setIcon(playerIcon(glyph, accent ? QColor(Qt::white) : QColor(0x7a, 0x86, 0x99), 24));
     b->setIconSize(QSize(size * 5 / 9, size * 5 / 9));
     b->setFixedSize(size, size);
     b->setAutoRaise(true);
@@ -238,7 +237,9 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     listCol->addLayout(tools);
     view_ = listView(panel121_, QStringLiteral("ListViewnowplay"));
     view_->setStyleSheet(QStringLiteral("QTreeView { border: none; border-radius: 8px; }"
-                                        "QTreeView::item { padding: 6px 4px; border: none; }"));
+                                        "QTreeView::item { padding: 6px 4px; border: none; }"
+                                        "QTreeView::item:selected, QTreeView::item:selected:!active"
+                                        " { background: rgba(79,140,255,0.22); color: palette(text); }"));
     view_->setModel(model_);
     view_->header()->setStretchLastSection(false);
     view_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -266,7 +267,7 @@ void NowPlayingPage::buildSide(QWidget* page) {
     sideView_->setStyleSheet(QStringLiteral(
         "QTreeView { background: #1f242d; alternate-background-color: #242a34; color: #d5dbe5; border: none; }"
         "QTreeView::item { padding: 7px 10px; border: none; }"
-        "QTreeView::item:selected { background: #2b4a8a; color: white; }"));
+        "QTreeView::item:selected, QTreeView::item:selected:!active { background: #2b4a8a; color: white; }"));
     sideView_->setModel(model_);
     for (int c = 1; c < 4; ++c)
         sideView_->setColumnHidden(c, true);
