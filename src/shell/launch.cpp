@@ -5,6 +5,7 @@
 #include "shell/base_look.h"
 #include "shell/event_trace.h"
 #include "shell/log.h"
+#include "library/check_music.h"
 #include "shell/lang/language_mode.h"
 #include "shell/main_window.h"
 
@@ -55,7 +56,9 @@ int runSecondaryMode(LaunchMode mode, const QStringList& arguments) {
         // The secondary windows wear the white look of the style file.
         applyBaseLook(QStringLiteral("1"));
         return runLanguageMode();                                   // TFormlang
-    case LaunchMode::CheckMusic: window = "new-music check"; break; // Tformcheckmusic
+    case LaunchMode::CheckMusic:
+        applyBaseLook(QStringLiteral("1"));
+        return runCheckMusicMode();                                 // Tformcheckmusic
     case LaunchMode::Update:
     case LaunchMode::Update1:
     case LaunchMode::UpdateNow: window = "update"; break;          // Tformupdate
