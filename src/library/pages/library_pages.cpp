@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "library/library_files.h"
 #include "library/library_model.h"
+#include "library/pages/group_grid_page.h"
 #include "library/pages/library_settings_page.h"
 #include "library/pages/named_page.h"
 
@@ -33,6 +34,15 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
 
     if (QWidget* all = namedPage(window, kLib, QStringLiteral("all")))
         songs_ = new SongListPage(all, hooks_.playRows, this);
+    if (QWidget* sort = namedPage(window, kLib, QStringLiteral("sort"))) {
+        grid_ = new GroupGridPage(sort, this);
+        connect(grid_, &GroupGridPage::groupOpened, this, &LibraryPages::openGroup);
+    }
+    const std::pair<const char*, GroupKind> gridButtons[] = {
+        {"d1", GroupKind::Artist}, {"d2", GroupKind::Album}, {"v1", GroupKind::Genre}};
+    for (auto [name, kind] : gridButtons)
+        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            connect(b, &QAbstractButton::clicked, this, [this, kind = kind] { openGroupGrid(kind); });
     if (QWidget* parlib = namedPage(window, QStringLiteral("NotebookPAR"), QStringLiteral("parlib"))) {
         settingsPage_ = new LibrarySettingsPage(parlib, settings_, *model_, this);
         settingsPage_->setBeforeScan([this] {
@@ -95,11 +105,50 @@ void LibraryPages::openAllSongs() {
     setHeaderCaption(d4 ? d4->text() : itext(17));
 }
 
+QString LibraryPages::groupingCaption(GroupKind kind) const {
+    const char* button = kind == GroupKind::Artist ? "d1" : kind == GroupKind::Album ? "d2" : "v1";
+    if (auto* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(button)); b && !b->text().isEmpty())
+        return b->text();
+    return itext(kind == GroupKind::Artist ? 13 : kind == GroupKind::Album ? 14 : 15);
+}
+
+void LibraryPages::openGroupGrid(GroupKind kind) {
+    if (!grid_)
+        return;
+    showNamedPage(window_, kMain, QStringLiteral("lib"));
+    if (model_->folders().isEmpty()) {
+        showNamedPage(window_, kLib, QStringLiteral("nofile"));
+        return;
+    }
+    showNamedPage(window_, kLib, QStringLiteral("sort"));
+    grid_->build(loadAllSongsColumns(), kind);
+    setHeaderCaption(groupingCaption(kind));
+}
+
+void LibraryPages::openGroup(GroupKind kind, const QString& name) {
+    if (!songs_)
+        return;
+    showNamedPage(window_, kMain, QStringLiteral("lib"));
+    showNamedPage(window_, kLib, QStringLiteral("all"));
+    // A group's list is drawn plain; the stored stripes choice stays the user's.
+    songs_->setStriped(false);
+    songs_->showColumns(filterGroup(loadAllSongsColumns(), kind, name));
+    setHeaderCaption(groupingCaption(kind) + u' ' + name);
+}
+
 bool LibraryPages::search(const QString& query) {
-    if (!songs_ || shownPageName(window_, kMain) != u"lib" || shownPageName(window_, kLib) != u"all")
+    if (shownPageName(window_, kMain) != u"lib")
         return false;
-    songs_->search(query);
-    return true;
+    const QString page = shownPageName(window_, kLib);
+    if (page == u"all" && songs_) {
+        songs_->search(query);
+        return true;
+    }
+    if (page == u"sort" && grid_) {
+        grid_->search(query);
+        return true;
+    }
+    return false;
 }
 
 void LibraryPages::showNotice(int notice) {

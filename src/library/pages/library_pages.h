@@ -1,6 +1,7 @@
 // The library pages of the main window: the all-songs page, the library settings page and the
 // notice panel, built into the frame's named pages and wired to the library model.
 #pragma once
+#include "library/pages/group_grid.h"
 #include "library/pages/song_list_page.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@ class QWidget;
 
 namespace korvex {
 
+class GroupGridPage;
 class LibraryModel;
 class LibrarySettingsPage;
 class ProgramSettings;
@@ -35,9 +37,14 @@ public:
     LibraryModel& model() const { return *model_; }
     SongListPage* songs() const { return songs_; }
     LibrarySettingsPage* settingsPage() const { return settingsPage_; }
+    GroupGridPage* grid() const { return grid_; }
 
     // The all-songs button `d4`: the library's "all" page with "media.list" read afresh.
     void openAllSongs();
+    // The artist (`d1`), album (`d2`) and genre (`v1`) grids.
+    void openGroupGrid(GroupKind kind);
+    // A tile opened: the song list of that group.
+    void openGroup(GroupKind kind, const QString& name);
     // The header's search button on the library pages this slice serves; false when the page
     // shown is not one of them (the search is someone else's there).
     bool search(const QString& query);
@@ -54,6 +61,7 @@ public:
 private:
     void showNotice(int notice);
     void setHeaderCaption(const QString& text);
+    QString groupingCaption(GroupKind kind) const;
 
     QMainWindow* window_;
     ProgramSettings& settings_;
@@ -61,6 +69,7 @@ private:
     LibraryPageHooks hooks_;
     SongListPage* songs_ = nullptr;
     LibrarySettingsPage* settingsPage_ = nullptr;
+    GroupGridPage* grid_ = nullptr;
     QWidget* Panel75 = nullptr;
     QLabel* Label88 = nullptr;
     QAbstractButton* Button37 = nullptr;

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -137,8 +138,11 @@ void SongListPage::selectRow(int row) {
     if (row < 0 || row >= model_->rowCount())
         return;
     const QModelIndex index = model_->index(row, 0);
+    // Only the rows move: the columns the user scrolled to stay where they were.
+    const int across = ListMusicshow->horizontalScrollBar()->value();
     ListMusicshow->setCurrentIndex(index);
     ListMusicshow->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    ListMusicshow->horizontalScrollBar()->setValue(across);
 }
 
 int SongListPage::search(const QString& query) {
