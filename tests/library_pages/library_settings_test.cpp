@@ -132,12 +132,18 @@ TEST(NoticePanel, NoFoldersOpensTheSettingsPageAndNewFilesAreAdopted) {
     f.showNoFoldersNotice();
     auto* panel = f.control("Panel75");
     ASSERT_FALSE(panel->isHidden());
+    // The empty-library prompt's link opens the folder settings and leaves the notice up.
+    QTest::mouseClick(f.control("Label197"), Qt::LeftButton);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookPAR")), u"parlib");
+    EXPECT_EQ(f.sidePanelOpened, 1);
+    showNamedPage(f.window.get(), QStringLiteral("NotebookPAR"), QStringLiteral("play"));
     EXPECT_EQ(f.control<QLabel>("Label88")->text(), itext(207));
     f.control<QAbstractButton>("Button37")->click();
     EXPECT_TRUE(panel->isHidden());
     EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookPAR")), u"parlib");
     EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookmainMEnu")), u"op");
-    EXPECT_EQ(f.sidePanelOpened, 1);
+    EXPECT_EQ(f.sidePanelOpened, 2);
 
     // A new file in a watched folder: the notice with its other role; the button adopts it.
     const QString music = f.folder.file(QStringLiteral("music"));

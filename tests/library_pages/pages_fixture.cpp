@@ -113,7 +113,9 @@ PagesFixture::PagesFixture(const QStringList& findFolders) {
         w->setProperty("notebookPage", QString::fromLatin1(p));
         mainNb->addWidget(w);
     }
-    notebook(mainNb->widget(0), "NotebookLIB", {"sort", "all", "playlist", "video", "nofile"});
+    auto* lib = notebook(mainNb->widget(0), "NotebookLIB", {"sort", "all", "playlist", "video", "nofile"});
+    auto* prompt = named(new QLabel(page(lib, "nofile")), "Label197");
+    prompt->setText(itext(206));
     col->addWidget(header);
     col->addWidget(notice);
     col->addWidget(mainNb, 1);

@@ -10,6 +10,7 @@
 #include "library/pages/named_page.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -65,6 +66,11 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
     Button37 = window->findChild<QAbstractButton*>(QStringLiteral("Button37"));
     if (Button37)
         connect(Button37, &QAbstractButton::clicked, this, &LibraryPages::noticeButtonClicked);
+    Label197 = window->findChild<QLabel*>(QStringLiteral("Label197"));
+    if (Label197) {
+        Label197->setCursor(Qt::PointingHandCursor);
+        Label197->installEventFilter(this);
+    }
     connect(model_, &LibraryModel::noticeChanged, this,
             [this](LibraryNotice n) { showNotice(static_cast<int>(n)); });
 
@@ -184,6 +190,17 @@ void LibraryPages::noticeButtonClicked() {
     if (Panel75)
         Panel75->hide();
     openLibrarySettings();
+}
+
+bool LibraryPages::eventFilter(QObject* watched, QEvent* event) {
+    // The prompt's link opens the folder settings like the notice button, but the notice
+    // stays up until the user has chosen folders.
+    if (watched == Label197 && event->type() == QEvent::MouseButtonRelease) {
+        showNamedPage(window_, kLib, QStringLiteral("all"));
+        openLibrarySettings();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void LibraryPages::openLibrarySettings() {

@@ -58,6 +58,9 @@ public:
     void loadColumnLayouts();
     bool saveColumnLayouts() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showNotice(int notice);
     void setHeaderCaption(const QString& text);
@@ -73,6 +76,7 @@ private:
     QWidget* Panel75 = nullptr;
     QLabel* Label88 = nullptr;
     QAbstractButton* Button37 = nullptr;
+    QLabel* Label197 = nullptr; // the empty-library prompt's link
     QAbstractButton* d4 = nullptr;
     QLineEdit* Edit13 = nullptr;
 };
