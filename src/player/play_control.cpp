@@ -630,10 +630,15 @@ void PlayControl::TimerstatusTimer() {
         label152_ = QString::number(c_.progressbar1->Max() - lead);
         label153_ = QString::number(c_.progressbar1->Position());
         const int pos = c_.progressbar1->Position();
+        const int startAt = c_.progressbar1->Max() - lead;
         if (pos != mirrorPos_) {
             mirrorPos_ = pos;
-            if (pos != 0 && !s_.DragFlag &&
-                (label152_ == label153_ || (c_.Label10 && c_.Label11 && c_.Label10->text() == c_.Label11->text())))
+            // The whole-second position is sampled once a second, so it can step over the exact
+            // start second; any position past it starts the next item (once: the bar then
+            // shows the new item). Items shorter than the lead still change at their end.
+            const bool leadReached = startAt > 0 && pos >= startAt;
+            const bool atEnd = c_.Label10 && c_.Label11 && c_.Label10->text() == c_.Label11->text();
+            if (pos != 0 && !s_.DragFlag && (leadReached || label152_ == label153_ || atEnd))
                 onEndPlay();
         }
     }
