@@ -13,7 +13,8 @@
 #include "player/player_bar_build.h"
 #include "player/record_rules.h"
 #include "player/screen_saver.h"
-#include "player/track_services.h"
+#include "engine/plugin_patterns.h"
+#include "playlists/library_services.h"
 #include "player/volume_popup.h"
 #include "radio/recorder/bass_simple_rec.h"
 #include "visual/player_bar_spectrum.h"
@@ -45,11 +46,6 @@ QString wrapCaption(const QString& text, int width) {
     return text.left(cut) + u'\n' + text.mid(cut + 1);
 }
 
-FileTypeTests defaultFileTypes() {
-    FileTypePatterns patterns = FileTypePatterns::fromPluginPatterns(QString());
-    patterns.load(ProgramFolder::file(QStringLiteral("fileformat.ini")));
-    return FileTypeTests(patterns);
-}
 
 } // namespace
 
@@ -67,8 +63,6 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
     }
     nowPlaying_ = nowPlaying;
     openPlaylist_ = openPlaylist;
-    const FileTypeTests fileTypes = defaultFileTypes();
-    services_ = makePlaylistServices(fileTypes);
 
     PlayerControls controls = buildPlayerBarControls(window);
     if (QWidget* page = notebookPage(window, QStringLiteral("NotebookPAR"), QStringLiteral("play")))
@@ -77,6 +71,9 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
     // The player, then the spectrum on it, then the equalizer that shapes every channel.
     PlayerMusicfile = new TBassSimpleFX(this);
     PlayerMusicfile->setObjectName(QStringLiteral("PlayerMusicfile"));
+    // The audio library is up: its decoder plug-ins decide which files are audio.
+    fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
+    services_ = libraryPlaylistServices(&fileTypes_);
     source_ = std::make_unique<PlayerVisSource>(*PlayerMusicfile);
     if (controls.Panel39) {
         sp = new TSpectrum(source_.get(), controls.Panel39, kSpectrumInterval, this);
@@ -99,7 +96,7 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
     QWidget* side = notebookPage(window, QStringLiteral("NotebookmainMEnu"), QStringLiteral("play"));
     if (show) {
         nowPlayingPage = new NowPlayingPage(show, side, *nowPlaying_, services_, *openPlaylist_, controls, this);
-        nowPlayingPage->mediaPatterns = fileTypes.patterns().allMedia;
+        nowPlayingPage->mediaPatterns = fileTypes_.patterns().allMedia;
         nowPlayingPage->showSidePlayPage = [this] { openSidePlayPage(); };
         nowPlayingPage->playingPath = [this] { return play ? play->state().CurrentItem : QString(); };
     }
@@ -118,7 +115,7 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
     parts.volume = Form5;
     parts.sp = sp;
     parts.record = record;
-    parts.fileTypes = fileTypes;
+    parts.fileTypes = fileTypes_;
     parts.controls = controls;
     play = new PlayControl(std::move(parts), this);
 
@@ -152,8 +149,6 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
         }
     if (nowPlayingPage)
         nowPlayingPage->setNarrow(window->width() < 620);
-    if (auto* save = window->findChild<QAbstractButton*>(QStringLiteral("ALLSAVE")))
-        connect(save, &QAbstractButton::clicked, this, &PlayerControllers::save);
 }
 
 PlayerControllers::~PlayerControllers() {

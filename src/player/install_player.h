@@ -7,6 +7,7 @@
 #include "engine/equalizer/player_effects.h"
 #include "engine/equalizer/t_bass_eqalizer.h"
 #include "player/player_vis_source.h"
+#include "library/file_types.h"
 #include "playlists/hand_in.h"
 
 #include <QObject>
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<OpenPlaylist> ownOpenPlaylist_;
     NowPlayingList* nowPlaying_;
     OpenPlaylist* openPlaylist_;
+    FileTypeTests fileTypes_;
     PlaylistServices services_;
     std::unique_ptr<PlayerVisSource> source_;
     std::unique_ptr<TBassEqalizer> eq_;

@@ -8,6 +8,7 @@
 #include "library/check_music.h"
 #include "shell/lang/language_mode.h"
 #include "shell/main_window.h"
+#include "shell/subsystems.h"
 
 #include <QApplication>
 
@@ -40,6 +41,7 @@ int runPlayer(const QStringList& arguments) {
     applyBaseLook(look.fon.value(Look::Selector));
 
     TFormMainPlayer window(arguments);
+    Subsystems subsystems(window);
     window.show();
     // Messages are taken only once the window is up; a second start retries until then.
     instance->listen([&window](const HandoffRecord& r) { window.receiveHandoff(r); },

@@ -278,6 +278,8 @@ void TFormMainPlayer::saveAll() {
         return isMaximized() ? WindowState::Maximized : WindowState::Normal;
     };
     hooks.normalGeometry = [this] { return QRect(pos(), size()); };
+    if (saveHooks_)
+        saveHooks_(hooks);
     if (!settings_.saveAll(hooks))
         qCWarning(lcShell) << "some settings files could not be written";
     trace::event(QStringLiteral("saved"));

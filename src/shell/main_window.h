@@ -41,6 +41,9 @@ public:
     // The library's own start when folders are set: watchers, lists, patterns, playlist pages.
     void setLibraryStart(std::function<void()> start) { libraryStart_ = std::move(start); }
 
+    // What the save routine asks of the subsystems (equalizer, column layouts).
+    void setSaveHooks(std::function<void(ProgramSettings::SaveHooks&)> fill) { saveHooks_ = std::move(fill); }
+
     // Starts this program in a secondary mode; tests record the requests instead.
     void setModeStarter(std::function<void(const QString& word)> start) { startMode_ = std::move(start); }
 
@@ -102,6 +105,7 @@ private:
     std::function<void(const QString&)> openFileFolder_;
     std::function<void()> reloadNewMusicLists_;
     std::function<void()> libraryStart_;
+    std::function<void(ProgramSettings::SaveHooks&)> saveHooks_;
     std::function<void(const QString&)> startMode_;
     bool windowShown_ = false;
     bool crossfadeReady_ = false;

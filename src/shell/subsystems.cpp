@@ -1,0 +1,98 @@
+#include "shell/subsystems.h"
+
+#include "core/lang/interface_texts.h"
+#include "engine/plugin_patterns.h"
+#include "library/library_model.h"
+#include "library/library_watch.h"
+#include "library/pages/library_pages.h"
+#include "player/install_player.h"
+#include "playlists/library_services.h"
+#include "playlists/now_playing.h"
+#include "playlists/open_playlist.h"
+#include "playlists/playlist_features.h"
+#include "shell/main_window.h"
+
+namespace korvex {
+
+Subsystems::Subsystems(TFormMainPlayer& window)
+    : window_(window),
+      services_(libraryPlaylistServices(&fileTypes_)),
+      library_(new LibraryModel(this)),
+      watch_(new LibraryWatch(library_, this)),
+      nowPlaying_(new NowPlayingList(this)),
+      openPlaylist_(new OpenPlaylist(this)) {
+    attachSteps();
+}
+
+Subsystems::~Subsystems() {
+    // The player's objects reach the lists; they go first.
+    delete player_;
+    player_ = nullptr;
+}
+
+void Subsystems::attachSteps() {
+    using S = StartStep;
+    StartupSequence& seq = window_.sequence();
+    ProgramSettings& settings = window_.settings();
+
+    // Once the texts are loaded and before the library step opens the song page.
+    seq.attach(S::LoadProgramSettings, [this, &settings] {
+        library_->setTexts({itext(11), itext(205), itext(206), itext(207)});
+        library_->loadFolders();
+        LibraryPageHooks hooks;
+        hooks.playRows = [this](const QList<PlaylistRow>& rows, int index) {
+            nowPlaying_->replaceAndPlay(rows, index);
+        };
+        hooks.openSidePanel = [this] { window_.openSidePanel(); };
+        pages_ = installLibraryPages(&window_, settings, library_, std::move(hooks));
+    });
+    seq.attach(S::Player, [this, &settings] {
+        player_ = installPlayer(&window_, settings, nowPlaying_, openPlaylist_);
+    });
+    // The audio library is up now, so the decoder plug-ins' patterns are known.
+    seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
+        fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
+        library_->setFileTypes(fileTypes_);
+        library_->setM3uImport([this, &settings](const QString& m3u) {
+            if (settings.parmetr.flag(Setting::ImportM3uOnScan))
+                importM3uFromScan(services_, m3u);
+        });
+        library_->setNewMusicPlaylist([this, &settings](const QStringList& paths) {
+            if (settings.parmetr.flag(Setting::CollectNewMusic))
+                addNewMusic(services_, paths, NewMusicOptions::fromSettings(settings.parmetr));
+        });
+    });
+    window_.setLibraryStart([this] { startLibrary(); });
+    seq.attach(S::StatusTimer, [this] { player_->startStatusTimer(); });
+    seq.attach(S::CrossfadeReady, [this] { player_->setCrossfadeReady(); });
+    seq.attach(S::ColumnLayouts, [this] { pages_->loadColumnLayouts(); });
+    seq.attach(S::ScreenSaverOn, [this] {
+        if (player_)
+            player_->shutDown();
+    });
+
+    window_.setOpenFileFolder([this](const QString& path) {
+        if (player_)
+            player_->openFileFolder(path);
+    });
+    window_.setReloadNewMusicLists([this] { library_->reloadFromCheckMode(); });
+    window_.setSaveHooks([this](ProgramSettings::SaveHooks& hooks) {
+        hooks.saveEqualizer = [this] {
+            if (player_)
+                player_->save();
+        };
+        hooks.saveColumnLayouts = [this] {
+            if (pages_)
+                pages_->saveColumnLayouts();
+        };
+    });
+}
+
+void Subsystems::startLibrary() {
+    watch_->start(library_->folders());
+    library_->LoadLibraryLists();
+    library_->writeFileFormat();
+    updatep3uplaylist(services_, library_->folders());
+}
+
+} // namespace korvex

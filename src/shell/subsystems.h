@@ -1,0 +1,48 @@
+// The subsystems the main window hosts: the library model and its watchers, the shared
+// now-playing list and open playlist, the library pages and the player. Each attaches its
+// part to the window's start sequence here, so the window itself stays about layout.
+#pragma once
+#include "library/file_types.h"
+#include "playlists/playlist_services.h"
+
+#include <QObject>
+
+namespace korvex {
+
+class LibraryModel;
+class LibraryPages;
+class LibraryWatch;
+class NowPlayingList;
+class OpenPlaylist;
+class PlayerControllers;
+class TFormMainPlayer;
+
+class Subsystems : public QObject {
+    Q_OBJECT
+public:
+    // Attaches to `window`'s start sequence and hooks; create it after the window and before
+    // the window is shown, and let it end before the window.
+    explicit Subsystems(TFormMainPlayer& window);
+    ~Subsystems() override;
+
+    LibraryModel& library() const { return *library_; }
+    NowPlayingList& nowPlaying() const { return *nowPlaying_; }
+    PlayerControllers* player() const { return player_; }
+    LibraryPages* libraryPages() const { return pages_; }
+
+private:
+    void attachSteps();
+    void startLibrary();
+
+    TFormMainPlayer& window_;
+    FileTypeTests fileTypes_;
+    PlaylistServices services_;
+    LibraryModel* library_;
+    LibraryWatch* watch_;
+    NowPlayingList* nowPlaying_;
+    OpenPlaylist* openPlaylist_;
+    LibraryPages* pages_ = nullptr;
+    PlayerControllers* player_ = nullptr;
+};
+
+} // namespace korvex
