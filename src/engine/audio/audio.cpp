@@ -829,14 +829,14 @@ Handle recordStart(int index, int rate, int channels) {
             return fail(kErrorDevice, Handle{0});
         source = names[static_cast<std::size_t>(index)];
     }
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(rate),
+    pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(rate),
                         static_cast<std::uint8_t>(channels)};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(rate / 50 * channels * 4);
     int err = 0;
     pa_simple* stream = pa_simple_new(nullptr, "Korvex", PA_STREAM_RECORD,
-                                      source.empty() ? nullptr : source.c_str(), "capture", &spec,
+                                      source.empty() ? nullptr : source.c_str(), "capture", &sampleSpec,
                                       nullptr, &attr, &err);
     if (!stream)
         return fail(kErrorDriver, Handle{0});

@@ -24,8 +24,8 @@ public:
     virtual int blockFrames(int rate) const { return rate / 50; }
 };
 
-// "pulse[:SINK]", "null", "null:fast", "wav:FILE", "wav-rt:FILE"; nullptr for an unknown spec.
-std::unique_ptr<Output> makeOutput(const std::string& spec);
+// "pulse[:SINK]", "null", "null:fast", "wav:FILE", "wav-rt:FILE"; nullptr for an unknown description.
+std::unique_ptr<Output> makeOutput(const std::string& description);
 std::unique_ptr<Output> makePulseOutput(const std::string& sink);
 
 // PulseAudio sources (capture devices, monitors included), by index; empty without a server.

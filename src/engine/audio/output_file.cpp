@@ -142,19 +142,19 @@ private:
 
 } // namespace
 
-std::unique_ptr<Output> makeOutput(const std::string& spec) {
-    if (spec.empty() || spec == "pulse")
+std::unique_ptr<Output> makeOutput(const std::string& description) {
+    if (description.empty() || description == "pulse")
         return makePulseOutput({});
-    if (spec.rfind("pulse:", 0) == 0)
-        return makePulseOutput(spec.substr(6));
-    if (spec == "null")
+    if (description.rfind("pulse:", 0) == 0)
+        return makePulseOutput(description.substr(6));
+    if (description == "null")
         return std::make_unique<NullOutput>(true);
-    if (spec == "null:fast")
+    if (description == "null:fast")
         return std::make_unique<NullOutput>(false);
-    if (spec.rfind("wav:", 0) == 0 && spec.size() > 4)
-        return std::make_unique<WavOutput>(spec.substr(4), false);
-    if (spec.rfind("wav-rt:", 0) == 0 && spec.size() > 7)
-        return std::make_unique<WavOutput>(spec.substr(7), true);
+    if (description.rfind("wav:", 0) == 0 && description.size() > 4)
+        return std::make_unique<WavOutput>(description.substr(4), false);
+    if (description.rfind("wav-rt:", 0) == 0 && description.size() > 7)
+        return std::make_unique<WavOutput>(description.substr(7), true);
     return nullptr;
 }
 

@@ -55,7 +55,7 @@ int defaultSinkRate(const std::string& wanted) {
         static thread_local Ctx c;
         c = {&q, &done};
         if (q.sink.empty()) {
-            // The server's default sink, then its sample spec.
+            // The server's default sink, then its sample format.
             pa_operation* op = pa_context_get_server_info(
                 ctx,
                 [](pa_context*, const pa_server_info* info, void* u) {
@@ -89,7 +89,7 @@ public:
     ~PulseOutput() override { close(); }
     int deviceRate() override { return defaultSinkRate(sink_); }
     bool open(int rate, std::string& error) override {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(rate), 2};
+        pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(rate), 2};
         const std::uint32_t bytesPerMs = static_cast<std::uint32_t>(rate) * 8 / 1000;
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -99,7 +99,7 @@ public:
         attr.fragsize = static_cast<std::uint32_t>(-1);
         int err = 0;
         stream_ = pa_simple_new(nullptr, "Korvex", PA_STREAM_PLAYBACK,
-                                sink_.empty() ? nullptr : sink_.c_str(), "playback", &spec, nullptr,
+                                sink_.empty() ? nullptr : sink_.c_str(), "playback", &sampleSpec, nullptr,
                                 &attr, &err);
         if (!stream_) {
             error = std::string("PulseAudio: ") + pa_strerror(err);
