@@ -123,10 +123,12 @@ TEST(SingleInstanceE2E, SecondStartsHandOverAndEnd) {
     EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 2")),
               QStringList{QStringLiteral("click SpeedButton10")});
 
-    // A launch-mode word in another case is a path for the running player.
+    // A launch-mode word in another case is a path for the running player (which then stops,
+    // as no such file exists), and the window is not brought forward for it.
     EXPECT_EQ(players.second({QStringLiteral("Lang")}), 0);
-    EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text Lang")),
-              QStringList{QStringLiteral("open Lang")});
+    const QStringList lang = after(players.events(first), QStringLiteral("handoff text Lang"));
+    EXPECT_EQ(lang.value(0), QStringLiteral("open Lang"));
+    EXPECT_FALSE(lang.contains(QStringLiteral("front")));
 
     // "04" changes nothing; "3" brings the window forward and opens the playlists.
     EXPECT_EQ(players.second({QStringLiteral("04")}), 0);
