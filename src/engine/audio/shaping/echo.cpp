@@ -6,20 +6,11 @@
 namespace korvex::audio {
 
 Error Echo::setParameters(const EffectParams& params) {
-    const auto* p = std::get_if<EchoParams>(&params);
-    if (!p)
-        return kErrorIllType;
-    if (!isValid(*p))
-        return kErrorIllParam;
-    params_ = *p;
-    return kOk;
+    return takeParams(params, params_);
 }
 
 Error Echo::getParameters(EffectParams& params) const {
-    if (!std::holds_alternative<EchoParams>(params))
-        return kErrorIllType;
-    params = params_;
-    return kOk;
+    return giveParams(params_, params);
 }
 
 void Echo::prepare(int channels, int rate) {

@@ -2,6 +2,8 @@
 // effect records the player was written against (the DirectX-style echo, flanger and
 // "waves reverb", and the peaking-equalizer band), so stored levels keep their meaning.
 #pragma once
+#include "engine/audio/audio_types.h"
+
 #include <variant>
 
 namespace korvex::audio {
@@ -59,5 +61,25 @@ bool isValid(const PeakEqParams& p);
 bool isValid(const EchoParams& p);
 bool isValid(const FlangerParams& p);
 bool isValid(const ReverbParams& p);
+
+// Set and get of an effect whose parameters are one record type: a record of another type is
+// the wrong type, a record out of range is refused whole.
+template <typename P>
+Error takeParams(const EffectParams& in, P& out) {
+    const auto* p = std::get_if<P>(&in);
+    if (!p)
+        return kErrorIllType;
+    if (!isValid(*p))
+        return kErrorIllParam;
+    out = *p;
+    return kOk;
+}
+template <typename P>
+Error giveParams(const P& current, EffectParams& out) {
+    if (!std::holds_alternative<P>(out))
+        return kErrorIllType;
+    out = current;
+    return kOk;
+}
 
 } // namespace korvex::audio

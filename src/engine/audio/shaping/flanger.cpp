@@ -7,20 +7,11 @@
 namespace korvex::audio {
 
 Error Flanger::setParameters(const EffectParams& params) {
-    const auto* p = std::get_if<FlangerParams>(&params);
-    if (!p)
-        return kErrorIllType;
-    if (!isValid(*p))
-        return kErrorIllParam;
-    params_ = *p;
-    return kOk;
+    return takeParams(params, params_);
 }
 
 Error Flanger::getParameters(EffectParams& params) const {
-    if (!std::holds_alternative<FlangerParams>(params))
-        return kErrorIllType;
-    params = params_;
-    return kOk;
+    return giveParams(params_, params);
 }
 
 void Flanger::prepare(int channels, int rate) {

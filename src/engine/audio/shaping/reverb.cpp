@@ -17,21 +17,14 @@ constexpr float kWetScale = 0.2f;
 } // namespace
 
 Error Reverb::setParameters(const EffectParams& params) {
-    const auto* p = std::get_if<ReverbParams>(&params);
-    if (!p)
-        return kErrorIllType;
-    if (!isValid(*p))
-        return kErrorIllParam;
-    params_ = *p;
-    updateGains();
-    return kOk;
+    const Error e = takeParams(params, params_);
+    if (e == kOk)
+        updateGains();
+    return e;
 }
 
 Error Reverb::getParameters(EffectParams& params) const {
-    if (!std::holds_alternative<ReverbParams>(params))
-        return kErrorIllType;
-    params = params_;
-    return kOk;
+    return giveParams(params_, params);
 }
 
 void Reverb::updateGains() {
