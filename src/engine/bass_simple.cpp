@@ -252,17 +252,16 @@ void TBassSimple::OpenStream(const QByteArray* memory) {
 
 void TBassSimple::Play(const QString& name) {
     OpenFile(name);
-    if (!Loaded)
-        return;
-    audio::channelPlay(Stream, !Paused);
-    Paused = false;
-    Played = true;
-    Q_EMIT OnPlay(serial_);
-    Q_EMIT OnServerPlay(serial_);
+    playLoaded();
 }
 
 void TBassSimple::Play(const QByteArray* memory) {
     OpenStream(memory);
+    playLoaded();
+}
+
+// Starts what an open just loaded: from the start, unless it was paused.
+void TBassSimple::playLoaded() {
     if (!Loaded)
         return;
     audio::channelPlay(Stream, !Paused);

@@ -134,6 +134,7 @@ protected:
     virtual void channelOpened() {}
 
 private:
+    void playLoaded();
     void applyVolume();
     // `meta`: the text a notification brought; none: read the channel's current one.
     void streamTitleStep(std::optional<std::string> meta = std::nullopt);
