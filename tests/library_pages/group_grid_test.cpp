@@ -9,13 +9,17 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QListWidget>
+#include <QFile>
+#include <QListView>
 #include <QTableView>
+#include <QTemporaryDir>
 
 using namespace korvex;
 using korvex::test::entryLine;
 
 TEST(GroupGrid, TilesNewestGroupFirstAndOpeningShowsOnlyThatGroup) {
+    QTemporaryDir cacheHome; // tile pictures are cached under the user's cache folder
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
     test::PagesFixture f;
     const QString music = f.folder.file(QStringLiteral("music"));
     QStringList files;
@@ -41,8 +45,8 @@ TEST(GroupGrid, TilesNewestGroupFirstAndOpeningShowsOnlyThatGroup) {
     EXPECT_EQ(f.pages->grid()->tiles(), (QStringList{QStringLiteral("Jazz"), QStringLiteral("Rock")}));
 
     f.pages->openGroupGrid(GroupKind::Artist);
-    QListWidget* grid = f.pages->grid()->grid();
-    Q_EMIT grid->itemDoubleClicked(grid->item(2)); // "A"
+    QListView* grid = f.pages->grid()->grid();
+    Q_EMIT grid->doubleClicked(grid->model()->index(2, 0)); // "A"
     EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookLIB")), u"all");
     auto* list = f.control<QTableView>("ListMusicshow");
     ASSERT_EQ(list->model()->rowCount(), 2); // the line listed twice shows once
@@ -58,12 +62,13 @@ TEST(GroupGrid, TilesNewestGroupFirstAndOpeningShowsOnlyThatGroup) {
 
     // The artist grid comes back on the tile opened last; its search keeps matching groups.
     f.pages->openGroupGrid(GroupKind::Artist);
-    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
     EXPECT_EQ(f.pages->grid()->search(QStringLiteral("a")), 2);
     EXPECT_EQ(f.control<QLabel>("Label119")->text(), itext(235) + QStringLiteral(" \"a\""));
     f.window->show();
     QApplication::processEvents();
     test::PagesFixture::snapshot(f.window.get(), QStringLiteral("library_pages_grid"));
     f.pages->grid()->leaveSearch();
-    EXPECT_EQ(grid->count(), 3);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    qunsetenv("XDG_CACHE_HOME");
 }

@@ -17,18 +17,26 @@ const QStringList& field(const LibraryColumns& c, GroupKind kind) {
 
 } // namespace
 
-QStringList groupTiles(const LibraryColumns& columns, GroupKind kind) {
+QList<GroupTile> groupTileEntries(const LibraryColumns& columns, GroupKind kind) {
     const QStringList& values = field(columns, kind);
     QSet<QString> seen;
-    QStringList firstSeen;
-    for (const QString& v : values) {
+    QList<GroupTile> firstSeen;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString& v = values[i];
         if (seen.contains(v))
             continue;
         seen.insert(v);
-        firstSeen.append(v);
+        firstSeen.append({v, columns.ViewPaths.value(i)});
     }
     std::reverse(firstSeen.begin(), firstSeen.end());
     return firstSeen;
+}
+
+QStringList groupTiles(const LibraryColumns& columns, GroupKind kind) {
+    QStringList names;
+    for (const GroupTile& t : groupTileEntries(columns, kind))
+        names.append(t.name);
+    return names;
 }
 
 LibraryColumns filterGroup(const LibraryColumns& c, GroupKind kind, const QString& name) {

@@ -1,41 +1,52 @@
 #include "library/pages/group_grid_page.h"
 
 #include "core/lang/interface_texts.h"
+#include "library/pages/tile_delegate.h"
+#include "library/pages/tile_genre_picture.h"
+#include "library/pages/tile_picture_loader.h"
 #include "library/pages/wildcard_match.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace korvex {
 namespace {
 
-constexpr int kTile = 150;
+constexpr QSize kTile(GroupGridPage::kTileSide, GroupGridPage::kTileSide);
 
-// The tile picture until cover pictures are loaded: the group's first letter on a colour of
-// its own, so neighbouring tiles tell apart at a glance.
-QIcon letterTile(const QString& name) {
-    QPixmap pm(kTile, kTile);
-    const QColor colour = QColor::fromHsv(static_cast<int>(qHash(name) % 360), 90, 170);
-    pm.fill(colour);
+// The shipped default tile; drawn here when the program folder lacks it.
+QPixmap defaultPicture() {
+    QImage img = QImageReader(defaultTilePicturePath()).read();
+    if (!img.isNull())
+        return QPixmap::fromImage(img.scaled(kTile, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QPixmap pm(kTile);
+    pm.fill(QColor(0x2b, 0x3a, 0x55));
     QPainter p(&pm);
     QFont f = p.font();
-    f.setPixelSize(kTile / 2);
-    f.setBold(true);
+    f.setPixelSize(kTile.height() / 2);
     p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(pm.rect(), Qt::AlignCenter, name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
-    return QIcon(pm);
+    p.setPen(QColor(0xd8, 0xde, 0xe9));
+    p.drawText(pm.rect(), Qt::AlignCenter, QString(QChar(0x266B)));
+    return pm;
+}
+
+TileSource sourceFor(GroupKind kind, const GroupTile& t) {
+    if (kind == GroupKind::Genre)
+        return {TileSource::PictureFile, genrePicturePath(t.name)};
+    return {TileSource::AudioCover, t.path};
 }
 
 } // namespace
 
-GroupGridPage::GroupGridPage(QWidget* page, QObject* parent) : QObject(parent) {
+GroupGridPage::GroupGridPage(QWidget* page, QObject* parent, const QString& cacheFolder) : QObject(parent) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -52,56 +63,107 @@ GroupGridPage::GroupGridPage(QWidget* page, QObject* parent) : QObject(parent) {
     bar->addWidget(Button42);
     searchBar_->hide();
 
-    ImageEnMView1 = new QListWidget(page);
+    loader_ = new TilePictureLoader(kTile, cacheFolder.isEmpty() ? TileThumbCache::defaultFolder() : cacheFolder, this);
+    model_ = new TileModel(loader_, this);
+    model_->setDefaultPicture(defaultPicture());
+    delegate_ = new TileDelegate(kTile, this);
+
+    ImageEnMView1 = new QListView(page);
     ImageEnMView1->setObjectName(QStringLiteral("ImageEnMView1"));
     ImageEnMView1->setViewMode(QListView::IconMode);
     ImageEnMView1->setResizeMode(QListView::Adjust);
     ImageEnMView1->setMovement(QListView::Static);
-    ImageEnMView1->setIconSize(QSize(kTile, kTile));
-    ImageEnMView1->setGridSize(QSize(kTile + 24, kTile + 44));
     ImageEnMView1->setUniformItemSizes(true);
-    ImageEnMView1->setWordWrap(true);
-    ImageEnMView1->setTextElideMode(Qt::ElideRight);
-    ImageEnMView1->setSpacing(6);
+    ImageEnMView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ImageEnMView1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ImageEnMView1->verticalScrollBar()->setSingleStep(24);
+    ImageEnMView1->setMouseTracking(true);
     ImageEnMView1->setFrameShape(QFrame::NoFrame);
+    ImageEnMView1->setItemDelegate(delegate_);
+    ImageEnMView1->setModel(model_);
+    ImageEnMView1->setGridSize(delegate_->cellSize(ImageEnMView1->font()) + QSize(8, 8));
     col->addWidget(searchBar_);
     col->addWidget(ImageEnMView1, 1);
 
     connect(Button42, &QPushButton::clicked, this, &GroupGridPage::leaveSearch);
-    connect(ImageEnMView1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        const int row = ImageEnMView1->row(item);
+    connect(ImageEnMView1, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        const int row = index.row();
         if (!showingSearchResult()) {
             if (kind_ == GroupKind::Artist)
                 rememberedArtist_ = row;
             else if (kind_ == GroupKind::Album)
                 rememberedAlbum_ = row;
         }
-        Q_EMIT groupOpened(kind_, item->text());
+        Q_EMIT groupOpened(kind_, model_->tiles().value(row).name);
+    });
+    connect(model_, &TileModel::picturesWanted, this, &GroupGridPage::requestVisiblePictures);
+    // Tiles already in memory ask for nothing, so scrolling itself keeps the look-ahead going.
+    connect(ImageEnMView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (requestPosted_)
+            return;
+        requestPosted_ = true;
+        QTimer::singleShot(0, this, [this] {
+            requestPosted_ = false;
+            requestVisiblePictures();
+        });
     });
 }
 
-void GroupGridPage::fill(const QStringList& names) {
-    ImageEnMView1->setUpdatesEnabled(false);
-    ImageEnMView1->clear();
-    for (const QString& name : names) {
-        auto* item = new QListWidgetItem(letterTile(name), name, ImageEnMView1);
-        item->setToolTip(name);
-        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+QPair<int, int> GroupGridPage::visibleRows() const {
+    const int n = model_->rowCount();
+    if (n == 0 || !ImageEnMView1->isVisible())
+        return {0, -1};
+    const int height = ImageEnMView1->viewport()->height();
+    // Rows go down the grid in order, so the first and last row on screen are found by halves.
+    auto firstBelow = [&](auto&& below) {
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (below(ImageEnMView1->visualRect(model_->index(mid))))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const int first = firstBelow([](const QRect& r) { return r.bottom() >= 0; });
+    const int after = firstBelow([height](const QRect& r) { return r.top() >= height; });
+    return {first, after - 1};
+}
+
+void GroupGridPage::requestVisiblePictures() {
+    const auto [first, last] = visibleRows();
+    QList<int> rows;
+    if (last >= first) {
+        const int screen = last - first + 1;
+        const int end = std::min(model_->rowCount() - 1, last + screen);
+        rows.reserve(end - first + 1);
+        for (int r = first; r <= end; ++r)
+            rows.append(r);
     }
-    ImageEnMView1->setUpdatesEnabled(true);
+    model_->requestRows(rows);
+}
+
+void GroupGridPage::fill(const QList<Tile>& tiles) {
+    model_->setTiles(tiles);
 }
 
 void GroupGridPage::build(const LibraryColumns& columns, GroupKind kind) {
     kind_ = kind;
     searchBar_->hide();
-    names_ = groupTiles(columns, kind);
-    fill(names_);
+    all_.clear();
+    for (const GroupTile& t : groupTileEntries(columns, kind))
+        all_.append({t.name, sourceFor(kind, t)});
+    fill(all_);
     const int remembered = kind == GroupKind::Artist ? rememberedArtist_
                            : kind == GroupKind::Album ? rememberedAlbum_
                                                       : -1;
-    if (remembered >= 0 && remembered < ImageEnMView1->count()) {
-        ImageEnMView1->setCurrentRow(remembered);
-        ImageEnMView1->scrollToItem(ImageEnMView1->item(remembered));
+    if (remembered >= 0 && remembered < model_->rowCount()) {
+        const QModelIndex index = model_->index(remembered);
+        ImageEnMView1->setCurrentIndex(index);
+        ImageEnMView1->scrollTo(index);
     }
 }
 
@@ -109,10 +171,10 @@ int GroupGridPage::search(const QString& query) {
     if (query.isEmpty())
         return 0;
     const QString mask = searchMask(query);
-    QStringList found;
-    for (const QString& name : names_)
-        if (matchesMask(name.toUpper(), mask))
-            found.append(name);
+    QList<Tile> found;
+    for (const Tile& t : all_)
+        if (matchesMask(t.name.toUpper(), mask))
+            found.append(t);
     fill(found);
     Label119->setText(itext(235) + QStringLiteral(" \"") + query + u'"');
     searchBar_->show();
@@ -123,7 +185,7 @@ void GroupGridPage::leaveSearch() {
     if (!showingSearchResult())
         return;
     searchBar_->hide();
-    fill(names_);
+    fill(all_);
 }
 
 bool GroupGridPage::showingSearchResult() const {
@@ -132,8 +194,8 @@ bool GroupGridPage::showingSearchResult() const {
 
 QStringList GroupGridPage::tiles() const {
     QStringList out;
-    for (int i = 0; i < ImageEnMView1->count(); ++i)
-        out.append(ImageEnMView1->item(i)->text());
+    for (const Tile& t : model_->tiles())
+        out.append(t.name);
     return out;
 }
 
