@@ -1,0 +1,71 @@
+// The folder page (side page "folder"): a tree of the machine's folders, its scan button that
+// shows the files of the chosen folder in the library pages without storing them, and its close
+// button `SpeedButton27` that brings the library back. `Label60` says which of the two the
+// library pages show: "1" a folder-page scan, "0" the library.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QFileSystemModel;
+class QLabel;
+class QMainWindow;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+class QWidget;
+
+namespace korvex {
+
+class LibraryModel;
+
+struct FolderPageHooks {
+    std::function<void()> closeSidePanel;
+    // The all-songs page read afresh from "media.list" (the all-songs button `d4`).
+    std::function<void()> openAllSongs;
+};
+
+class FolderPage : public QObject {
+    Q_OBJECT
+public:
+    // Builds the page into `page`; `window` holds the header caption and the notice panel.
+    FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model, FolderPageHooks hooks,
+               QObject* parent = nullptr);
+
+    // The folder chosen in the tree; empty when none.
+    QString selectedFolder() const;
+    // Moves the tree to a folder (opening its parents); false when it is not a folder.
+    bool selectFolder(const QString& folder);
+    // `Label60` is "1".
+    bool folderScanShown() const;
+
+    // The scan button: the chosen folder's files in the library pages.
+    void scan();
+    // The close button: back to the library when a folder-page scan is shown; else nothing.
+    void close();
+    // `SpeedButton688`: the tree goes to the desktop folder (the home folder without one).
+    void goToDesktop();
+
+    QTreeView* tree() const { return ShellTreeView1; }
+
+private:
+    void folderScanBuilt();
+
+    QMainWindow* window_;
+    LibraryModel& model_;
+    FolderPageHooks hooks_;
+    QFileSystemModel* folders_ = nullptr;
+    QLabel* Label60 = nullptr;
+    QLabel* caption_ = nullptr;
+    QTreeView* ShellTreeView1 = nullptr;
+    QToolButton* SpeedButton688 = nullptr;
+    QPushButton* Button24 = nullptr;
+    QToolButton* SpeedButton27 = nullptr;
+};
+
+// Builds the folder page into the side page "folder" of `NotebookmainMEnu`. Null when the
+// frame has no such page. The window owns the result.
+FolderPage* installFolderPage(QMainWindow* window, LibraryModel& model, FolderPageHooks hooks);
+
+} // namespace korvex
