@@ -65,7 +65,7 @@ bool deleteFileForce(const QString& file) {
     return f.remove() || !QFileInfo::exists(file);
 }
 
-void showFileInFolder(const QString& file) {
+void revealInFileManager(const QString& file) {
     const QFileInfo info(file);
     const QString folder = info.absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();

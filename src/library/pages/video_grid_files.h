@@ -24,6 +24,6 @@ bool deleteFileForce(const QString& file);
 // Opens the file manager with the file selected (the desktop's FileManager1 service); without
 // such a service, or when it fails, opens the file's folder. Returns at once; the desktop
 // answers later.
-void showFileInFolder(const QString& file);
+void revealInFileManager(const QString& file);
 
 } // namespace korvex

@@ -48,7 +48,7 @@ VideoGridPage::VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks 
     if (!hooks_.report)
         hooks_.report = [this](const QString& message) { QMessageBox::warning(window_, QString(), message); };
     if (!hooks_.showInFolder)
-        hooks_.showInFolder = [](const QString& path) { showFileInFolder(path); };
+        hooks_.showInFolder = [](const QString& path) { revealInFileManager(path); };
 
     loader_ = new VideoThumbLoader(VideoThumbCache(cacheFolder.isEmpty() ? VideoThumbCache::defaultFolder() : cacheFolder),
                                    QSize(VideoGridDelegate::kBox, VideoGridDelegate::kBox), this);
