@@ -11,6 +11,7 @@
 #include "shell/event_trace.h"
 #include "shell/handoff_dispatch.h"
 #include "shell/log.h"
+#include "shell/navigation.h"
 #include "shell/start_argument.h"
 
 #include <QAbstractButton>
@@ -96,6 +97,7 @@ void TFormMainPlayer::buildFrame() {
     gsCatcher1->setEnabled(true);
 
     connect(side_.SpeedButton73, &QToolButton::clicked, this, [this] { closeSidePanel(); });
+    navigation_ = new Navigation(this, header_, side_, content_, bar_);
     traceClicks();
 }
 
@@ -124,7 +126,12 @@ void TFormMainPlayer::attachOwnSteps() {
     sequence_.attach(S::StartArgument, [this] {
         ApplyStartArgument(settings_.parmetr.value(Setting::StartArgument), arguments_, *this);
     });
-    sequence_.attach(S::RealignLists, [this] { content_.Label197->setText(content_.Button37->text()); });
+    sequence_.attach(S::RealignLists, [this] {
+        content_.Label197->setText(content_.Button37->text());
+        // The side page "music" leads to the video grid under the main menu's name for it.
+        if (auto* c2 = findChild<QAbstractButton*>(QStringLiteral("c2")))
+            setCaption(QStringLiteral("SpeedButton72"), c2->text());
+    });
     sequence_.attach(S::WindowSize, [this] { restoreWindowSize(); });
     sequence_.attach(S::WindowShown, [this] {
         windowShown_ = true;
@@ -143,6 +150,7 @@ void TFormMainPlayer::FormCreate() {
 }
 
 void TFormMainPlayer::FormShow() {
+    navigation_->watchContentClicks();
     sequence_.run(StartStep::VkSignInWindow, StartStep::ColumnLayouts);
     QStringList waiting;
     for (StartStep s : sequence_.waiting(StartStep::JumpList, StartStep::EndProcess))
@@ -380,7 +388,11 @@ void TFormMainPlayer::newMusicChecked() {
 }
 
 void TFormMainPlayer::setSideMode(const QString& mode) {
-    sideMode_ = mode;
+    navigation_->setSideMode(mode);
+}
+
+QString TFormMainPlayer::sideMode() const {
+    return navigation_->sideMode();
 }
 
 } // namespace korvex

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace korvex {
 
+class Navigation;
 class TgsCatcher;
 
 class TFormMainPlayer : public QMainWindow, public ShellCommands {
@@ -49,7 +50,8 @@ public:
 
     bool windowShownFlag() const { return windowShown_; }
     bool crossfadeReadyFlag() const { return crossfadeReady_; }
-    QString sideMode() const { return sideMode_; }
+    QString sideMode() const;
+    Navigation* navigation() const { return navigation_; }
 
     void openSidePanel();
     void closeSidePanel();
@@ -97,6 +99,7 @@ private:
     SidePanelRegion side_;
     ContentRegion content_;
     TgsCatcher* gsCatcher1 = nullptr;
+    Navigation* navigation_ = nullptr;
     QTimer* vkenter = nullptr;
     QPushButton* Button64 = nullptr; // album desktop links
     QPushButton* Button65 = nullptr; // artist desktop links
@@ -111,7 +114,6 @@ private:
     bool crossfadeReady_ = false;
     bool shownOnce_ = false;
     bool closing_ = false;
-    QString sideMode_; // `Label154`
 };
 
 } // namespace korvex

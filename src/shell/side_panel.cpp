@@ -106,7 +106,8 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
     scroll->setWidget(mainColumn);
     nb->addPage(QStringLiteral("main"), scroll);
 
-    menuPage(nb, QStringLiteral("music"), {{"d4", u'\u266B'}});
+    menuPage(nb, QStringLiteral("music"),
+             {{"d1", u'\u263A'}, {"d2", u'\u25CE'}, {"v1", u'\u2261'}, {"d4", u'\u266B'}, {"SpeedButton72", u'\u25B6'}});
     menuPage(nb, QStringLiteral("VK"), {});
     menuPage(nb, QStringLiteral("radio"), {});
     menuPage(nb, QStringLiteral("par"),

@@ -1,0 +1,403 @@
+#include "shell/navigation.h"
+
+#include "core/lang/interface_texts.h"
+#include "core/program_folder.h"
+#include "library/pages/wildcard_match.h"
+#include "online/service_config.h"
+#include "shell/log.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPropertyAnimation>
+#include <QToolButton>
+
+namespace korvex {
+
+int findNextRow(const QStringList& candidates, const QString& query, int position) {
+    if (query.trimmed().isEmpty())
+        return -1;
+    const QString mask = searchMask(query);
+    const int start = position < 0 || position + 1 >= candidates.size() ? 0 : position + 1;
+    for (int i = start; i < candidates.size(); ++i)
+        if (matchesMask(candidates.at(i).toUpper(), mask))
+            return i;
+    return -1;
+}
+
+namespace {
+const QString kMain = QStringLiteral("NotebookMAIN");
+const QString kLib = QStringLiteral("NotebookLIB");
+const QString kSide = QStringLiteral("NotebookmainMEnu");
+const QString kPar = QStringLiteral("NotebookPAR");
+} // namespace
+
+Navigation::Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegion& side, ContentRegion& content,
+                       PlayerBarRegion& bar)
+    : QObject(window), window_(window), header_(header), side_(side), content_(content), bar_(bar) {
+    connect(header_.SpeedButton74, &QAbstractButton::clicked, this, &Navigation::menuButtonClicked);
+    connect(side_.SpeedButton75, &QAbstractButton::clicked, this, &Navigation::sideHeaderClicked);
+    connect(header_.SpeedButton63, &QAbstractButton::clicked, this, &Navigation::backClicked);
+    connect(header_.SpeedButton6, &QAbstractButton::clicked, this, [this] { contextMenuClicked(QCursor::pos()); });
+    // The search button runs before the pages' own searches (they connect later): the side
+    // panel closes first and the pages that are not a library list are served here.
+    connect(header_.SpeedButton24, &QAbstractButton::clicked, this, &Navigation::searchClicked);
+    connect(header_.Edit13, &QLineEdit::returnPressed, header_.SpeedButton24, &QAbstractButton::click);
+    slide_ = new QPropertyAnimation(side_.NotebookmainMEnu, "pos", this);
+    slide_->setDuration(200);
+    slide_->setEasingCurve(QEasingCurve::OutCubic);
+    connectMenus();
+    watchContentClicks();
+}
+
+QString Navigation::mainPage() const {
+    auto* nb = window_->findChild<Notebook*>(kMain);
+    return nb ? nb->activePage() : QString();
+}
+
+QString Navigation::libraryPage() const {
+    return content_.NotebookLIB ? content_.NotebookLIB->activePage() : QString();
+}
+
+QString Navigation::sidePage() const {
+    return side_.NotebookmainMEnu->activePage();
+}
+
+QString Navigation::headerTitle() const {
+    return header_.caption->text();
+}
+
+void Navigation::setHeaderTitle(const QString& title) {
+    header_.caption->setText(title);
+}
+
+QString Navigation::buttonCaption(const char* name) const {
+    auto* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    return b ? b->text() : QString();
+}
+
+void Navigation::showSide(const QString& page) {
+    side_.NotebookmainMEnu->setActivePage(page);
+}
+
+void Navigation::setPanel108Height(int h) {
+    side_.Panel108->setFixedHeight(h);
+}
+
+void Navigation::setSideHeader(const QString& caption) {
+    side_.SpeedButton75->setText(caption);
+    side_.SpeedButton75->setFixedHeight(33);
+}
+
+void Navigation::hideSideHeader() {
+    side_.SpeedButton75->setFixedHeight(0);
+}
+
+void Navigation::setBackAvailable(bool on) {
+    backFlag_ = on;
+    header_.SpeedButton63->setVisible(on);
+}
+
+void Navigation::slideIn() {
+    QWidget* nb = side_.NotebookmainMEnu;
+    if (!side_.SplitView1->isVisible()) {
+        nb->show();
+        return;
+    }
+    // The notebook sits in a layout; the animation only borrows its position and the layout
+    // puts it back when the motion ends.
+    const QPoint home = nb->pos();
+    slide_->stop();
+    slide_->setStartValue(QPoint(home.x() - nb->width(), home.y()));
+    slide_->setEndValue(home);
+    nb->show();
+    slide_->start();
+}
+
+void Navigation::menuButtonClicked() {
+    QWidget* client = window_->centralWidget();
+    side_.SplitView1->setGeometry(0, 0, 232, client->height() - bar_.Panel4->height());
+    side_.SplitView1->show();
+    side_.SplitView1->raise();
+
+    const QString main = mainPage();
+    const QString lib = main == u"lib" ? libraryPage() : QString();
+    const QString side = sidePage();
+    const QString section = itext(285) + u' ' + itext(349);
+    const auto plainMain = [this](bool withBack) {
+        showSide(QStringLiteral("main"));
+        setPanel108Height(120);
+        hideSideHeader();
+        side_.SpeedButton76->show();
+        if (withBack)
+            header_.SpeedButton63->setVisible(backFlag_);
+    };
+
+    if (main == u"show") {
+        plainMain(true);
+    } else if (lib == u"top") {
+        plainMain(false);
+    } else if (main == u"hub") {
+        setPanel108Height(120);
+        if (side == u"radio") {
+            side_.SpeedButton75->setFixedHeight(33);
+        } else {
+            showSide(QStringLiteral("main"));
+            hideSideHeader();
+        }
+    } else if (lib == u"nofile") {
+        plainMain(false);
+    } else if (side == u"addcover") {
+        showSide(QStringLiteral("op"));
+        setSideHeader(section);
+        setPanel108Height(51);
+    } else if (side == u"addradio") {
+        showSide(QStringLiteral("radio"));
+        setSideHeader(itext(285) + QStringLiteral("  ") + buttonCaption("s8"));
+        setPanel108Height(120);
+    } else if (lib == u"playlist" || side == u"addinpl") {
+        plainMain(false);
+    } else if (side == u"addalvk") {
+        showSide(QStringLiteral("VK"));
+        setSideHeader(itext(285) + QStringLiteral("  ") + buttonCaption("f11"));
+        setPanel108Height(120);
+    } else if (lib == u"all" || lib == u"sort") {
+        showSide(QStringLiteral("music"));
+        setSideHeader(section);
+        setPanel108Height(120);
+    } else if (main == u"par") {
+        showSide(QStringLiteral("par"));
+        side_.SpeedButton75->setText(section);
+        setPanel108Height(51);
+    } else if (main == u"vis") {
+        plainMain(true);
+    } else if (main == u"video") {
+        plainMain(true);
+        switchPage(window_, kMain, QStringLiteral("lib"));
+        setHeaderTitle(previousTitle_);
+    } else if (lib == u"radio") {
+        showSide(QStringLiteral("radio"));
+        setSideHeader(section);
+        setPanel108Height(120);
+    } else if (lib == u"vk") {
+        if (headerTitle() == buttonCaption("a2")) {
+            showSide(QStringLiteral("VK"));
+            setSideHeader(section);
+        } else {
+            switchPage(window_, QStringLiteral("NotebookVK"), QStringLiteral("al"));
+            showSide(QStringLiteral("vkfr"));
+            setSideHeader(itext(285) + u' ' + itext(350));
+            sideMode_.clear();
+        }
+        setPanel108Height(120);
+    } else {
+        // A page the table does not name (the library's video grid, the loading notice): the
+        // main menu, so the button never leaves the user without a way on.
+        plainMain(false);
+    }
+}
+
+void Navigation::sideHeaderClicked() {
+    const QString side = sidePage();
+    const QString section = itext(285) + u' ' + itext(349);
+    if (sideMode_ != u"par") {
+        if (side == u"vkfr" || side == u"radioop") {
+            showSide(side == u"vkfr" ? QStringLiteral("VK") : QStringLiteral("radio"));
+            setSideHeader(section);
+        } else {
+            showSide(QStringLiteral("main"));
+            setPanel108Height(120);
+            hideSideHeader();
+            side_.SpeedButton76->show();
+        }
+        slideIn();
+        return;
+    }
+    if (side == u"op") {
+        showSide(QStringLiteral("par"));
+        slideIn();
+        return;
+    }
+    showSide(QStringLiteral("main"));
+    hideSideHeader();
+    setPanel108Height(120);
+    setHeaderTitle(settingsTitle_);
+    sideMode_ = QStringLiteral("lib");
+    side_.SpeedButton76->show();
+    slideIn();
+}
+
+void Navigation::resetBack(const QString& libraryPage) {
+    content_.NotebookLIB->setActivePage(libraryPage);
+    setBackAvailable(false);
+    backOrigin_ = QStringLiteral("0");
+    setHeaderTitle(savedTitle_);
+}
+
+void Navigation::backClicked() {
+    const QString lib = libraryPage();
+    if (lib == u"top") {
+        if (auto* own = window_->findChild<QAbstractButton*>(QStringLiteral("artistwebback")); own && own->isVisible()) {
+            own->click();
+            return;
+        }
+    }
+    const auto fromOrigin = [this](const char* elsewhere, const char* fromTop) {
+        if (backOrigin_ == QLatin1String(elsewhere))
+            resetBack(QStringLiteral("ar"));
+        else if (backOrigin_ == QLatin1String(fromTop))
+            resetBack(QStringLiteral("top"));
+    };
+    if (lib == u"vk" || lib == u"sort") {
+        fromOrigin("1", "01");
+        return;
+    }
+    if (lib == u"playlist") {
+        switchPage(window_, QStringLiteral("NotebookPLAYLIST"), QStringLiteral("list"));
+        if (auto* b = window_->findChild<QAbstractButton*>(QStringLiteral("Button7")))
+            b->click();
+        setBackAvailable(false);
+        return;
+    }
+    if (lib == u"all") {
+        auto* groupHeader = window_->findChild<QWidget*>(QStringLiteral("W7Panel1"));
+        if (groupHeader && groupHeader->isVisible()) {
+            content_.NotebookLIB->setActivePage(QStringLiteral("sort"));
+            groupHeader->hide();
+            if (backOrigin_ == u"0")
+                setBackAvailable(false);
+            return;
+        }
+        fromOrigin("2", "02");
+    }
+}
+
+void Navigation::setContextMenu(const QString& pageKey, std::function<void(const QPoint&)> popup) {
+    menus_.insert(pageKey, std::move(popup));
+}
+
+void Navigation::contextMenuClicked(const QPoint& at) {
+    const QString main = mainPage();
+    if (main == u"show") {
+        bar_.Panel394->setVisible(!bar_.Panel394->isVisible());
+        return;
+    }
+    if (main == u"vis") {
+        if (auto* list = window_->findChild<QWidget*>(QStringLiteral("ListBoxVIS")))
+            list->setVisible(!list->isVisible());
+        return;
+    }
+    const QString key = main == u"lib" ? QStringLiteral("lib/") + libraryPage() : main;
+    if (auto it = menus_.constFind(key); it != menus_.constEnd() && *it)
+        (*it)(at);
+}
+
+void Navigation::setFindNext(const QString& libraryPage, std::function<QStringList()> candidates,
+                             std::function<void(int)> select) {
+    findNext_.insert(libraryPage, FindNext{std::move(candidates), std::move(select)});
+}
+
+void Navigation::searchClicked() {
+    side_.SplitView1->hide();
+    const QString main = mainPage();
+    if (main == u"par")
+        return;
+    if (main == u"show") {
+        side_.SpeedButton76->click();
+        return;
+    }
+    const QString query = header_.Edit13->text();
+    if (query.isEmpty() || main != u"lib")
+        return;
+    const QString lib = libraryPage();
+    auto it = findNext_.constFind(lib);
+    if (it == findNext_.constEnd())
+        return; // the page's own search (song list, grid) answers the button itself
+    if (searchPage_ != lib) {
+        searchPage_ = lib;
+        searchPosition_ = -1;
+    }
+    const QStringList candidates = it->candidates ? it->candidates() : QStringList();
+    searchPosition_ = findNextRow(candidates, query, searchPosition_);
+    if (it->select)
+        it->select(searchPosition_);
+}
+
+void Navigation::openSettingsMenu() {
+    settingsTitle_ = headerTitle();
+    sideMode_ = QStringLiteral("par");
+    showSide(QStringLiteral("par"));
+    setSideHeader(itext(285) + u' ' + itext(349));
+    setPanel108Height(51);
+    slideIn();
+}
+
+void Navigation::connectMenus() {
+    const auto on = [this](const char* name, auto slot) {
+        if (auto* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            connect(b, &QAbstractButton::clicked, this, slot);
+    };
+    on("d4q", [this] {
+        showSide(QStringLiteral("music"));
+        setSideHeader(itext(285) + QStringLiteral("  ") + buttonCaption("d4q"));
+        slideIn();
+    });
+    on("d8", [this] { openSettingsMenu(); });
+    on("d9", [this] {
+        showSide(QStringLiteral("folder"));
+        setSideHeader(itext(285) + QStringLiteral("  ") + buttonCaption("d9"));
+        slideIn();
+    });
+    on("SpeedButton47", [] {
+        if (!QProcess::startDetached(ProgramFolder::executable(), {QStringLiteral("update1")}))
+            qCWarning(lcShell) << "cannot start the update";
+    });
+    on("SpeedButton87", [] {
+        const QUrl help = ServiceConfig::load().vendorUrl(QStringLiteral("/help/"));
+        if (!QDesktopServices::openUrl(help))
+            qCWarning(lcShell).noquote() << "no browser took" << help.toString();
+    });
+    // The settings menu: each entry shows its settings page on the side page "op".
+    const std::pair<const char*, const char*> settingsPages[] = {
+        {"SpeedButton1", "parlib"}, {"SpeedButton2", "play"},  {"SpeedButton12", "eq"},
+        {"SpeedButton28", "radio"}, {"SpeedButton32", "per"},  {"SpeedButton37", "slaid"},
+        {"SpeedButton40", "file"},  {"SpeedButton46", "about"}};
+    for (auto [button, page] : settingsPages)
+        on(button, [this, page = QString::fromLatin1(page)] {
+            switchPage(window_, kPar, page);
+            showSide(QStringLiteral("op"));
+            slideIn();
+        });
+    // The tag page only once the tag editor has a file.
+    on("SpeedButton19", [this] {
+        auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit7"));
+        if (!edit || edit->text().isEmpty())
+            return;
+        switchPage(window_, kPar, QStringLiteral("info"));
+        showSide(QStringLiteral("op"));
+        side_.SplitView1->show();
+    });
+    // The library views of the side page "music" close the side panel once chosen.
+    for (const char* name : {"d1", "d2", "v1", "d4", "SpeedButton72", "c2"})
+        on(name, [this] { side_.SplitView1->hide(); });
+}
+
+void Navigation::watchContentClicks() {
+    for (const char* name : {"Panel1", "Panel4", "Panel01", "Panel7", "Panel34", "Panel147", "Panel149", "W7Panel4",
+                             "W7Panel5", "Memo11", "Edit13", "listshowradio", "Image82"})
+        if (auto* w = window_->findChild<QWidget*>(QString::fromLatin1(name)))
+            w->installEventFilter(this);
+}
+
+bool Navigation::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && side_.SplitView1->isVisible())
+        side_.SplitView1->hide();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace korvex

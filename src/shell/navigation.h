@@ -1,0 +1,110 @@
+// Moving between the window's pages: the side-panel menu button and its table, the side
+// header button, the back button, the context-menu button, the search routing that is not a
+// page's own, the main and settings menus, the slide-in and closing the side panel by a click
+// on the content. The navigation state lives here as long as the window.
+#pragma once
+#include "shell/frame_regions.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QMainWindow;
+class QPropertyAnimation;
+
+namespace korvex {
+
+// The find-next search of the video and station pages: the first candidate at or after the
+// row after `position` (from 0 when `position` is -1, wrapping to 0 after the last row; no
+// wrap within one search) whose upper-cased text matches "*" + upper-cased query + "*".
+// Returns the row found, or -1 (also for a query of blanks only).
+int findNextRow(const QStringList& candidates, const QString& query, int position);
+
+class Navigation : public QObject {
+    Q_OBJECT
+public:
+    Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegion& side, ContentRegion& content,
+               PlayerBarRegion& bar);
+
+    // The menu of a page for the context-menu button. Keys: a main page ("hub", "video") or
+    // "lib/" + a library page ("lib/all", "lib/video", …).
+    void setContextMenu(const QString& pageKey, std::function<void(const QPoint& at)> popup);
+    // The find-next search of a library page: its candidates and how a row is selected.
+    void setFindNext(const QString& libraryPage, std::function<QStringList()> candidates,
+                     std::function<void(int row)> select);
+    // The page and header title before the video or hub page was entered, given back when
+    // the menu button leaves those pages.
+    void setPreviousPage(const QString& mainPage, const QString& title) {
+        previousMainPage_ = mainPage;
+        previousTitle_ = title;
+    }
+    // Controls that other parts build later close the side panel on a click too.
+    void watchContentClicks();
+
+    void menuButtonClicked();   // SpeedButton74 / SpeedButton98
+    void sideHeaderClicked();   // SpeedButton75
+    void backClicked();         // SpeedButton63
+    void contextMenuClicked(const QPoint& at); // SpeedButton6
+    void searchClicked();       // SpeedButton24, Enter in Edit13
+
+    // Shows a side page with motion from the left.
+    void slideIn();
+    // The side header button: shown with a caption (33 high) or hidden (0 high).
+    void setSideHeader(const QString& caption);
+    void hideSideHeader();
+    // Back availability: the back button and its flag.
+    void setBackAvailable(bool on);
+    bool backAvailable() const { return backFlag_; }
+    void setBackOrigin(const QString& origin) { backOrigin_ = origin; }
+    QString backOrigin() const { return backOrigin_; }
+    void setSavedTitle(const QString& title) { savedTitle_ = title; }
+
+    QString sideMode() const { return sideMode_; }   // `Label154`
+    void setSideMode(const QString& mode) { sideMode_ = mode; }
+    int searchPosition() const { return searchPosition_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString mainPage() const;
+    QString libraryPage() const;
+    QString sidePage() const;
+    QString headerTitle() const;
+    void setHeaderTitle(const QString& title);
+    void showSide(const QString& page);
+    void setPanel108Height(int h);
+    void resetBack(const QString& libraryPage);
+    void openSettingsMenu();
+    void connectMenus();
+    QString buttonCaption(const char* name) const;
+
+    struct FindNext {
+        std::function<QStringList()> candidates;
+        std::function<void(int)> select;
+    };
+
+    QMainWindow* window_;
+    HeaderRegion& header_;
+    SidePanelRegion& side_;
+    ContentRegion& content_;
+    PlayerBarRegion& bar_;
+    QHash<QString, std::function<void(const QPoint&)>> menus_;
+    QHash<QString, FindNext> findNext_;
+    QPropertyAnimation* slide_ = nullptr;
+
+    QString sideMode_ = QStringLiteral("lib"); // `Label154`
+    QString backOrigin_ = QStringLiteral("0"); // `Label165`
+    bool backFlag_ = false;
+    QString savedTitle_;                       // restored by Back
+    QString settingsTitle_;                    // `Label141`
+    QString previousMainPage_;                 // `Label139`
+    QString previousTitle_;                    // `Label138`
+    int searchPosition_ = -1;
+    QString searchPage_;
+};
+
+} // namespace korvex

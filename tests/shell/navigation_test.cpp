@@ -1,0 +1,208 @@
+// Moving between pages in the real main window: the menu button's table, the settings
+// section and its way out, back, the context-menu button, the search routing and find-next.
+#include "core/lang/interface_texts.h"
+#include "shell/main_window.h"
+#include "shell/navigation.h"
+#include "shell/notebook.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace korvex;
+
+TEST(FindNextRow, WalksForwardWithoutWrappingWithinOneSearch) {
+    const QStringList stations = {u"Jazz FM"_qs, u"Rock Antenne"_qs, u"Classic"_qs, u"Hard ROCK Radio"_qs, u"Pop"_qs};
+    struct Case {
+        const char* query;
+        int position;
+        int expected;
+    } const cases[] = {
+        {"rock", -1, 1},  // first match from the top
+        {"rock", 1, 3},   // the next one after the last found
+        {"rock", 3, -1},  // nothing after the last match: not found, the next search starts over
+        {"rock", 4, 1},   // at the last row the search starts again at row 0
+        {"r?ck", -1, 1},  // the wildcards of the library search
+        {"   ", -1, -1},  // blanks find nothing
+        {"metal", -1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findNextRow(stations, QString::fromLatin1(c.query), c.position), c.expected)
+            << c.query << " from " << c.position;
+    EXPECT_EQ(findNextRow({u"[live] set"_qs}, QStringLiteral("[live"), -1), 0);
+}
+
+namespace {
+struct Window {
+    test::TempProgramFolder folder;
+    std::unique_ptr<TFormMainPlayer> window;
+
+    Window() {
+        folder.write(QStringLiteral("zunosys/findfolder.ini"), "/music\r\n");
+        window = std::make_unique<TFormMainPlayer>(QStringList{});
+        window->setModeStarter([](const QString&) {});
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    Notebook* nb(const char* name) const { return window->findChild<Notebook*>(QString::fromLatin1(name)); }
+    template <typename T = QWidget>
+    T* control(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    void click(const char* name) const { control<QAbstractButton>(name)->click(); }
+    Navigation& nav() const { return *window->navigation(); }
+    QString title() const { return control<QLabel>("Panel1Caption")->text(); }
+    bool sideOpen() const { return control("SplitView1")->isVisible(); }
+};
+} // namespace
+
+TEST(Navigation, MenuButtonOpensTheSidePageThatBelongsToThePageShown) {
+    struct Case {
+        const char* main;
+        const char* library;
+        const char* side; // the side page before the click
+        const char* expectedSide;
+        int panel108;
+        int header; // height of the side header button
+    } const cases[] = {
+        {"show", "all", "music", "main", 120, 0},
+        {"lib", "all", "main", "music", 120, 33},
+        {"lib", "sort", "main", "music", 120, 33},
+        {"lib", "nofile", "music", "main", 120, 0},
+        {"lib", "radio", "addinpl", "main", 120, 0}, // the add-to-playlist page comes first
+        {"lib", "radio", "main", "radio", 120, 33},
+        {"par", "all", "main", "par", 51, 0},        // the settings backdrop, not the library
+        {"lib", "video", "music", "main", 120, 0},   // a page the table leaves out
+    };
+    for (const Case& c : cases) {
+        Window w;
+        w.nb("NotebookMAIN")->setActivePage(QString::fromLatin1(c.main));
+        w.nb("NotebookLIB")->setActivePage(QString::fromLatin1(c.library));
+        w.nb("NotebookmainMEnu")->setActivePage(QString::fromLatin1(c.side));
+        w.click("SpeedButton74");
+        SCOPED_TRACE(std::string(c.main) + "/" + c.library + "/" + c.side);
+        EXPECT_TRUE(w.sideOpen());
+        EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QString::fromLatin1(c.expectedSide));
+        EXPECT_EQ(w.control("Panel108")->maximumHeight(), c.panel108);
+        EXPECT_EQ(w.control("SpeedButton75")->maximumHeight(), c.header);
+        if (c.header == 33) {
+            EXPECT_EQ(w.control<QAbstractButton>("SpeedButton75")->text(), itext(285) + u' ' + itext(349));
+        }
+    }
+}
+
+TEST(Navigation, MenuButtonOnTheVideoPageGoesBackToTheLibraryWithItsTitle) {
+    Window w;
+    w.nav().setPreviousPage(QStringLiteral("lib"), QStringLiteral("Albums"));
+    w.nb("NotebookMAIN")->setActivePage(QStringLiteral("video"));
+    w.click("SpeedButton74");
+    EXPECT_EQ(w.nb("NotebookMAIN")->activePage(), QStringLiteral("lib"));
+    EXPECT_EQ(w.title(), QStringLiteral("Albums"));
+    EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("main"));
+}
+
+TEST(Navigation, SettingsSectionAndTheWayOut) {
+    Window w;
+    w.window->setHeaderTitle(QStringLiteral("Songs"));
+    w.click("SpeedButton74");
+    w.nb("NotebookmainMEnu")->setActivePage(QStringLiteral("main"));
+    w.click("d8");
+    EXPECT_EQ(w.window->sideMode(), QStringLiteral("par"));
+    EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("par"));
+    EXPECT_EQ(w.control("SpeedButton75")->maximumHeight(), 33);
+
+    w.click("SpeedButton1");
+    EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("op"));
+    EXPECT_EQ(w.nb("NotebookPAR")->activePage(), QStringLiteral("parlib"));
+    w.click("SpeedButton46");
+    EXPECT_EQ(w.nb("NotebookPAR")->activePage(), QStringLiteral("about"));
+
+    w.window->setHeaderTitle(QStringLiteral("something else"));
+    w.click("SpeedButton75"); // op → settings menu
+    EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("par"));
+    EXPECT_EQ(w.window->sideMode(), QStringLiteral("par"));
+    w.click("SpeedButton75"); // settings menu → out of the settings
+    EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("main"));
+    EXPECT_EQ(w.window->sideMode(), QStringLiteral("lib"));
+    EXPECT_EQ(w.control("SpeedButton75")->maximumHeight(), 0);
+    EXPECT_EQ(w.title(), QStringLiteral("Songs"));
+
+    // The tag page needs a file in the tag editor.
+    w.click("SpeedButton19");
+    EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("main"));
+}
+
+TEST(Navigation, BackFromAGroupAndFromASearchStartedOnTheChart) {
+    Window w;
+    auto* groupHeader = new QWidget(w.nb("NotebookLIB")->page(QStringLiteral("all")));
+    groupHeader->setObjectName(QStringLiteral("W7Panel1"));
+    groupHeader->show();
+    w.nb("NotebookLIB")->setActivePage(QStringLiteral("all"));
+    w.nav().setBackAvailable(true);
+    w.click("SpeedButton63");
+    EXPECT_EQ(w.nb("NotebookLIB")->activePage(), QStringLiteral("sort"));
+    EXPECT_FALSE(w.nav().backAvailable());
+    EXPECT_FALSE(w.control("SpeedButton63")->isVisible());
+
+    w.nav().setBackAvailable(true);
+    w.nav().setBackOrigin(QStringLiteral("01"));
+    w.nav().setSavedTitle(QStringLiteral("Chart"));
+    w.click("SpeedButton63");
+    EXPECT_EQ(w.nb("NotebookLIB")->activePage(), QStringLiteral("top"));
+    EXPECT_EQ(w.title(), QStringLiteral("Chart"));
+    EXPECT_EQ(w.nav().backOrigin(), QStringLiteral("0"));
+    EXPECT_FALSE(w.nav().backAvailable());
+}
+
+TEST(Navigation, ContextMenuButtonAndSearchGoToThePageShown) {
+    Window w;
+    QStringList called;
+    w.nav().setContextMenu(QStringLiteral("lib/all"), [&](const QPoint&) { called << u"menulib"_qs; });
+    w.nb("NotebookLIB")->setActivePage(QStringLiteral("all"));
+    w.click("SpeedButton6");
+    EXPECT_EQ(called, QStringList{u"menulib"_qs});
+    w.nb("NotebookLIB")->setActivePage(QStringLiteral("radio")); // no menu there yet: nothing
+    w.click("SpeedButton6");
+    EXPECT_EQ(called.size(), 1);
+
+    w.nb("NotebookMAIN")->setActivePage(QStringLiteral("show"));
+    QWidget* info = w.control("Panel394");
+    const bool before = info->isVisible();
+    w.click("SpeedButton6");
+    EXPECT_NE(info->isVisible(), before);
+
+    // On the now-playing page the search opens the side list; Enter presses the button.
+    int sideList = 0;
+    QObject::connect(w.control<QAbstractButton>("SpeedButton76"), &QAbstractButton::clicked, [&] { ++sideList; });
+    w.control<QLineEdit>("Edit13")->setText(QStringLiteral("x"));
+    QTest::keyClick(w.control("Edit13"), Qt::Key_Return);
+    EXPECT_EQ(sideList, 1);
+
+    // Find-next on a page that registered it: first, second, and from the last row round to
+    // the first again.
+    QList<int> selected;
+    w.nav().setFindNext(QStringLiteral("radio"), [] { return QStringList{u"Rock One"_qs, u"Jazz"_qs, u"Rock Two"_qs}; },
+                        [&](int row) { selected << row; });
+    w.nb("NotebookMAIN")->setActivePage(QStringLiteral("lib"));
+    w.nb("NotebookLIB")->setActivePage(QStringLiteral("radio"));
+    w.control<QLineEdit>("Edit13")->setText(QStringLiteral("rock"));
+    for (int i = 0; i < 4; ++i)
+        w.click("SpeedButton24");
+    EXPECT_EQ(selected, (QList<int>{0, 2, 0, 2}));
+}
+
+TEST(Navigation, ClickOnTheContentClosesTheSidePanel) {
+    Window w;
+    w.click("SpeedButton74");
+    ASSERT_TRUE(w.sideOpen());
+    QTest::mouseClick(w.control("Panel1Caption"), Qt::LeftButton);
+    EXPECT_FALSE(w.sideOpen());
+
+    w.click("SpeedButton74");
+    ASSERT_TRUE(w.sideOpen());
+    w.click("d1"); // a library view chosen on the side page
+    EXPECT_FALSE(w.sideOpen());
+}
