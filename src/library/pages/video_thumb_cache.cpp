@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -41,8 +42,13 @@ VideoThumbCache::Entry VideoThumbCache::lookup(const QString& videoPath) const {
     if (k.isEmpty())
         return {State::Broken, {}};
     QImage image;
-    if (image.load(picturePath(k), "PNG"))
+    if (image.load(picturePath(k), "PNG")) {
+        // A picture in use counts as new, so trimming drops the ones nobody looks at.
+        QFile used(picturePath(k));
+        if (used.open(QIODevice::ReadWrite))
+            used.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
         return {State::Picture, image};
+    }
     if (QFileInfo::exists(brokenPath(k)))
         return {State::Broken, {}};
     return {};
@@ -60,6 +66,19 @@ bool VideoThumbCache::store(const QString& videoPath, const QImage& image) const
         return false;
     }
     return file.commit();
+}
+
+int VideoThumbCache::trim(int maxEntries) const {
+    QDir dir(folder_);
+    if (!dir.exists())
+        return 0;
+    const QFileInfoList entries =
+        dir.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.none")}, QDir::Files, QDir::Time);
+    int removed = 0;
+    for (qsizetype i = std::max(0, maxEntries); i < entries.size(); ++i)
+        if (QFile::remove(entries[i].absoluteFilePath()))
+            ++removed;
+    return removed;
 }
 
 } // namespace korvex

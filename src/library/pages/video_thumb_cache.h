@@ -31,6 +31,11 @@ public:
     // Stores a picture, or a broken marker for a null image. False when it could not be written
     // (the grid still shows the picture; only the next opening decodes again).
     bool store(const QString& videoPath, const QImage& image) const;
+    // Keeps the `maxEntries` newest entries and deletes the rest (pictures of files that were
+    // changed, removed or not shown for long). Returns how many were deleted.
+    int trim(int maxEntries) const;
+
+    static constexpr int kDefaultMaxEntries = 2000;
 
 private:
     QString picturePath(const QString& key) const;

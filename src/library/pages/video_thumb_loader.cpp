@@ -59,6 +59,9 @@ void VideoThumbLoader::reset() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     ++generation_;
     inFlight_.clear();
+    // The disk cache keeps a bounded number of pictures; tidied off the UI thread once per grid.
+    const VideoThumbCache cache = cache_;
+    pool_.start([cache] { cache.trim(VideoThumbCache::kDefaultMaxEntries); });
 }
 
 void VideoThumbLoader::deliver(quint64 generation, const QString& path, const QImage& image, bool fromCache) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -102,4 +104,36 @@ TEST(VideoThumbCache, RemembersPicturesAndBrokenFilesUntilTheFileChanges) {
     f.close();
     EXPECT_EQ(cache.lookup(broken).state, VideoThumbCache::State::Missing);
     EXPECT_EQ(cache.lookup(dir.filePath(QStringLiteral("gone.mp4"))).state, VideoThumbCache::State::Broken);
+}
+
+TEST(VideoThumbCache, TrimKeepsTheRecentlyUsedPictures) {
+    QTemporaryDir dir;
+    VideoThumbCache cache(dir.filePath(QStringLiteral("cache")));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QStringList videos;
+    for (const char* name : {"old.mp4", "used.mp4", "new.mp4"}) {
+        videos.append(dir.filePath(QString::fromLatin1(name)));
+        QFile f(videos.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+        f.close();
+        ASSERT_TRUE(cache.store(videos.last(), picture));
+    }
+    // The picture in use is the oldest written; looking at it makes it the newest.
+    const int ageSeconds[] = {3600, 7200, 0};
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList files = QDir(cache.folder()).entryInfoList(QDir::Files);
+    ASSERT_EQ(files.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QFile f(cache.folder() + u'/' + VideoThumbCache::key(videos[i]) + QStringLiteral(".png"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-ageSeconds[i]), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(cache.lookup(videos[1]).state, VideoThumbCache::State::Picture);
+
+    EXPECT_EQ(cache.trim(2), 1);
+    EXPECT_EQ(cache.lookup(videos[0]).state, VideoThumbCache::State::Missing);
+    EXPECT_EQ(cache.lookup(videos[1]).state, VideoThumbCache::State::Picture);
+    EXPECT_EQ(cache.lookup(videos[2]).state, VideoThumbCache::State::Picture);
 }
