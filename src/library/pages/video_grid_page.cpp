@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -69,6 +70,7 @@ VideoGridPage::VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks 
     ImageEnMView2->setItemDelegate(new VideoGridDelegate(ImageEnMView2));
     ImageEnMView2->setModel(model_);
     ImageEnMView2->viewport()->installEventFilter(this);
+    ImageEnMView2->installEventFilter(this);
     if (!page->layout()) {
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
@@ -216,6 +218,14 @@ void VideoGridPage::deleteSelected() {
 bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ImageEnMView2->viewport() && event->type() == QEvent::MouseButtonPress && hooks_.closeSidePanel)
         hooks_.closeSidePanel();
+    // Enter on a tile plays it, as a double click does.
+    if (watched == ImageEnMView2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedRow() >= 0) {
+            playSelected();
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -140,6 +140,9 @@ TEST(VideoGrid, DoubleClickPlaysTheGridFromTheChosenFile) {
     ASSERT_NE(play, nullptr);
     play->trigger();
     EXPECT_EQ(f.playedIndex, 2);
+    f.grid->selectRow(0);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(f.playedIndex, 0);
     EXPECT_FALSE(f.grid->menu()->findChild<QAction*>(QStringLiteral("videomenulistAddToPlaylist"))->isEnabled());
 }
 
