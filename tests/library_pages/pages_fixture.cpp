@@ -74,7 +74,7 @@ QString entryLine(const QString& title, const QString& artist, const QString& al
     return QStringList{title, artist, album, genre, QStringLiteral("1999"), path, QStringLiteral("3:5")}.join(u'|');
 }
 
-PagesFixture::PagesFixture(const QStringList& findFolders) {
+PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
     folder.write(QStringLiteral("zunosys/findfolder.ini"), findFolders.join(QStringLiteral("\r\n")).toUtf8());
     loadCurrentInterfaceTexts();
     settings.loadCore();
@@ -88,7 +88,7 @@ PagesFixture::PagesFixture(const QStringList& findFolders) {
     row->setContentsMargins(0, 0, 0, 0);
     auto* side = new QWidget(central);
     side->setFixedWidth(232);
-    auto* menu = notebook(side, "NotebookmainMEnu", {"main", "music", "op"});
+    auto* menu = notebook(side, "NotebookmainMEnu", {"main", "music", "op", "addinpl"});
     auto* d4 = named(new QToolButton(page(menu, "music")), "d4");
     d4->setText(itext(17));
     notebook(page(menu, "op"), "NotebookPAR", {"parlib", "play", "eq"});
@@ -98,6 +98,9 @@ PagesFixture::PagesFixture(const QStringList& findFolders) {
     col->setContentsMargins(0, 0, 0, 0);
     auto* header = new QWidget(content);
     auto* headerRow = new QHBoxLayout(header);
+    auto* back = named(new QToolButton(header), "SpeedButton63");
+    back->hide();
+    headerRow->addWidget(back);
     headerRow->addWidget(named(new QLabel(header), "Panel1Caption"), 1);
     headerRow->addWidget(named(new QLineEdit(header), "Edit13"));
     headerRow->addWidget(named(new QToolButton(header), "SpeedButton24"));
@@ -116,6 +119,8 @@ PagesFixture::PagesFixture(const QStringList& findFolders) {
     auto* lib = notebook(mainNb->widget(0), "NotebookLIB", {"sort", "all", "playlist", "video", "nofile"});
     auto* prompt = named(new QLabel(page(lib, "nofile")), "Label197");
     prompt->setText(itext(206));
+    for (const char* link : {"Button64", "Button65"})
+        named(new QPushButton(content), link)->hide();
     col->addWidget(header);
     col->addWidget(notice);
     col->addWidget(mainNb, 1);
@@ -128,6 +133,11 @@ PagesFixture::PagesFixture(const QStringList& findFolders) {
         playedIndex = index;
     };
     hooks.openSidePanel = [this] { ++sidePanelOpened; };
+    hooks.closeSidePanel = [this] { ++sidePanelClosed; };
+    if (allHooks) {
+        hooks.queueNext = [this](const QList<PlaylistRow>& rows) { queued.append(rows); };
+        hooks.releaseFile = [this](const QString& path) { releasedFiles.append(path); };
+    }
     pages = installLibraryPages(window.get(), settings, nullptr, hooks);
     applyInterfaceTexts(window.get());
     window->resize(1100, 640);

@@ -26,9 +26,13 @@ struct PagesFixture {
     QList<PlaylistRow> playedRows;
     int playedIndex = -1;
     int sidePanelOpened = 0;
+    int sidePanelClosed = 0;
+    QList<QList<PlaylistRow>> queued;   // every queue-next call
+    QStringList releasedFiles;          // files playback was asked to let go of
 
-    // `findFolders`: the lines of "findfolder.ini" at start.
-    explicit PagesFixture(const QStringList& findFolders = {});
+    // `findFolders`: the lines of "findfolder.ini" at start. `allHooks`: false leaves the
+    // optional hooks (queue next, release file) unset, as a window without a player does.
+    explicit PagesFixture(const QStringList& findFolders = {}, bool allHooks = true);
     ~PagesFixture();
 
     // The frame's start without library folders: the notice asks for them.

@@ -5,21 +5,36 @@
 #include "core/settings.h"
 #include "library/library_files.h"
 #include "library/library_model.h"
+#include "library/pages/add_to_playlist.h"
+#include "library/pages/desktop_link.h"
 #include "library/pages/group_grid_page.h"
+#include "library/pages/group_header.h"
 #include "library/pages/library_settings_page.h"
 #include "library/pages/named_page.h"
+#include "library/pages/song_menu.h"
+#include "playlists/playlist_store.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QWheelEvent>
 
 namespace korvex {
 namespace {
 
 const QString kMain = QStringLiteral("NotebookMAIN");
 const QString kLib = QStringLiteral("NotebookLIB");
+const QString kSide = QStringLiteral("NotebookmainMEnu");
+// From this width on the window lays the group header out beside the list.
+constexpr int kWideFrom = 620;
+// Below this width the narrow header shrinks while the list scrolls down.
+constexpr int kShrinkBelow = 619;
 
 } // namespace
 
@@ -33,8 +48,54 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
         model_->loadFolders();
     }
 
-    if (QWidget* all = namedPage(window, kLib, QStringLiteral("all")))
+    if (QWidget* all = namedPage(window, kLib, QStringLiteral("all"))) {
         songs_ = new SongListPage(all, hooks_.playRows, this);
+        header_ = new GroupHeader(all);
+        header_->setParent(this);
+        songs_->setHeader(header_->widget());
+        connect(header_, &GroupHeader::playRequested, this, [this] { songs_->playRow(0); });
+        connect(header_, &GroupHeader::albumsOfArtistRequested, this, &LibraryPages::openAlbumsOfArtist);
+        songs_->view()->viewport()->installEventFilter(this);
+
+        SongMenuHooks menuHooks;
+        menuHooks.queueNext = hooks_.queueNext;
+        menuHooks.releaseFile = hooks_.releaseFile;
+        menuHooks.editTags = hooks_.editTags;
+        if (namedPage(window, kSide, QStringLiteral("addinpl")))
+            menuHooks.addToPlaylist = [this](const QList<PlaylistRow>& lines) { openAddToPlaylist(lines); };
+        menu_ = new SongMenu(*songs_, std::move(menuHooks), this);
+        connect(songs_, &SongListPage::menuRequested, this, &LibraryPages::popupSongMenu);
+    }
+    if (QWidget* addinpl = namedPage(window, kSide, QStringLiteral("addinpl"))) {
+        PlaylistStore* store = hooks_.playlists;
+        if (!store) {
+            ownStore_ = std::make_unique<PlaylistStore>();
+            store = ownStore_.get();
+        }
+        addPage_ = new AddToPlaylistPage(addinpl, *store, this);
+        addPage_->closePanel = hooks_.closeSidePanel;
+        addPage_->playlistsChanged = hooks_.playlistsChanged;
+    }
+    if (auto* lib = window->findChild<QStackedWidget*>(kLib))
+        connect(lib, &QStackedWidget::currentChanged, this, [this] {
+            // A group's header belongs to its song list only. Whoever turns from a group's list
+            // to the grid (this page's back or the window's) finds the grid of that group.
+            const QString page = shownPageName(window_, kLib);
+            if (page == u"sort" && header_ && header_->isOpen())
+                returnToGrid(header_->kind());
+            else if (page != u"all")
+                leaveGroup();
+        });
+    const std::pair<const char*, GroupKind> linkButtons[] = {{"Button64", GroupKind::Album},
+                                                            {"Button65", GroupKind::Artist}};
+    for (auto [name, kind] : linkButtons)
+        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            connect(b, &QAbstractButton::clicked, this, [this, b, kind = kind] { openLink(kind, b->text()); });
+    SpeedButton63 = window->findChild<QAbstractButton*>(QStringLiteral("SpeedButton63"));
+    // A window that runs its own back button says so through the hook.
+    if (SpeedButton63 && !hooks_.backAvailable)
+        connect(SpeedButton63, &QAbstractButton::clicked, this, &LibraryPages::backFromGroup);
+    window->installEventFilter(this);
     if (QWidget* sort = namedPage(window, kLib, QStringLiteral("sort"))) {
         grid_ = new GroupGridPage(sort, this);
         connect(grid_, &GroupGridPage::groupOpened, this, &LibraryPages::openGroup);
@@ -92,6 +153,8 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
     });
 }
 
+LibraryPages::~LibraryPages() = default;
+
 void LibraryPages::setHeaderCaption(const QString& text) {
     if (auto* caption = window_->findChild<QLabel*>(QStringLiteral("Panel1Caption")))
         caption->setText(text);
@@ -100,6 +163,7 @@ void LibraryPages::setHeaderCaption(const QString& text) {
 void LibraryPages::openAllSongs() {
     if (!songs_)
         return;
+    leaveGroup();
     showNamedPage(window_, kMain, QStringLiteral("lib"));
     if (model_->folders().isEmpty()) {
         showNamedPage(window_, kLib, QStringLiteral("nofile"));
@@ -126,20 +190,124 @@ void LibraryPages::openGroupGrid(GroupKind kind) {
         showNamedPage(window_, kLib, QStringLiteral("nofile"));
         return;
     }
+    leaveGroup();
     showNamedPage(window_, kLib, QStringLiteral("sort"));
     grid_->build(loadAllSongsColumns(), kind);
-    setHeaderCaption(groupingCaption(kind));
+    gridCaption_ = groupingCaption(kind);
+    setHeaderCaption(gridCaption_);
 }
 
 void LibraryPages::openGroup(GroupKind kind, const QString& name) {
     if (!songs_)
         return;
+    showGroup(kind, name, filterGroup(loadAllSongsColumns(), kind, name), groupingCaption(kind) + u' ' + name);
+}
+
+void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns,
+                             const QString& caption) {
     showNamedPage(window_, kMain, QStringLiteral("lib"));
     showNamedPage(window_, kLib, QStringLiteral("all"));
     // A group's list is drawn plain; the stored stripes choice stays the user's.
     songs_->setStriped(false);
-    songs_->showColumns(filterGroup(loadAllSongsColumns(), kind, name));
-    setHeaderCaption(groupingCaption(kind) + u' ' + name);
+    songs_->showColumns(columns);
+    setHeaderCaption(caption);
+    const QString firstFile = columns.ViewPaths.value(0);
+    header_->open(kind, name, groupingCaption(kind), groupHeaderPicture(kind, name, firstFile));
+    applyWidth(window_->width());
+    setBackVisible(true);
+}
+
+void LibraryPages::openLink(GroupKind kind, const QString& encodedName) {
+    if (!songs_)
+        return;
+    if (d4)
+        d4->click();
+    else
+        openAllSongs();
+    const QString name = decodeLinkName(encodedName);
+    LibraryColumns columns = filterGroup(songs_->pageColumns(), kind, name);
+    // An album or artist whose files are all gone leaves the all-songs view as it is.
+    if (columns.size() == 0)
+        return;
+    showGroup(kind, name, columns, groupingCaption(kind));
+}
+
+void LibraryPages::openAlbumLink(const QString& encodedName) {
+    openLink(GroupKind::Album, encodedName);
+}
+
+void LibraryPages::openArtistLink(const QString& encodedName) {
+    openLink(GroupKind::Artist, encodedName);
+}
+
+void LibraryPages::openAlbumsOfArtist(const QString& artist) {
+    if (!grid_)
+        return;
+    leaveGroup();
+    showNamedPage(window_, kMain, QStringLiteral("lib"));
+    showNamedPage(window_, kLib, QStringLiteral("sort"));
+    grid_->build(filterGroup(loadAllSongsColumns(), GroupKind::Artist, artist), GroupKind::Album);
+    gridCaption_ = artist;
+    setHeaderCaption(gridCaption_);
+}
+
+bool LibraryPages::backFromGroup() {
+    if (!header_ || !header_->isOpen() || shownPageName(window_, kLib) != u"all")
+        return false;
+    if (!showNamedPage(window_, kLib, QStringLiteral("sort")))
+        leaveGroup();
+    return true;
+}
+
+void LibraryPages::returnToGrid(GroupKind kind) {
+    leaveGroup();
+    setBackVisible(false);
+    if (!grid_)
+        return;
+    // A list opened from a desktop link has no grid behind it yet.
+    if (grid_->tiles().isEmpty()) {
+        grid_->build(loadAllSongsColumns(), kind);
+        gridCaption_ = groupingCaption(kind);
+    }
+    setHeaderCaption(gridCaption_.isEmpty() ? groupingCaption(grid_->kind()) : gridCaption_);
+}
+
+void LibraryPages::leaveGroup() {
+    if (!header_ || !header_->isOpen())
+        return;
+    header_->close();
+    if (backShown_)
+        setBackVisible(false);
+}
+
+void LibraryPages::setBackVisible(bool on) {
+    backShown_ = on;
+    if (hooks_.backAvailable)
+        hooks_.backAvailable(on);
+    else if (SpeedButton63)
+        SpeedButton63->setVisible(on);
+}
+
+void LibraryPages::applyWidth(int width) {
+    if (!header_)
+        return;
+    const bool wide = width >= kWideFrom;
+    header_->setWide(wide);
+    songs_->setHeaderBeside(wide);
+}
+
+void LibraryPages::popupSongMenu(const QPoint& globalPos) {
+    if (menu_)
+        menu_->popup(globalPos);
+}
+
+void LibraryPages::openAddToPlaylist(const QList<PlaylistRow>& lines) {
+    if (!addPage_ || lines.isEmpty())
+        return;
+    addPage_->start(lines);
+    showNamedPage(window_, kSide, QStringLiteral("addinpl"));
+    if (hooks_.openSidePanel)
+        hooks_.openSidePanel();
 }
 
 bool LibraryPages::search(const QString& query) {
@@ -195,6 +363,15 @@ void LibraryPages::noticeButtonClicked() {
 bool LibraryPages::eventFilter(QObject* watched, QEvent* event) {
     // The prompt's link opens the folder settings like the notice button, but the notice
     // stays up until the user has chosen folders.
+    if (watched == window_ && event->type() == QEvent::Resize) {
+        applyWidth(window_->width());
+    } else if (header_ && songs_ && watched == songs_->view()->viewport() && event->type() == QEvent::Wheel) {
+        // The narrow header gives its room to the list while the user scrolls down.
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (header_->isOpen() && !header_->isWide() && window_->width() < kShrinkBelow &&
+            songs_->view()->verticalScrollBar()->isVisible() && wheel->angleDelta().y() != 0)
+            header_->setCompact(wheel->angleDelta().y() < 0);
+    }
     if (watched == Label197 && event->type() == QEvent::MouseButtonRelease) {
         showNamedPage(window_, kLib, QStringLiteral("all"));
         openLibrarySettings();

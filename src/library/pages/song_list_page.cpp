@@ -4,6 +4,7 @@
 #include "core/lang/interface_texts.h"
 #include "library/pages/song_table_model.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,9 +35,13 @@ PlaylistRow rowAt(const LibraryColumns& c, int i) {
 
 SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* parent)
     : QObject(parent), playRows_(std::move(playRows)) {
-    auto* col = new QVBoxLayout(page);
+    outer_ = new QBoxLayout(QBoxLayout::LeftToRight, page);
+    outer_->setContentsMargins(0, 0, 0, 0);
+    outer_->setSpacing(0);
+    auto* col = new QVBoxLayout;
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
+    outer_->addLayout(col, 1);
 
     Panel124 = new QFrame(page);
     Panel124->setObjectName(QStringLiteral("Panel124"));
@@ -95,6 +100,10 @@ SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* pa
     col->addWidget(Panel124);
     col->addWidget(ListMusicshow, 1);
 
+    ListMusicshow->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListMusicshow, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        Q_EMIT menuRequested(ListMusicshow->viewport()->mapToGlobal(pos));
+    });
     connect(Button41, &QPushButton::clicked, this, &SongListPage::leaveSearch);
     connect(ListMusicshow, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { playRow(index.row()); });
@@ -181,6 +190,64 @@ void SongListPage::playRow(int row) {
         rememberedRow_ = row;
     if (playRows_)
         playRows_(rows, row);
+}
+
+QList<int> SongListPage::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& i : ListMusicshow->selectionModel()->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<PlaylistRow> SongListPage::rows(const QList<int>& indexes) const {
+    const LibraryColumns& shown = shownColumns();
+    QList<PlaylistRow> out;
+    out.reserve(indexes.size());
+    for (int i : indexes)
+        if (i >= 0 && i < shown.size())
+            out.append(rowAt(shown, i));
+    return out;
+}
+
+void SongListPage::dropRowsWithoutFile() {
+    const auto keepExisting = [](const LibraryColumns& c, int* firstGone) {
+        LibraryColumns kept;
+        for (int i = 0; i < c.size(); ++i) {
+            if (QFileInfo::exists(c.ViewPaths.at(i))) {
+                kept.ViewTitles.append(c.ViewTitles.at(i));
+                kept.ViewArtists.append(c.ViewArtists.at(i));
+                kept.ViewAlbums.append(c.ViewAlbums.at(i));
+                kept.ViewGenres.append(c.ViewGenres.at(i));
+                kept.ViewYears.append(c.ViewYears.at(i));
+                kept.ViewPaths.append(c.ViewPaths.at(i));
+                kept.ViewDurations.append(c.ViewDurations.at(i));
+            } else if (firstGone && *firstGone < 0) {
+                *firstGone = static_cast<int>(kept.size());
+            }
+        }
+        return kept;
+    };
+    const bool result = showingSearchResult();
+    int firstGone = -1;
+    view_ = keepExisting(view_, result ? nullptr : &firstGone);
+    indexStale_ = true;
+    if (result)
+        model_->setColumns(keepExisting(model_->columns(), &firstGone));
+    else
+        model_->setColumns(view_);
+    rememberedRow_ = std::min(rememberedRow_, std::max(0, static_cast<int>(view_.size()) - 1));
+    Q_EMIT rowsChanged(model_->rowCount());
+    if (firstGone >= 0)
+        selectRow(std::min(firstGone, model_->rowCount() - 1));
+}
+
+void SongListPage::setHeader(QWidget* header) {
+    outer_->insertWidget(0, header);
+}
+
+void SongListPage::setHeaderBeside(bool beside) {
+    outer_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void SongListPage::loadColumnLayout(const QString& path) {

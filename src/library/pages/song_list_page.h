@@ -9,6 +9,7 @@
 #include <QObject>
 #include <functional>
 
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QModelIndex;
@@ -43,6 +44,17 @@ public:
     // Plays row `row` of the rows shown, as a double click does.
     void playRow(int row);
 
+    // The rows selected in the list, in list order, and the rows shown at given indexes.
+    QList<int> selectedRows() const;
+    QList<PlaylistRow> rows(const QList<int>& indexes) const;
+    // Rows whose files are gone leave the view (and a search result shown); the rest keep
+    // their order and the selection moves to the row below the first one removed.
+    void dropRowsWithoutFile();
+
+    // A group header goes before the list: beside it (wide window) or above it.
+    void setHeader(QWidget* header);
+    void setHeaderBeside(bool beside);
+
     const LibraryColumns& pageColumns() const { return view_; }
     const LibraryColumns& shownColumns() const;
     int rememberedRow() const { return rememberedRow_; }
@@ -56,6 +68,8 @@ public:
 Q_SIGNALS:
     // The view shown changed (a new row count).
     void rowsChanged(int rows);
+    // The list's context menu was asked for at a global position.
+    void menuRequested(const QPoint& globalPos);
 
 private:
     void setPageColumns(LibraryColumns columns);
@@ -67,6 +81,7 @@ private:
     bool indexStale_ = true;
     int rememberedRow_ = 0;
     SongTableModel* model_ = nullptr;
+    QBoxLayout* outer_ = nullptr;
     QFrame* Panel124 = nullptr;
     QLabel* Label149 = nullptr;
     QPushButton* Button41 = nullptr;

@@ -1,0 +1,32 @@
+// The file work of the song list's commands: copying the chosen files into a folder, deleting
+// them from disk and showing one in the file manager. No widgets; failures are returned so
+// the caller can report them.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace korvex {
+
+struct FileBatchResult {
+    QStringList done;    // source paths handled
+    QStringList failed;  // source paths that could not be handled
+};
+
+// Copies each file into `folder` under its own name. A name already taken there gets
+// "name (1).ext", "name (2).ext" … rather than replacing someone's file; a copy is written
+// beside the target first and renamed when whole, so a failed copy leaves nothing behind.
+// Safe to call off the UI thread.
+FileBatchResult copyFilesInto(const QStringList& paths, const QString& folder);
+
+// Deletes each file, clearing a read-only mark first. `beforeDelete` runs for each path
+// first (playback lets go of the file).
+FileBatchResult deleteFiles(const QStringList& paths, const std::function<void(const QString&)>& beforeDelete);
+bool deleteOneFile(const QString& path);
+
+// Opens the file manager with the file selected (org.freedesktop.FileManager1 over D-Bus);
+// when no file manager answers there, opens the file's folder with the system. False when
+// neither worked.
+bool showSongInFolder(const QString& path);
+
+} // namespace korvex
