@@ -1,6 +1,7 @@
 #include "player/install_player.h"
 
 #include "core/lang/text_table.h"
+#include "core/platform/taskbar_progress.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
 #include "engine/bass_simple_fx.h"
@@ -32,6 +33,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <cmath>
 
 namespace korvex {
 namespace {
@@ -121,6 +124,12 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
 
     inhibitor_ = new ScreenSaverInhibitor(this);
     play->inhibitScreenSaver = [this](bool on) { inhibitor_->setInhibited(on); };
+    // After the play control's own tick, so the bar shows the position just read.
+    taskbar_ = std::make_unique<TaskbarProgress>();
+    taskbar_->clear();
+    connect(&play->Timermain(), &QTimer::timeout, this, &PlayerControllers::updateTaskbarProgress);
+    connect(play, &PlayControl::playStateChanged, this, &PlayerControllers::updateTaskbarProgress);
+    connect(play, &PlayControl::positionJumped, this, &PlayerControllers::updateTaskbarProgress);
     if (equalizerPage)
         connect(&play->Timerstatus(), &QTimer::timeout, equalizerPage, &EqualizerPage::refreshStatus);
     startMpris(controls);
@@ -131,8 +140,7 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
         equalizerPage->showTab(activeNotebookPage(window, QStringLiteral("NotebookEQ")));
         equalizerPage->showEffectsTab(QStringLiteral("effectplay"));
     }
-    if (controls.SpeedButtonfade)
-        controls.SpeedButtonfade->setToolTip(itext(90));
+    setHints(controls);
     // The side panel is narrow: the two crossfade kinds take two lines each.
     for (QRadioButton* r : {controls.RadioButton1, controls.RadioButton2})
         if (r)
@@ -156,6 +164,8 @@ PlayerControllers::~PlayerControllers() {
     // them; the QObject children would otherwise outlive these members.
     if (PlayerMusicfile)
         PlayerMusicfile->afterOpen = nullptr;
+    if (taskbar_)
+        taskbar_->clear();
     delete mpris_;
     delete play;
     delete sp;
@@ -164,6 +174,29 @@ PlayerControllers::~PlayerControllers() {
     delete record;
     delete recorder;
     delete PlayerMusicfile;
+}
+
+void PlayerControllers::setHints(const PlayerControls& c) {
+    const std::pair<QToolButton*, int> hints[] = {
+        {c.SpeedButtonfade, 90}, {c.SpeedButton7, 413}, {c.SpeedButton90, 413}, {c.SpeedButton8, 286},
+        {c.SpeedButtonplay, 286}, {c.SpeedButton9, 287}, {c.SpeedButtonpause, 287}, {c.SpeedButton10, 288},
+        {c.SpeedButton59, 288}, {c.SpeedButton11, 98}, {c.SpeedButton13, 414}, {c.SpeedButton23, 415},
+        {c.SpeedButton36, 416},
+    };
+    for (const auto& [button, text] : hints)
+        if (button)
+            button->setToolTip(itext(text));
+}
+
+void PlayerControllers::updateTaskbarProgress() {
+    // Only an audio item with a length has a place to show; a station or a video clears it.
+    const PlayStateTexts& s = play->state();
+    const double length = PlayerMusicfile->SecondsLength();
+    if (s.PlayState == u"stop" || !play->canSeek() || length <= 0) {
+        taskbar_->clear();
+        return;
+    }
+    taskbar_->setProgress(PlayerMusicfile->SecondsPosition() / length);
 }
 
 void PlayerControllers::startMpris(const PlayerControls& c) {
@@ -196,7 +229,14 @@ void PlayerControllers::startMpris(const PlayerControls& c) {
     h.url = [this] { return play->state().CurrentItem; };
     h.lengthUs = [this] { return static_cast<qlonglong>(PlayerMusicfile->SecondsLength() * 1e6); };
     h.positionUs = [this] { return static_cast<qlonglong>(PlayerMusicfile->SecondsPosition() * 1e6); };
+    h.canSeek = [this] { return play->canSeek(); };
+    h.seekTo = [this](qlonglong us) { play->seekTo(static_cast<int>(us / 1000000)); };
+    // The pop-up's slider is the volume: the desktop moves it, and its steps are tenths.
+    h.volume = [this] { return Form5->TrackBar1->value() / 10.0; };
+    h.setVolume = [this](double v) { Form5->TrackBar1->setValue(static_cast<int>(std::lround(v * 10))); };
     mpris_ = new MprisService(std::move(h), this);
+    connect(Form5, &TForm5::volumeChanged, mpris_, &MprisService::announceVolume);
+    connect(play, &PlayControl::positionJumped, mpris_, &MprisService::announceSeek);
     connect(play, &PlayControl::playStateChanged, mpris_, &MprisService::announce);
     connect(play, &PlayControl::itemStarted, mpris_, &MprisService::announce);
 }
@@ -272,6 +312,7 @@ void PlayerControllers::save() {
 void PlayerControllers::shutDown() {
     play->Timerstatus().stop();
     inhibitor_->setInhibited(false);
+    taskbar_->clear();
 }
 
 void PlayerControllers::openFileFolder(const QString& path) {

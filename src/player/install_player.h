@@ -28,6 +28,7 @@ class TForm5;
 class TSpectrum;
 class ScreenSaverInhibitor;
 class MprisService;
+class TaskbarProgress;
 struct PlayerControls;
 
 class PlayerControllers : public QObject {
@@ -71,6 +72,8 @@ protected:
 private:
     void connectNavigation();
     void startMpris(const PlayerControls& controls);
+    void updateTaskbarProgress();
+    void setHints(const PlayerControls& controls);
     void openSidePlayPage();
 
     QMainWindow* window_;
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<EqualizerModel> eqModel_;
     ScreenSaverInhibitor* inhibitor_ = nullptr;
     MprisService* mpris_ = nullptr;
+    std::unique_ptr<TaskbarProgress> taskbar_;
     QList<QObject*> titleLabels_;
 };
 

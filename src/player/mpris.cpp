@@ -4,6 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace korvex {
 namespace {
 const QString kService = QStringLiteral("org.mpris.MediaPlayer2.korvex");
@@ -20,8 +23,7 @@ QString statusOf(const MprisHooks& hooks_) {
 
 QVariantMap metadataOf(const MprisHooks& hooks_) {
     QVariantMap m;
-    m.insert(QStringLiteral("mpris:trackid"),
-             QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/korvex/track/current"))));
+    m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(MprisPlayer::trackId()));
     if (hooks_.title)
         m.insert(QStringLiteral("xesam:title"), hooks_.title());
     if (hooks_.artist)
@@ -47,12 +49,44 @@ void MprisPlayer::Stop() { run(hooks_.stop); }
 void MprisPlayer::Next() { run(hooks_.next); }
 void MprisPlayer::Previous() { run(hooks_.previous); }
 
+QDBusObjectPath MprisPlayer::trackId() { return QDBusObjectPath(QStringLiteral("/org/korvex/track/current")); }
+
+double MprisPlayer::volume() const { return hooks_.volume ? hooks_.volume() : 1.0; }
+
+void MprisPlayer::setVolume(double value) {
+    if (!hooks_.setVolume || !std::isfinite(value))
+        return;
+    hooks_.setVolume(std::clamp(value, 0.0, 1.0));
+}
+
+void MprisPlayer::Seek(qlonglong Offset) {
+    if (!canSeek() || !hooks_.seekTo)
+        return;
+    const qlonglong length = hooks_.lengthUs ? hooks_.lengthUs() : 0;
+    const qlonglong target = (hooks_.positionUs ? hooks_.positionUs() : 0) + Offset;
+    // Past the end is the same as next; before the start is the start.
+    if (length > 0 && target >= length) {
+        Next();
+        return;
+    }
+    hooks_.seekTo(std::max<qlonglong>(0, target));
+}
+
+void MprisPlayer::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
+    if (!canSeek() || !hooks_.seekTo || TrackId != trackId() || Position < 0)
+        return;
+    const qlonglong length = hooks_.lengthUs ? hooks_.lengthUs() : 0;
+    if (length > 0 && Position > length)
+        return;
+    hooks_.seekTo(Position);
+}
+
 MprisService::MprisService(MprisHooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
     new MprisRoot(this, hooks_);
-    new MprisPlayer(this, hooks_);
+    player_ = new MprisPlayer(this, hooks_);
     if (!bus.registerObject(kPath, this, QDBusConnection::ExportAdaptors))
         return;
     // A second player window in the same session keeps the first one's name.
@@ -68,13 +102,28 @@ MprisService::~MprisService() {
 }
 
 void MprisService::announce() {
+    QVariantMap changed;
+    changed.insert(QStringLiteral("PlaybackStatus"), statusOf(hooks_));
+    changed.insert(QStringLiteral("Metadata"), metadataOf(hooks_));
+    changed.insert(QStringLiteral("CanSeek"), player_ && player_->canSeek());
+    propertiesChanged(changed);
+}
+
+void MprisService::announceVolume() {
+    if (player_)
+        propertiesChanged({{QStringLiteral("Volume"), player_->volume()}});
+}
+
+void MprisService::announceSeek() {
+    if (registered_ && player_)
+        Q_EMIT player_->Seeked(player_->position());
+}
+
+void MprisService::propertiesChanged(const QVariantMap& changed) {
     if (!registered_)
         return;
     QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));
-    QVariantMap changed;
-    changed.insert(QStringLiteral("PlaybackStatus"), statusOf(hooks_));
-    changed.insert(QStringLiteral("Metadata"), metadataOf(hooks_));
     signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
     QDBusConnection::sessionBus().send(signal);
 }

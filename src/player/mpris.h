@@ -3,6 +3,7 @@
 // the command, so keys take the same path as the mouse. Without a session bus it does nothing.
 #pragma once
 #include <QDBusAbstractAdaptor>
+#include <QDBusObjectPath>
 #include <QVariantMap>
 #include <functional>
 
@@ -14,6 +15,10 @@ struct MprisHooks {
     std::function<QString()> playbackStatus;   // "Playing", "Paused", "Stopped"
     std::function<QString()> title, artist, url;
     std::function<qlonglong()> lengthUs, positionUs;
+    std::function<bool()> canSeek;              // the current item has a length to seek in
+    std::function<void(qlonglong us)> seekTo;   // an absolute position
+    std::function<double()> volume;             // 0 … 1
+    std::function<void(double)> setVolume;
 };
 
 class MprisRoot : public QDBusAbstractAdaptor {
@@ -51,12 +56,12 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(double Rate READ rate)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(bool CanGoNext READ canControl)
     Q_PROPERTY(bool CanGoPrevious READ canControl)
     Q_PROPERTY(bool CanPlay READ canControl)
     Q_PROPERTY(bool CanPause READ canControl)
-    Q_PROPERTY(bool CanSeek READ cannot)
+    Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ canControl)
 public:
     MprisPlayer(QObject* parent, const MprisHooks& hooks) : QDBusAbstractAdaptor(parent), hooks_(hooks) {}
@@ -64,9 +69,12 @@ public:
     QVariantMap metadata() const;
     qlonglong position() const { return hooks_.positionUs ? hooks_.positionUs() : 0; }
     double rate() const { return 1.0; }
-    double volume() const { return 1.0; }
+    double volume() const;
+    void setVolume(double value);
     bool canControl() const { return true; }
-    bool cannot() const { return false; }
+    bool canSeek() const { return hooks_.canSeek && hooks_.canSeek(); }
+    // The id Metadata gives the current item; SetPosition for any other id is ignored.
+    static QDBusObjectPath trackId();
 
 public Q_SLOTS:
     void PlayPause();
@@ -75,6 +83,11 @@ public Q_SLOTS:
     void Stop();
     void Next();
     void Previous();
+    void Seek(qlonglong Offset);
+    void SetPosition(const QDBusObjectPath& TrackId, qlonglong Position);
+
+Q_SIGNALS:
+    void Seeked(qlonglong Position);
 
 private:
     const MprisHooks& hooks_;
@@ -88,9 +101,16 @@ public:
     bool registered() const { return registered_; }
     // Tells the desktop that the play state or the item changed.
     void announce();
+    // Tells the desktop that the volume changed.
+    void announceVolume();
+    // The position jumped (a seek from any side): the Seeked signal with the new position.
+    void announceSeek();
 
 private:
+    void propertiesChanged(const QVariantMap& changed);
+
     MprisHooks hooks_;
+    MprisPlayer* player_ = nullptr;
     bool registered_ = false;
 };
 

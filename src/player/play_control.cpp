@@ -450,7 +450,7 @@ void PlayControl::videoRefused(const QString& name) {
     setTitle(fileName);
     setArtist(QString());
     setCaption(fileName + QStringLiteral("- ") + kProductCaption);
-    setStatus(fileName + QStringLiteral(" \u2014 ") + QStringLiteral("video cannot be played in this version"));
+    setStatus(fileName + QStringLiteral(" \u2014 ") + itext(417));
 }
 
 // ---- commands ------------------------------------------------------------------------------
@@ -591,6 +591,22 @@ void PlayControl::seekReleased(TPictureBar* bar, QPoint pos) {
     const int value = barValueAt(bar, pos.x());
     bar->setPosition(value);
     p_.player->SetSecondsPosition(value);
+    Q_EMIT positionJumped();
+}
+
+bool PlayControl::canSeek() const {
+    return s_.SourceKind != u"r" && s_.PlayerKind == u"m" && p_.player->Status() > 0 && p_.player->SecondsLength() > 0;
+}
+
+void PlayControl::seekTo(int seconds) {
+    if (s_.DragFlag || !canSeek())
+        return;
+    const int value = std::clamp(seconds, 0, static_cast<int>(p_.player->SecondsLength()));
+    for (TPictureBar* bar : {c_.progressbar1, c_.PictureBar2})
+        if (bar)
+            bar->setPosition(value);
+    p_.player->SetSecondsPosition(value);
+    Q_EMIT positionJumped();
 }
 
 // ---- timers --------------------------------------------------------------------------------

@@ -64,6 +64,11 @@ public:
 
     // The play/pause toggle of media keys: play when the play button is shown, else pause.
     void togglePlayPause();
+    // Whether the current item has a length to seek in (a local or on-demand audio item).
+    bool canSeek() const;
+    // A seek from outside the seek bars (the desktop's player controls), as a drag that is
+    // released at `seconds`. Ignored where the bars refuse a drag.
+    void seekTo(int seconds);
 
     // Timers (the start sequence enables Timerstatus at its end).
     QTimer& Timermain() { return timermain_; }
@@ -81,6 +86,8 @@ Q_SIGNALS:
     // An item started (after the displays were set).
     void itemStarted(const QString& item);
     void playStateChanged(const QString& state);
+    // The position was moved by a seek (a released drag or seekTo).
+    void positionJumped();
 
 private:
     void connectControls();

@@ -1,49 +1,68 @@
 #include "player/screen_saver.h"
 
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include "core/lang/interface_texts.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 namespace korvex {
 namespace {
 
-QDBusInterface* screenSaver(QObject* parent) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return nullptr;
-    auto* iface = new QDBusInterface(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                     QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                     QStringLiteral("org.freedesktop.ScreenSaver"), bus, parent);
-    iface->setTimeout(300);
-    if (!iface->isValid()) {
-        delete iface;
-        return nullptr;
-    }
-    return iface;
+QDBusMessage screenSaverCall(const QString& method) {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
+                                          QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                          QStringLiteral("org.freedesktop.ScreenSaver"), method);
 }
 
 } // namespace
 
-ScreenSaverInhibitor::ScreenSaverInhibitor(QObject* parent) : QObject(parent) {}
+ScreenSaverInhibitor::ScreenSaverInhibitor(QObject* parent, const QDBusConnection& bus)
+    : QObject(parent), bus_(bus) {}
 
-ScreenSaverInhibitor::~ScreenSaverInhibitor() { setInhibited(false); }
+ScreenSaverInhibitor::~ScreenSaverInhibitor() {
+    // An inhibition still on its way is dropped by the service when our connection closes.
+    release();
+}
 
 void ScreenSaverInhibitor::setInhibited(bool on) {
-    if (on == (cookie_ != 0))
+    wanted_ = on;
+    sync();
+}
+
+void ScreenSaverInhibitor::sync() {
+    if (pending_ || !bus_.isConnected())
         return;
-    QDBusInterface* iface = screenSaver(this);
-    if (!iface)
+    if (!wanted_) {
+        release();
         return;
-    if (on) {
-        const QDBusReply<quint32> reply =
-            iface->call(QStringLiteral("Inhibit"), QStringLiteral("Korvex"), QStringLiteral("Playing media"));
-        if (reply.isValid())
-            cookie_ = reply.value();
-    } else {
-        iface->call(QStringLiteral("UnInhibit"), cookie_);
-        cookie_ = 0;
     }
-    iface->deleteLater();
+    if (haveCookie_)
+        return;
+    QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
+    call << QStringLiteral("Korvex") << itext(418);
+    pending_ = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 2000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        pending_ = false;
+        const QDBusPendingReply<quint32> reply = *w;
+        if (reply.isError())
+            return; // no screen saver service: nothing to hold; the next change tries again
+        cookie_ = reply.value();
+        haveCookie_ = true;
+        sync(); // playback may have stopped while the call was under way
+    });
+}
+
+void ScreenSaverInhibitor::release() {
+    if (!haveCookie_)
+        return;
+    QDBusMessage call = screenSaverCall(QStringLiteral("UnInhibit"));
+    call << cookie_;
+    bus_.send(call);
+    haveCookie_ = false;
+    cookie_ = 0;
 }
 
 } // namespace korvex

@@ -263,7 +263,8 @@ TEST(PlayControl, RoadsFollowTheItemName) {
     EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
     EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
     EXPECT_TRUE(labelText(w, "Label71").startsWith(QStringLiteral("clip.MP4")));
-    EXPECT_TRUE(labelText(w, "Label71").contains(QStringLiteral("video")));
+    ASSERT_FALSE(itext(417).isEmpty());
+    EXPECT_TRUE(labelText(w, "Label71").endsWith(itext(417)));
     EXPECT_TRUE(w.shown("SpeedButton8"));
 
     // A file that no longer exists is stopped right after the attempt.

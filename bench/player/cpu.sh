@@ -1,0 +1,100 @@
+#!/bin/bash
+# CPU of the real player under Xvfb: the idle main window, then playback of one file with the
+# spectrum drawing, each over the same span, next to `mpv --no-video --ao=null` playing the
+# same file. Both sound through null outputs that keep real time. CPU is user + system time
+# from /proc/PID/stat (children not included), as a percentage of one core.
+#
+#   bench/player/cpu.sh [BUILD_DIR] [SECONDS]      (defaults: build-player, 30)
+#
+# Needs Xvfb and dbus-daemon (scripts/setup) and mpv (bench/player/setup installs it). The
+# playback state is checked through the player's MPRIS service on a private session bus.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../../build-player}
+span=${2:-30}
+prog=$build/program/Korvex
+[ -x "$prog" ] || { echo "cpu.sh: $prog is missing (cmake --build $build --target Korvex)" >&2; exit 1; }
+command -v mpv >/dev/null || "$here/setup"
+command -v Xvfb >/dev/null || { echo "cpu.sh: Xvfb is missing" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display QT_QPA_PLATFORM=xcb KORVEX_AUDIO_OUTPUT=null
+eval "$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 |
+        { read -r a; read -r p; echo "export DBUS_SESSION_BUS_ADDRESS='$a'; buspid=$p"; })"
+pids+=("$buspid")
+sleep 1
+
+file=$work/music.mp3
+ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=$((span + 30))" \
+       -f lavfi -i "anoisesrc=d=$((span + 30)):a=0.05" -filter_complex "amix=inputs=2" \
+       -ac 2 -ar 44100 -b:a 192k "$file"
+
+ticks=$(getconf CLK_TCK)
+# cpu PID SECONDS -> per cent of one core over that span
+cpu() {
+    local a b
+    a=$(awk '{print $14 + $15}' "/proc/$1/stat")
+    sleep "$2"
+    b=$(awk '{print $14 + $15}' "/proc/$1/stat")
+    awk -v d=$((b - a)) -v t="$ticks" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / t / s }'
+}
+rss() { awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
+status() {
+    dbus-send --session --print-reply=literal --dest=org.mpris.MediaPlayer2.korvex /org/mpris/MediaPlayer2 \
+        org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2.Player string:PlaybackStatus 2>/dev/null |
+        awk '{print $NF}'
+}
+
+# Idle: the window up, nothing playing.
+"$prog" >"$work/idle.log" 2>&1 &
+kp=$!
+pids+=("$kp")
+sleep 6
+idle=$(cpu "$kp" "$span")
+idle_rss=$(rss "$kp")
+kill "$kp"; wait "$kp" 2>/dev/null || true
+
+# Playback: the file handed in on the command line, spectrum on the player bar.
+"$prog" "$file" >"$work/play.log" 2>&1 &
+kp=$!
+pids+=("$kp")
+sleep 4
+if [ "$(status)" != "Playing" ]; then
+    dbus-send --session --dest=org.mpris.MediaPlayer2.korvex /org/mpris/MediaPlayer2 \
+        org.mpris.MediaPlayer2.Player.Play
+    sleep 2
+fi
+state=$(status)
+play=$(cpu "$kp" "$span")
+play_rss=$(rss "$kp")
+[ "$(status)" = "Playing" ] || state="$state (not playing at the end)"
+kill "$kp"; wait "$kp" 2>/dev/null || true
+
+# The peer on the same file.
+mpv --no-config --no-video --ao=null --really-quiet "$file" &
+mp=$!
+pids+=("$mp")
+sleep 4
+peer=$(cpu "$mp" "$span")
+peer_rss=$(rss "$mp")
+kill "$mp"; wait "$mp" 2>/dev/null || true
+
+echo "cpu.sh: ${span} s each, $(nproc) cores, $(mpv --version | head -1 | cut -d' ' -f1-2)"
+printf '  %-40s %6s %% of a core  %5s MB\n' "Korvex idle window" "$idle" "$idle_rss"
+printf '  %-40s %6s %% of a core  %5s MB  (MPRIS: %s)\n' "Korvex playing, spectrum running" "$play" "$play_rss" "$state"
+printf '  %-40s %6s %% of a core  %5s MB\n' "mpv --no-video --ao=null" "$peer" "$peer_rss"
+awk -v a="$play" -v b="$peer" 'BEGIN { if (b > 0) printf "  playback ratio Korvex / mpv: %.1f\n", a / b }'

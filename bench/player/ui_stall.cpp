@@ -1,0 +1,229 @@
+// Event-loop watchdog: the real main window with the player installed plays a file, goes to
+// the next one and seeks by dragging the seek bar, while a 5 ms timer on the UI thread
+// records how late it fires. Prints the longest gap of each step and overall, against the
+// 50 ms budget. Usage: ui_stall [--repeat N] [audio files...] (no files: generated tones).
+// The audio output is the null output in real time unless KORVEX_AUDIO_OUTPUT says otherwise.
+#include "core/program_folder.h"
+#include "engine/audio_library.h"
+#include "engine/bass_simple.h"
+#include "player/install_player.h"
+#include "player/play_control.h"
+#include "playlists/hand_in.h"
+#include "shell/main_window.h"
+#include "visual/picture_bar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+using namespace korvex;
+
+namespace {
+
+constexpr int kTickMs = 5;
+constexpr double kBudgetMs = 50.0;
+
+void copyShippedData(const QString& to) {
+    const QString src = QStringLiteral(KORVEX_SOURCE_DATA_DIR);
+    QDirIterator it(src, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString target = QDir(to).filePath(QDir(src).relativeFilePath(from));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(from, target);
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+// A 16-bit stereo WAV of a tone with a slow sweep, so the spectrum has something to draw.
+void writeTone(const QString& path, double hz, double seconds) {
+    const int rate = 44100;
+    const int frames = static_cast<int>(seconds * rate);
+    QByteArray data(frames * 4, Qt::Uninitialized);
+    auto* out = reinterpret_cast<std::int16_t*>(data.data());
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const auto v = static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * hz * t * (1.0 + t / 20.0))));
+        out[2 * i] = v;
+        out[2 * i + 1] = v;
+    }
+    QByteArray head("RIFF");
+    const auto u32 = [&head](std::uint32_t v) { head.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&head](std::uint16_t v) { head.append(reinterpret_cast<const char*>(&v), 2); };
+    u32(static_cast<std::uint32_t>(36 + data.size()));
+    head.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(rate);
+    u32(rate * 4);
+    u16(4);
+    u16(16);
+    head.append("data");
+    u32(static_cast<std::uint32_t>(data.size()));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(head + data);
+}
+
+// Press, move in steps and release on a seek bar, as a hand would.
+void dragSeekBar(TPictureBar* bar, double fromFraction, double toFraction) {
+    const int y = bar->height() / 2;
+    const auto at = [bar](double f) { return static_cast<int>(f * (bar->width() - 1)); };
+    const auto send = [bar](QEvent::Type type, int x, int y, Qt::MouseButtons buttons) {
+        const QPointF local(x, y);
+        QMouseEvent e(type, local, bar->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &e);
+    };
+    send(QEvent::MouseButtonPress, at(fromFraction), y, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i)
+        send(QEvent::MouseMove, at(fromFraction + (toFraction - fromFraction) * i / 10.0), y, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(toFraction), y, Qt::NoButton);
+}
+
+struct Watchdog {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QString phase = QStringLiteral("start");
+    std::map<QString, double> worst;   // phase -> longest gap (ms)
+    std::vector<double> gaps;
+
+    void tick() {
+        const qint64 now = clock.nsecsElapsed();
+        if (last) {
+            const double gap = static_cast<double>(now - last) / 1e6;
+            gaps.push_back(gap);
+            double& w = worst[phase];
+            w = std::max(w, gap);
+        }
+        last = now;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("KORVEX_AUDIO_OUTPUT"))
+        qputenv("KORVEX_AUDIO_OUTPUT", "null");
+    QApplication app(argc, argv);
+
+    int repeat = 3;
+    QStringList files;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--repeat" && i + 1 < args.size())
+            repeat = std::max(1, args[++i].toInt());
+        else
+            files.append(QFileInfo(args[i]).absoluteFilePath());
+    }
+
+    QTemporaryDir folder;
+    copyShippedData(folder.path());
+    ProgramFolder::setPath(folder.path());
+    if (files.isEmpty())
+        for (int i = 0; i < 3; ++i) {
+            const QString path = folder.filePath(QStringLiteral("tone%1.wav").arg(i));
+            writeTone(path, 330.0 * (i + 1), 30.0);
+            files.append(path);
+        }
+
+    TBassSimple::EndSyncOn = true;
+    auto window = std::make_unique<TFormMainPlayer>(QStringList{});
+    PlayerControllers* player = nullptr;
+    window->setModeStarter([](const QString&) {});
+    window->sequence().attach(StartStep::Player, [&] { player = installPlayer(window.get(), window->settings()); });
+    window->sequence().attach(StartStep::StatusTimer, [&] { player->startStatusTimer(); });
+    window->sequence().attach(StartStep::CrossfadeReady, [&] { player->setCrossfadeReady(); });
+    window->resize(1100, 700);
+    window->show();
+    if (!player) {
+        std::fprintf(stderr, "ui_stall: the player was not installed\n");
+        return 1;
+    }
+    for (const QString& f : files)
+        AddToList(player->services(), f, AddTarget::Order, player->nowPlaying(), player->openPlaylist());
+
+    const auto click = [&](const char* name) {
+        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            b->click();
+    };
+    auto* bar = window->findChild<TPictureBar*>(QStringLiteral("progressbar1"));
+
+    Watchdog dog;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(kTickMs);
+    QObject::connect(&tick, &QTimer::timeout, [&] { dog.tick(); });
+
+    // One round: play from the first entry, next, seek forward, seek back, let it play.
+    // Every action is queued so that its whole cost lands between two watchdog ticks.
+    struct Step {
+        int atMs;
+        const char* phase;
+        std::function<void()> run;
+    };
+    std::vector<Step> steps;
+    int t = 300;
+    for (int r = 0; r < repeat; ++r) {
+        steps.push_back({t, "play", [&] {
+                             click("SpeedButton11");
+                             player->nowPlaying().setCurrentIndex(-1);
+                             click("SpeedButton8");
+                         }});
+        steps.push_back({t += 1500, "next", [&] { click("SpeedButton10"); }});
+        steps.push_back({t += 1500, "seek", [&] {
+                             if (bar)
+                                 dragSeekBar(bar, 0.1, 0.7);
+                         }});
+        steps.push_back({t += 1000, "seek", [&] {
+                             if (bar)
+                                 dragSeekBar(bar, 0.7, 0.2);
+                         }});
+        steps.push_back({t += 1000, "playing", [] {}});
+        t += 1500;
+    }
+    for (const Step& s : steps)
+        QTimer::singleShot(s.atMs, Qt::PreciseTimer, &app, [&dog, &s] {
+            dog.phase = QString::fromLatin1(s.phase);
+            s.run();
+        });
+    QTimer::singleShot(t, &app, [&] { QCoreApplication::quit(); });
+
+    dog.clock.start();
+    tick.start();
+    app.exec();
+    tick.stop();
+    click("SpeedButton11");
+
+    std::vector<double> sorted = dog.gaps;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 = sorted.empty() ? 0.0 : sorted[static_cast<size_t>(0.99 * static_cast<double>(sorted.size() - 1))];
+    double overall = 0.0;
+    std::printf("ui_stall: %d rounds, %zu ticks of %d ms, output %s, %s\n", repeat, dog.gaps.size(), kTickMs,
+                qgetenv("KORVEX_AUDIO_OUTPUT").constData(), qPrintable(QGuiApplication::platformName()));
+    for (const auto& [phase, worst] : dog.worst) {
+        std::printf("  longest gap during %-8s %7.1f ms\n", qPrintable(phase), worst);
+        overall = std::max(overall, worst);
+    }
+    std::printf("  99th percentile gap      %7.1f ms\n", p99);
+    std::printf("  longest UI-thread stall  %7.1f ms (budget %.0f ms: %s)\n", overall, kBudgetMs,
+                overall <= kBudgetMs ? "within" : "OVER");
+    window.reset();
+    AudioLibrary::stop();
+    return 0;
+}
