@@ -99,6 +99,7 @@ GroupHeader::GroupHeader(QWidget* parent) : QObject(parent) {
     SpeedButton93->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SpeedButton93->setMenu(Menulinks);
     SpeedButton93->setCursor(Qt::PointingHandCursor);
+    SpeedButton93->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
     connect(SpeedButton78, &QToolButton::clicked, this, &GroupHeader::playRequested);
     connect(C7, &QAction::triggered, this, [this] { createDesktopLink(); });

@@ -123,6 +123,7 @@ TEST(GroupHeader, WideWindowPutsTheHeaderBesideNarrowAboveTheList) {
         f.window->resize(c.width, 640);
         QCoreApplication::processEvents();
         SCOPED_TRACE(c.width);
+        test::PagesFixture::snapshot(f.window.get(), QStringLiteral("library_group_header_%1").arg(c.width));
         EXPECT_EQ(f.control("ImageEnView12")->geometry(), c.picture);
         EXPECT_EQ(f.control("SpeedButton78")->geometry(), c.button);
         const QRect name = f.control("Label3")->geometry();
