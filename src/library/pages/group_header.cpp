@@ -130,7 +130,6 @@ void GroupHeader::open(GroupKind kind, const QString& name, const QString& group
     name_ = name;
     picture_ = picture;
     compact_ = false;
-    Label3->setText(name);
     Label3->setToolTip(name);
     Label199->setText(grouping);
     SpeedButton93->setText(grouping + u' ' + name + QStringLiteral(" \u25BE"));
@@ -197,6 +196,8 @@ void GroupHeader::place() {
         Label199->setVisible(true);
         SpeedButton93->setVisible(true);
     }
+    // Long names end in "…"; the full name is the tip.
+    Label3->setText(Label3->fontMetrics().elidedText(name_, Qt::ElideRight, Label3->width()));
     showPicture();
 }
 
