@@ -4,7 +4,9 @@
 #include "library/library_model.h"
 #include "library/pages/named_page.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -48,6 +51,9 @@ FolderPage::FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model, 
     ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ShellTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ShellTreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, &FolderPage::keepChoiceInView);
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, &FolderPage::keepChoiceInView);
+    ShellTreeView1->viewport()->installEventFilter(this);
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { caption_->setText(QDir::toNativeSeparators(selectedFolder())); });
 
@@ -95,8 +101,32 @@ bool FolderPage::selectFolder(const QString& folder) {
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         ShellTreeView1->expand(p);
     ShellTreeView1->setCurrentIndex(index);
-    ShellTreeView1->scrollTo(index);
+    ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    keepInView_ = folders_->filePath(index);
+    keepInViewUntil_ = QDateTime::currentMSecsSinceEpoch() + 3000;
     return true;
+}
+
+void FolderPage::keepChoiceInView() {
+    if (keepInView_.isEmpty())
+        return;
+    if (QDateTime::currentMSecsSinceEpoch() > keepInViewUntil_ ||
+        folders_->filePath(ShellTreeView1->currentIndex()) != keepInView_) {
+        keepInView_.clear();
+        return;
+    }
+    // After the model has placed the new rows.
+    QTimer::singleShot(0, this, [this] {
+        if (!keepInView_.isEmpty())
+            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+}
+
+bool FolderPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ShellTreeView1->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
+        keepInView_.clear();
+    return QObject::eventFilter(watched, event);
 }
 
 bool FolderPage::folderScanShown() const {

@@ -49,13 +49,21 @@ public:
 
     QTreeView* tree() const { return ShellTreeView1; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void folderScanBuilt();
+    void keepChoiceInView();
 
     QMainWindow* window_;
     LibraryModel& model_;
     FolderPageHooks hooks_;
     QFileSystemModel* folders_ = nullptr;
+    // While the tree still reads the chosen folder's parents, their rows move; the choice is
+    // kept in view until the user takes over or a few seconds have passed.
+    QString keepInView_;
+    qint64 keepInViewUntil_ = 0;
     QLabel* Label60 = nullptr;
     QLabel* caption_ = nullptr;
     QTreeView* ShellTreeView1 = nullptr;
