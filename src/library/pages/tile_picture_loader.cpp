@@ -4,7 +4,28 @@
 
 #include <QFileInfo>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace korvex {
+namespace {
+
+// Covers are decoded while the user scrolls: the UI thread must win the cores. Qt's thread
+// priorities do nothing under Linux's normal scheduler, so the pool's threads take a higher
+// nice value (on Linux it applies to the calling thread only).
+void lowerThisThreadsPriority() {
+#ifdef Q_OS_LINUX
+    static thread_local const bool done = [] {
+        return setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10) == 0;
+    }();
+    (void)done;
+#endif
+}
+
+} // namespace
 
 TilePictureLoader::TilePictureLoader(QSize tileSize, QString cacheFolder, QObject* parent)
     : QObject(parent), size_(tileSize), cache_(std::make_shared<TileThumbCache>(std::move(cacheFolder))) {
@@ -40,6 +61,7 @@ void TilePictureLoader::schedule(const QList<TileSource>& sources) {
     pool_.clear();
     for (const TileSource& source : sources) {
         pool_.start([source, size = size_, cache = cache_, this] {
+            lowerThisThreadsPriority();
             bool hit = false;
             const QImage picture = load(source, size, *cache, &hit);
             // The loader waits for its jobs before it goes, so `this` outlives the job.

@@ -6,16 +6,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace korvex {
 namespace {
 
 const QString kSuffix = QStringLiteral(".jpg");
+// Content of a "no picture" entry. An empty or cut-off file is damage (a crash while writing),
+// never a remembered "no picture".
+const QByteArray kNoPicture = QByteArrayLiteral("korvex:no-picture");
 
 QStringList entryFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*") + kSuffix}, QDir::Files);
@@ -52,17 +56,19 @@ std::optional<QImage> TileThumbCache::find(const QString& key) const {
     const QByteArray bytes = f.readAll();
     // The use keeps the entry among the newest when the cache is trimmed.
     f.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
-    if (bytes.isEmpty())
+    if (bytes == kNoPicture)
         return QImage();
+    // A JPEG ends with its end-of-image marker; without it the entry was cut short.
     QImage img;
-    if (!img.loadFromData(bytes, "JPG"))
+    if (!bytes.endsWith("\xFF\xD9") || !img.loadFromData(bytes, "JPG"))
         return std::nullopt; // a damaged entry is rebuilt
     return img;
 }
 
 bool TileThumbCache::store(const QString& key, const QImage& picture) {
-    QByteArray bytes;
+    QByteArray bytes = kNoPicture;
     if (!picture.isNull()) {
+        bytes.clear();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!picture.save(&buffer, "JPG", 88))
@@ -72,9 +78,21 @@ bool TileThumbCache::store(const QString& key, const QImage& picture) {
         return false;
     const QString file = fileFor(key);
     const bool existed = QFileInfo::exists(file);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    // Written beside and renamed over, so a reader never sees half a picture. No flush to disk:
+    // it is a cache, and a damaged entry is only a miss.
+    const QString temp = file + QStringLiteral(".part") + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+        out.remove();
         return false;
+    }
+    out.close();
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(file).toStdString(), error);
+    if (error) {
+        QFile::remove(temp);
+        return false;
+    }
     QMutexLocker lock(&mutex_);
     if (count_ < 0)
         count_ = static_cast<int>(entryFiles(folder_).size());

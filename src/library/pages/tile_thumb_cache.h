@@ -1,5 +1,5 @@
 // Disk cache of the library grid's scaled tile pictures, so a grid opened again shows its
-// pictures without reading the audio files. One JPEG per key; an empty file remembers "no
+// pictures without reading the audio files. One JPEG per key; a marker file remembers "no
 // picture" so files without covers are not parsed again. Keeps at most `capacity` entries and
 // drops the least recently used beyond that.
 //

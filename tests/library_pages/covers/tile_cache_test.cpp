@@ -94,12 +94,20 @@ TEST(TileCache, CapDropsTheLeastRecentlyUsed) {
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->isNull());
 
-    // A damaged entry is a miss, not a blank tile; an unwritable folder just does not cache.
-    QFile damaged(dir.filePath(QStringLiteral("thumbs/") + key("c") + QStringLiteral(".jpg")));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("garbage");
-    damaged.close();
-    EXPECT_FALSE(cache.find(key("c")));
+    // A damaged entry (left by a crash while writing) is a miss, never a blank or half tile.
+    const QString entry = dir.filePath(QStringLiteral("thumbs/") + key("c") + QStringLiteral(".jpg"));
+    QFile whole(entry);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = whole.readAll();
+    whole.close();
+    for (const QByteArray& damage : {QByteArray(), jpeg.left(jpeg.size() / 2), QByteArray("garbage")}) {
+        QFile damaged(entry);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(damage);
+        damaged.close();
+        EXPECT_FALSE(cache.find(key("c"))) << damage.size();
+    }
+    // An unwritable folder just does not cache.
     QFile blocker(dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
