@@ -73,7 +73,9 @@ kill "$kp"; wait "$kp" 2>/dev/null || true
 kp=$!
 pids+=("$kp")
 sleep 4
+how="handed in on the command line"
 if [ "$(status)" != "Playing" ]; then
+    how="started by MPRIS Play"
     dbus-send --session --dest=org.mpris.MediaPlayer2.korvex /org/mpris/MediaPlayer2 \
         org.mpris.MediaPlayer2.Player.Play
     sleep 2
@@ -95,6 +97,6 @@ kill "$mp"; wait "$mp" 2>/dev/null || true
 
 echo "cpu.sh: ${span} s each, $(nproc) cores, $(mpv --version | head -1 | cut -d' ' -f1-2)"
 printf '  %-40s %6s %% of a core  %5s MB\n' "Korvex idle window" "$idle" "$idle_rss"
-printf '  %-40s %6s %% of a core  %5s MB  (MPRIS: %s)\n' "Korvex playing, spectrum running" "$play" "$play_rss" "$state"
+printf '  %-40s %6s %% of a core  %5s MB  (MPRIS: %s, %s)\n' "Korvex playing, spectrum running" "$play" "$play_rss" "$state" "$how"
 printf '  %-40s %6s %% of a core  %5s MB\n' "mpv --no-video --ao=null" "$peer" "$peer_rss"
 awk -v a="$play" -v b="$peer" 'BEGIN { if (b > 0) printf "  playback ratio Korvex / mpv: %.1f\n", a / b }'

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -94,22 +95,41 @@ void dragSeekBar(TPictureBar* bar, double fromFraction, double toFraction) {
     send(QEvent::MouseButtonRelease, at(toFraction), y, Qt::NoButton);
 }
 
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// A gap is wall time between two ticks; its busy part is the CPU the UI thread itself spent
+// in it. On a loaded machine a long gap with little busy time is the scheduler, not us.
 struct Watchdog {
+    struct Worst {
+        double gap = 0, busyInGap = 0, busy = 0;
+    };
     QElapsedTimer clock;
     qint64 last = 0;
+    double lastCpu = 0;
     QString phase = QStringLiteral("start");
-    std::map<QString, double> worst;   // phase -> longest gap (ms)
+    std::map<QString, Worst> worst;
     std::vector<double> gaps;
 
     void tick() {
         const qint64 now = clock.nsecsElapsed();
+        const double cpu = threadCpuMs();
         if (last) {
             const double gap = static_cast<double>(now - last) / 1e6;
+            const double busy = cpu - lastCpu;
             gaps.push_back(gap);
-            double& w = worst[phase];
-            w = std::max(w, gap);
+            Worst& w = worst[phase];
+            if (gap > w.gap) {
+                w.gap = gap;
+                w.busyInGap = busy;
+            }
+            w.busy = std::max(w.busy, busy);
         }
         last = now;
+        lastCpu = cpu;
     }
 };
 
@@ -213,16 +233,18 @@ int main(int argc, char** argv) {
     std::vector<double> sorted = dog.gaps;
     std::sort(sorted.begin(), sorted.end());
     const double p99 = sorted.empty() ? 0.0 : sorted[static_cast<size_t>(0.99 * static_cast<double>(sorted.size() - 1))];
-    double overall = 0.0;
+    double overall = 0.0, overallBusy = 0.0;
     std::printf("ui_stall: %d rounds, %zu ticks of %d ms, output %s, %s\n", repeat, dog.gaps.size(), kTickMs,
                 qgetenv("KORVEX_AUDIO_OUTPUT").constData(), qPrintable(QGuiApplication::platformName()));
-    for (const auto& [phase, worst] : dog.worst) {
-        std::printf("  longest gap during %-8s %7.1f ms\n", qPrintable(phase), worst);
-        overall = std::max(overall, worst);
+    std::printf("  %-10s %14s %18s %16s\n", "during", "longest gap", "its UI-thread CPU", "longest busy");
+    for (const auto& [phase, w] : dog.worst) {
+        std::printf("  %-10s %11.1f ms %15.1f ms %13.1f ms\n", qPrintable(phase), w.gap, w.busyInGap, w.busy);
+        overall = std::max(overall, w.gap);
+        overallBusy = std::max(overallBusy, w.busy);
     }
     std::printf("  99th percentile gap      %7.1f ms\n", p99);
-    std::printf("  longest UI-thread stall  %7.1f ms (budget %.0f ms: %s)\n", overall, kBudgetMs,
-                overall <= kBudgetMs ? "within" : "OVER");
+    std::printf("  longest UI-thread stall  %7.1f ms wall, %.1f ms busy (budget %.0f ms: %s)\n", overall, overallBusy,
+                kBudgetMs, overall <= kBudgetMs ? "within" : overallBusy <= kBudgetMs ? "busy within, wall OVER" : "OVER");
     window.reset();
     AudioLibrary::stop();
     return 0;
