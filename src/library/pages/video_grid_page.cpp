@@ -12,6 +12,9 @@
 #include "playlists/playlist_line.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QAction>
 #include <QEvent>
 #include <QFileDialog>
@@ -188,9 +191,18 @@ void VideoGridPage::copySelected() {
     const QString folder = hooks_.chooseFolder(itext(29));
     if (folder.isEmpty())
         return;
-    if (copyFileInto(path, folder).isEmpty())
-        hooks_.report(itext(130) + QStringLiteral(": ") + pathFileName(path) + QStringLiteral(" \u2192 ") +
-                      folder);
+    QPointer<VideoGridPage> self(this);
+    QThreadPool::globalInstance()->start([self, path, folder] {
+        const QString target = copyFileInto(path, folder);
+        QMetaObject::invokeMethod(qApp, [self, path, folder, target] {
+            if (!self)
+                return;
+            if (target.isEmpty())
+                self->hooks_.report(itext(130) + QStringLiteral(": ") + pathFileName(path) +
+                                    QStringLiteral(" \u2192 ") + folder);
+            Q_EMIT self->copyFinished(path, target);
+        });
+    });
 }
 
 void VideoGridPage::showSelectedInFolder() {

@@ -60,6 +60,7 @@ public:
     void playSelected();
     void queueSelected();
     void addSelectedToPlaylist();
+    // Copies in the background: a large video never holds up the window.
     void copySelected();
     void showSelectedInFolder();
     void deleteSelected();
@@ -68,6 +69,10 @@ public:
     QListView* view() const { return ImageEnMView2; }
     VideoGridModel* model() const { return model_; }
     VideoThumbLoader* loader() const { return loader_; }
+
+Q_SIGNALS:
+    // A copy of the menu ended; `target` is the new file, empty when the copy failed.
+    void copyFinished(const QString& source, const QString& target);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

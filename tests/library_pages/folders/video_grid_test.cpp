@@ -177,24 +177,32 @@ TEST(VideoGrid, CopyPutsTheFileInTheChosenFolderAndReportsAFailure) {
     f.writeVideoList(f.clips);
     f.grid->open();
     f.grid->selectRow(0); // c.mp4
+    QSignalSpy done(f.grid, &VideoGridPage::copyFinished);
+    const auto copyTo = [&](const QString& folder) {
+        f.chosenFolder = folder;
+        const qsizetype before = done.count();
+        f.grid->copySelected();
+        EXPECT_TRUE(done.count() > before || done.wait(10000));
+        return done.count() > before ? done.last().at(1).toString() : QStringLiteral("(none)");
+    };
 
+    // No folder chosen: nothing starts.
     f.chosenFolder = QString();
     f.grid->copySelected();
-    EXPECT_TRUE(f.reports.isEmpty());
+    QTest::qWait(50);
+    EXPECT_EQ(done.count(), 0);
 
-    f.chosenFolder = f.folder.file(QStringLiteral("copies"));
-    QDir().mkpath(f.chosenFolder);
-    f.grid->copySelected();
-    EXPECT_EQ(QFileInfo(f.chosenFolder + QStringLiteral("/c.mp4")).size(), QFileInfo(f.clips[2]).size());
+    const QString copies = f.folder.file(QStringLiteral("copies"));
+    QDir().mkpath(copies);
+    EXPECT_EQ(copyTo(copies), copies + QStringLiteral("/c.mp4"));
+    EXPECT_EQ(QFileInfo(copies + QStringLiteral("/c.mp4")).size(), QFileInfo(f.clips[2]).size());
     EXPECT_TRUE(f.reports.isEmpty());
 
     // Into its own folder: a second file, the first untouched.
-    f.chosenFolder = QFileInfo(f.clips[2]).path();
-    f.grid->copySelected();
-    EXPECT_TRUE(QFileInfo::exists(f.chosenFolder + QStringLiteral("/c (2).mp4")));
-    EXPECT_EQ(QFileInfo(f.clips[2]).size(), QFileInfo(f.chosenFolder + QStringLiteral("/c (2).mp4")).size());
+    const QString own = QFileInfo(f.clips[2]).path();
+    EXPECT_EQ(copyTo(own), own + QStringLiteral("/c (2).mp4"));
+    EXPECT_EQ(QFileInfo(f.clips[2]).size(), QFileInfo(own + QStringLiteral("/c (2).mp4")).size());
 
-    f.chosenFolder = f.folder.file(QStringLiteral("no/such/folder"));
-    f.grid->copySelected();
+    EXPECT_EQ(copyTo(f.folder.file(QStringLiteral("no/such/folder"))), QString());
     EXPECT_EQ(f.reports.size(), 1);
 }
