@@ -146,8 +146,8 @@ void GroupGridPage::requestVisiblePictures() {
     model_->requestRows(rows);
 }
 
-void GroupGridPage::fill(const QList<Tile>& tiles) {
-    model_->setTiles(tiles);
+void GroupGridPage::fill(const QList<Tile>& tiles, bool fresh) {
+    model_->setTiles(tiles, fresh);
 }
 
 void GroupGridPage::build(const LibraryColumns& columns, GroupKind kind) {
@@ -156,7 +156,7 @@ void GroupGridPage::build(const LibraryColumns& columns, GroupKind kind) {
     all_.clear();
     for (const GroupTile& t : groupTileEntries(columns, kind))
         all_.append({t.name, sourceFor(kind, t)});
-    fill(all_);
+    fill(all_, true);
     const int remembered = kind == GroupKind::Artist ? rememberedArtist_
                            : kind == GroupKind::Album ? rememberedAlbum_
                                                       : -1;
@@ -175,7 +175,7 @@ int GroupGridPage::search(const QString& query) {
     for (const Tile& t : all_)
         if (matchesMask(t.name.toUpper(), mask))
             found.append(t);
-    fill(found);
+    fill(found, false);
     Label119->setText(itext(235) + QStringLiteral(" \"") + query + u'"');
     searchBar_->show();
     return static_cast<int>(found.size());
@@ -185,7 +185,7 @@ void GroupGridPage::leaveSearch() {
     if (!showingSearchResult())
         return;
     searchBar_->hide();
-    fill(all_);
+    fill(all_, false);
 }
 
 bool GroupGridPage::showingSearchResult() const {

@@ -46,7 +46,7 @@ Q_SIGNALS:
     void groupOpened(korvex::GroupKind kind, const QString& name);
 
 private:
-    void fill(const QList<Tile>& tiles);
+    void fill(const QList<Tile>& tiles, bool fresh);
     // Queues the pictures on screen, then the next screenful.
     void requestVisiblePictures();
     QPair<int, int> visibleRows() const;

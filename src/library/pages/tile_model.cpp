@@ -11,8 +11,10 @@ TileModel::TileModel(TilePictureLoader* loader, QObject* parent)
     connect(loader_, &TilePictureLoader::pictureReady, this, &TileModel::pictureReady);
 }
 
-void TileModel::setTiles(QList<Tile> tiles) {
+void TileModel::setTiles(QList<Tile> tiles, bool fresh) {
     beginResetModel();
+    if (fresh)
+        ++serial_;
     tiles_ = std::move(tiles);
     rowsOf_.clear();
     for (int i = 0; i < tiles_.size(); ++i)
@@ -35,10 +37,10 @@ QVariant TileModel::data(const QModelIndex& index, int role) const {
         return tile.name;
     case Qt::DecorationRole: {
         const QString id = tile.source.id();
-        if (const QPixmap* pm = memory_.object(id))
-            return *pm;
-        if (none_.contains(id) || pending_.contains(id))
-            return default_;
+        const Picture* known = picture(id);
+        const QPixmap shown = known && !known->pixmap.isNull() ? known->pixmap : default_;
+        if ((known && known->serial == serial_) || pending_.contains(id))
+            return shown;
         asked_.append(index.row());
         if (!wantPosted_) {
             // Coalesces the asks of one paint into one look at the screen.
@@ -48,13 +50,18 @@ QVariant TileModel::data(const QModelIndex& index, int role) const {
                 Q_EMIT const_cast<TileModel*>(this)->picturesWanted();
             });
         }
-        return default_;
+        return shown;
     }
     case PictureLoadedRole:
         return loaded(tile.source.id());
     default:
         return {};
     }
+}
+
+bool TileModel::loaded(const QString& id) const {
+    const Picture* known = picture(id);
+    return known && known->serial == serial_;
 }
 
 void TileModel::requestRows(const QList<int>& rows) {
@@ -80,12 +87,8 @@ void TileModel::requestRows(const QList<int>& rows) {
 
 void TileModel::pictureReady(const QString& sourceId, const QImage& picture) {
     pending_.remove(sourceId);
-    if (picture.isNull()) {
-        none_.insert(sourceId);
-    } else {
-        const int kb = std::max<qsizetype>(1, picture.sizeInBytes() / 1024);
-        memory_.insert(sourceId, new QPixmap(QPixmap::fromImage(picture)), static_cast<int>(kb));
-    }
+    const int kb = static_cast<int>(std::max<qsizetype>(1, picture.sizeInBytes() / 1024));
+    memory_.insert(sourceId, new Picture{picture.isNull() ? QPixmap() : QPixmap::fromImage(picture), serial_}, kb);
     for (int row : rowsOf_.value(sourceId)) {
         const QModelIndex i = index(row);
         Q_EMIT dataChanged(i, i, {Qt::DecorationRole, PictureLoadedRole});

@@ -27,7 +27,10 @@ public:
 
     TileModel(TilePictureLoader* loader, QObject* parent = nullptr);
 
-    void setTiles(QList<Tile> tiles);
+    // `fresh`: the grid is opened anew, so pictures already in memory are checked again
+    // (through the disk cache, whose key has the file's time) when their tiles are shown;
+    // a changed cover replaces the old one. A search result is not fresh.
+    void setTiles(QList<Tile> tiles, bool fresh = true);
     const QList<Tile>& tiles() const { return tiles_; }
     void setDefaultPicture(const QPixmap& picture) { default_ = picture; }
 
@@ -43,14 +46,19 @@ Q_SIGNALS:
 
 private:
     void pictureReady(const QString& sourceId, const QImage& picture);
-    bool loaded(const QString& id) const { return none_.contains(id) || memory_.contains(id); }
+    struct Picture {
+        QPixmap pixmap; // null: the source has none
+        int serial = 0; // the opening it was loaded or checked in
+    };
+    const Picture* picture(const QString& id) const { return memory_.object(id); }
+    bool loaded(const QString& id) const;
 
     TilePictureLoader* loader_;
     QList<Tile> tiles_;
     QHash<QString, QList<int>> rowsOf_;
     QPixmap default_;
-    mutable QCache<QString, QPixmap> memory_; // cost in kilobytes
-    QSet<QString> none_;
+    mutable QCache<QString, Picture> memory_; // cost in kilobytes
+    int serial_ = 0;
     QSet<QString> pending_;
     mutable QList<int> asked_;
     mutable bool wantPosted_ = false;

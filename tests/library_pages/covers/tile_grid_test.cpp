@@ -102,6 +102,17 @@ TEST(TileGrid, TilesShowCoversDefaultAndGenrePictures) {
     EXPECT_EQ(again.pictureLoader()->sourceReads(), 0);
     EXPECT_EQ(again.pictureLoader()->cacheHits(), 3);
     EXPECT_TRUE(centreIs(decoration(again.tileModel(), rowOf(again.tileModel(), QStringLiteral("Red"))), Qt::red));
+
+    // A cover changed while the player runs shows when the grid is opened again.
+    ASSERT_TRUE(makeAudio(red, colourPicture(Qt::green)));
+    {
+        QFile touch(red);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    f.pages->openGroupGrid(GroupKind::Album);
+    const int redRow = rowOf(m, QStringLiteral("Red"));
+    QTRY_VERIFY_WITH_TIMEOUT(centreIs(decoration(m, redRow), Qt::green), 10000);
     qunsetenv("XDG_CACHE_HOME");
 }
 
