@@ -266,3 +266,18 @@ TEST(SongMenu, DeleteInsideAGroupKeepsTheGroupAndReportsFilesThatStay) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(u"d.wav"));
 }
+
+TEST(SongMenu, DeleteFromASearchResultRemovesTheRowThereAndBehindIt) {
+    MenuFixture f;
+    SongMenu* menu = f.pages->songMenu();
+    menu->confirm = [](const QString&) { return true; };
+    ASSERT_EQ(f.pages->songs()->search(QStringLiteral("abba")), 2); // Two, Five
+    f.select({0});
+    f.entry("menulibDelete")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(f.song("b.wav")));
+    EXPECT_TRUE(f.pages->songs()->showingSearchResult());
+    EXPECT_EQ(f.shownTitles(), QStringList{QStringLiteral("Five")});
+    f.pages->songs()->leaveSearch();
+    EXPECT_EQ(f.shownTitles(), (QStringList{QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Four"),
+                                            QStringLiteral("Five")}));
+}
