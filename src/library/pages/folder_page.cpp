@@ -22,8 +22,8 @@
 
 namespace korvex {
 
-FolderPage::FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model, FolderPageHooks hooks,
-                       QObject* parent)
+FolderPage::FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model,
+                       FolderPageHooks hooks, QObject* parent)
     : QObject(parent), window_(window), model_(model), hooks_(std::move(hooks)) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(8, 6, 8, 8);
@@ -95,7 +95,8 @@ QString FolderPage::selectedFolder() const {
 bool FolderPage::selectFolder(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    const QModelIndex index = folders_->index(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    const QModelIndex index =
+        folders_->index(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     if (!index.isValid())
         return false;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
@@ -118,7 +119,8 @@ void FolderPage::keepChoiceInView() {
     // After the model has placed the new rows.
     QTimer::singleShot(0, this, [this] {
         if (!keepInView_.isEmpty())
-            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(), QAbstractItemView::PositionAtCenter);
+            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(),
+                                     QAbstractItemView::PositionAtCenter);
     });
 }
 

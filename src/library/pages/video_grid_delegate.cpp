@@ -14,7 +14,8 @@ QSize VideoGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return {side, side + option.fontMetrics.height() + 2 * kBorder};
 }
 
-void VideoGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void VideoGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     painter->save();
     const QRect cell = option.rect;
     if (option.state & QStyle::State_Selected)
@@ -24,17 +25,18 @@ void VideoGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (!image.isNull()) {
         const QSize shown = image.size().scaled(box.size(), Qt::KeepAspectRatio);
         const QRect target(box.left() + (box.width() - shown.width()) / 2,
-                           box.top() + (box.height() - shown.height()) / 2, shown.width(), shown.height());
+                           box.top() + (box.height() - shown.height()) / 2, shown.width(),
+                           shown.height());
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawImage(target, image);
     }
-    const QRect caption(cell.left() + kBorder, box.bottom() + 1 + kBorder / 2, cell.width() - 2 * kBorder,
-                        option.fontMetrics.height());
+    const QRect caption(cell.left() + kBorder, box.bottom() + 1 + kBorder / 2,
+                        cell.width() - 2 * kBorder, option.fontMetrics.height());
     painter->setPen(option.palette.color(QPalette::Text));
     painter->setFont(option.font);
     painter->drawText(caption, Qt::AlignHCenter | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
-                                                    caption.width()));
+                      option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                    Qt::ElideMiddle, caption.width()));
     painter->restore();
 }
 

@@ -23,7 +23,8 @@ QImage placeholder(QSize box, bool crossed) {
     image.fill(QColor(0xee, 0xf1, 0xf5));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame(box.width() * 0.18, box.height() * 0.26, box.width() * 0.64, box.height() * 0.48);
+    const QRectF frame(box.width() * 0.18, box.height() * 0.26, box.width() * 0.64,
+                       box.height() * 0.48);
     const QColor ink = crossed ? QColor(0xb0, 0x60, 0x60) : QColor(0x9a, 0xa4, 0xb5);
     p.setPen(QPen(ink, 3));
     p.setBrush(Qt::NoBrush);
@@ -46,12 +47,17 @@ QImage placeholder(QSize box, bool crossed) {
 VideoGridModel::VideoGridModel(VideoThumbLoader* loader, QObject* parent)
     : QAbstractListModel(parent), loader_(loader), pictures_(kMemoryBudgetKb),
       pending_(pendingPicture(kBox)), brokenImage_(brokenPicture(kBox)) {
-    connect(loader_, &VideoThumbLoader::thumbnailReady, this,
-            [this](const QString& path, const QImage& image, bool) { thumbnailReady(path, image); });
+    connect(
+        loader_, &VideoThumbLoader::thumbnailReady, this,
+        [this](const QString& path, const QImage& image, bool) { thumbnailReady(path, image); });
 }
 
-QImage VideoGridModel::pendingPicture(QSize box) { return placeholder(box, false); }
-QImage VideoGridModel::brokenPicture(QSize box) { return placeholder(box, true); }
+QImage VideoGridModel::pendingPicture(QSize box) {
+    return placeholder(box, false);
+}
+QImage VideoGridModel::brokenPicture(QSize box) {
+    return placeholder(box, true);
+}
 
 void VideoGridModel::setPaths(const QStringList& paths) {
     beginResetModel();

@@ -12,10 +12,8 @@
 #include "playlists/playlist_line.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QPointer>
-#include <QThreadPool>
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -24,6 +22,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace korvex {
@@ -37,8 +37,8 @@ QAction* menuAction(QMenu* menu, const char* name, const QString& text) {
 
 } // namespace
 
-VideoGridPage::VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks hooks, const QString& cacheFolder,
-                             QObject* parent)
+VideoGridPage::VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks hooks,
+                             const QString& cacheFolder, QObject* parent)
     : QObject(parent), window_(window), hooks_(std::move(hooks)) {
     if (!hooks_.chooseFolder)
         hooks_.chooseFolder = [this](const QString& caption) {
@@ -46,16 +46,19 @@ VideoGridPage::VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks 
         };
     if (!hooks_.confirm)
         hooks_.confirm = [this](const QString& question) {
-            return QMessageBox::question(window_, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
-                   QMessageBox::Yes;
+            return QMessageBox::question(window_, QString(), question,
+                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
         };
     if (!hooks_.report)
-        hooks_.report = [this](const QString& message) { QMessageBox::warning(window_, QString(), message); };
+        hooks_.report = [this](const QString& message) {
+            QMessageBox::warning(window_, QString(), message);
+        };
     if (!hooks_.showInFolder)
         hooks_.showInFolder = [](const QString& path) { revealInFileManager(path); };
 
-    loader_ = new VideoThumbLoader(VideoThumbCache(cacheFolder.isEmpty() ? VideoThumbCache::defaultFolder() : cacheFolder),
-                                   QSize(VideoGridDelegate::kBox, VideoGridDelegate::kBox), this);
+    loader_ = new VideoThumbLoader(
+        VideoThumbCache(cacheFolder.isEmpty() ? VideoThumbCache::defaultFolder() : cacheFolder),
+        QSize(VideoGridDelegate::kBox, VideoGridDelegate::kBox), this);
     model_ = new VideoGridModel(loader_, this);
 
     ImageEnMView2 = new QListView(page);
@@ -69,7 +72,8 @@ VideoGridPage::VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks 
     ImageEnMView2->setFrameShape(QFrame::NoFrame);
     ImageEnMView2->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ImageEnMView2->setContextMenuPolicy(Qt::CustomContextMenu);
-    ImageEnMView2->setStyleSheet(QStringLiteral("QListView#ImageEnMView2 { background: white; color: #1e232b; }"));
+    ImageEnMView2->setStyleSheet(
+        QStringLiteral("QListView#ImageEnMView2 { background: white; color: #1e232b; }"));
     ImageEnMView2->setItemDelegate(new VideoGridDelegate(ImageEnMView2));
     ImageEnMView2->setModel(model_);
     ImageEnMView2->viewport()->installEventFilter(this);
@@ -228,7 +232,8 @@ void VideoGridPage::deleteSelected() {
 }
 
 bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ImageEnMView2->viewport() && event->type() == QEvent::MouseButtonPress && hooks_.closeSidePanel)
+    if (watched == ImageEnMView2->viewport() && event->type() == QEvent::MouseButtonPress &&
+        hooks_.closeSidePanel)
         hooks_.closeSidePanel();
     // Enter on a tile plays it, as a double click does.
     if (watched == ImageEnMView2 && event->type() == QEvent::KeyPress) {

@@ -45,8 +45,8 @@ class VideoGridPage : public QObject {
 public:
     // Builds the grid into `page`; `window` holds the frame's other controls (header caption,
     // notebooks, `c2`, `SpeedButton72`, `SpeedButton27`). `cacheFolder` empty: the default.
-    VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks hooks, const QString& cacheFolder = {},
-                  QObject* parent = nullptr);
+    VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks hooks,
+                  const QString& cacheFolder = {}, QObject* parent = nullptr);
 
     // The library video page (`c2`, `SpeedButton72`): closes the folder page, shows the page
     // and fills the grid from "video.list".

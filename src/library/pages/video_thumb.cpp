@@ -69,8 +69,8 @@ QImage toImage(const AVFrame* frame, QSize box) {
     if (target.isEmpty())
         return {};
     std::unique_ptr<SwsContext, ScaleCloser> scale(
-        sws_getContext(frame->width, frame->height, format, target.width(), target.height(), AV_PIX_FMT_RGB32,
-                       SWS_BICUBIC, nullptr, nullptr, nullptr));
+        sws_getContext(frame->width, frame->height, format, target.width(), target.height(),
+                       AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scale)
         return {};
     QImage image(target, QImage::Format_RGB32);
@@ -78,7 +78,8 @@ QImage toImage(const AVFrame* frame, QSize box) {
         return {};
     uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    const int rows = sws_scale(scale.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+    const int rows =
+        sws_scale(scale.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
     if (rows <= 0)
         return {};
     return image;
@@ -96,7 +97,8 @@ public:
         if (!open())
             return {};
         const int64_t target = targetTimestamp();
-        if (target > 0 && av_seek_frame(format_.get(), stream_, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+        if (target > 0 &&
+            av_seek_frame(format_.get(), stream_, target, AVSEEK_FLAG_BACKWARD) >= 0) {
             avcodec_flush_buffers(codec_.get());
             if (decodeUntil(target))
                 return toImage(best_.get(), request_.box);
@@ -161,7 +163,8 @@ private:
             return (s->start_time != AV_NOPTS_VALUE ? s->start_time : 0) +
                    static_cast<int64_t>(static_cast<double>(s->duration) * request_.position);
         if (format_->duration > 0 && format_->duration != AV_NOPTS_VALUE) {
-            const auto at = static_cast<int64_t>(static_cast<double>(format_->duration) * request_.position);
+            const auto at =
+                static_cast<int64_t>(static_cast<double>(format_->duration) * request_.position);
             return av_rescale_q(at, AV_TIME_BASE_Q, s->time_base);
         }
         return 0;

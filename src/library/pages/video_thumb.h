@@ -12,9 +12,9 @@ namespace korvex {
 
 struct VideoFrameRequest {
     QString path;
-    QSize box{150, 150};          // the picture is scaled to fit inside, keeping its aspect
-    double position = 0.10;       // where to take the frame, as a share of the duration
-    int timeoutMs = 15000;        // a file that keeps FFmpeg busy longer counts as broken
+    QSize box{150, 150};    // the picture is scaled to fit inside, keeping its aspect
+    double position = 0.10; // where to take the frame, as a share of the duration
+    int timeoutMs = 15000;  // a file that keeps FFmpeg busy longer counts as broken
     const std::atomic<bool>* cancel = nullptr;
 };
 

@@ -26,7 +26,8 @@ QString VideoThumbCache::key(const QString& videoPath) {
     material += QByteArray::number(info.lastModified().toMSecsSinceEpoch());
     material += '\n';
     material += QByteArray::number(info.size());
-    return QString::fromLatin1(QCryptographicHash::hash(material, QCryptographicHash::Sha1).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(material, QCryptographicHash::Sha1).toHex());
 }
 
 QString VideoThumbCache::picturePath(const QString& key) const {
@@ -72,8 +73,8 @@ int VideoThumbCache::trim(int maxEntries) const {
     QDir dir(folder_);
     if (!dir.exists())
         return 0;
-    const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.none")}, QDir::Files, QDir::Time);
+    const QFileInfoList entries = dir.entryInfoList(
+        {QStringLiteral("*.png"), QStringLiteral("*.none")}, QDir::Files, QDir::Time);
     int removed = 0;
     for (qsizetype i = std::max(0, maxEntries); i < entries.size(); ++i)
         if (QFile::remove(entries[i].absoluteFilePath()))

@@ -9,7 +9,8 @@
 namespace korvex {
 
 VideoThumbLoader::VideoThumbLoader(VideoThumbCache cache, QSize box, QObject* parent)
-    : QObject(parent), cache_(std::move(cache)), box_(box), cancel_(std::make_shared<std::atomic<bool>>(false)) {
+    : QObject(parent), cache_(std::move(cache)), box_(box),
+      cancel_(std::make_shared<std::atomic<bool>>(false)) {
     // Decoding is CPU work: one file per core, at least two so one slow file never holds up
     // the rest of the grid.
     pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 7));
@@ -35,7 +36,10 @@ void VideoThumbLoader::request(const QString& path) {
         const VideoThumbCache::Entry hit = cache.lookup(path);
         if (hit.state != VideoThumbCache::State::Missing) {
             QMetaObject::invokeMethod(
-                this, [this, generation, path, image = hit.image] { deliver(generation, path, image, true); },
+                this,
+                [this, generation, path, image = hit.image] {
+                    deliver(generation, path, image, true);
+                },
                 Qt::QueuedConnection);
             return;
         }
@@ -64,7 +68,8 @@ void VideoThumbLoader::reset() {
     pool_.start([cache] { cache.trim(VideoThumbCache::kDefaultMaxEntries); });
 }
 
-void VideoThumbLoader::deliver(quint64 generation, const QString& path, const QImage& image, bool fromCache) {
+void VideoThumbLoader::deliver(quint64 generation, const QString& path, const QImage& image,
+                               bool fromCache) {
     if (generation != generation_)
         return;
     inFlight_.remove(path);

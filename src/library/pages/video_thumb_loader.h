@@ -9,9 +9,9 @@
 #pragma once
 #include "library/pages/video_thumb_cache.h"
 
-#include <QSet>
 #include <QImage>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QThreadPool>
 

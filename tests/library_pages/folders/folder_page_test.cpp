@@ -28,8 +28,8 @@ struct FolderFixture : test::PagesFixture {
     FolderPage* folderPage = nullptr;
     int closedSide = 0;
     int allSongsOpened = 0;
-    QString library;  // the stored library's folder
-    QString browsed;  // a folder outside the library
+    QString library; // the stored library's folder
+    QString browsed; // a folder outside the library
 
     explicit FolderFixture(const QStringList& findFolders = {}) : test::PagesFixture(findFolders) {
         auto* menu = control<QStackedWidget>("NotebookmainMEnu");
@@ -88,7 +88,8 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
     const QString stored = libraryDir + QStringLiteral("/stored.wav");
     ASSERT_TRUE(test::writeWav(stored));
     f.pages->model().loadFolders();
-    f.writeMediaList({test::entryLine(QStringLiteral("Stored"), QStringLiteral("A"), QStringLiteral("X"), stored)});
+    f.writeMediaList({test::entryLine(QStringLiteral("Stored"), QStringLiteral("A"),
+                                      QStringLiteral("X"), stored)});
     const QString storedVideo = libraryDir + QStringLiteral("/stored.mp4");
     ASSERT_TRUE(test::makeTestClip(storedVideo));
     writeUtf16List(LibraryFile::path(LibraryFile::video()), {storedVideo});
@@ -118,7 +119,8 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
 
     QStringList shown = f.shownPaths();
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{browsed + QStringLiteral("/one.wav"), browsed + QStringLiteral("/sub/two.wav")}));
+    EXPECT_EQ(shown, (QStringList{browsed + QStringLiteral("/one.wav"),
+                                  browsed + QStringLiteral("/sub/two.wav")}));
     EXPECT_EQ(f.control<QLabel>("Panel1Caption")->text(), itext(104));
     EXPECT_FALSE(f.pages->model().Videolist().contains(storedVideo));
     EXPECT_EQ(f.folder.read(QStringLiteral("zunosys/media.list")), mediaBefore);
@@ -141,7 +143,8 @@ TEST(FolderPage, ClosedWhileTheScanRunsTheLibraryStays) {
     const QString stored = outside.filePath(QStringLiteral("stored.wav"));
     ASSERT_TRUE(test::writeWav(stored));
     f.pages->model().loadFolders();
-    f.writeMediaList({test::entryLine(QStringLiteral("Stored"), QStringLiteral("A"), QStringLiteral("X"), stored)});
+    f.writeMediaList({test::entryLine(QStringLiteral("Stored"), QStringLiteral("A"),
+                                      QStringLiteral("X"), stored)});
     const QString browsed = f.folder.file(QStringLiteral("elsewhere"));
     ASSERT_TRUE(test::writeWav(browsed + QStringLiteral("/one.wav")));
     ASSERT_TRUE(f.folderPage->selectFolder(browsed));

@@ -28,8 +28,8 @@ namespace {
 using State = VideoGridModel::ThumbState;
 
 struct VideoGridFixture : test::PagesFixture {
-    QStringList clips;          // a.mp4, b.mp4, c.mp4 in "video.list" order
-    QString broken;             // a file in the list that is no video
+    QStringList clips; // a.mp4, b.mp4, c.mp4 in "video.list" order
+    QString broken;    // a file in the list that is no video
     VideoGridPage* grid = nullptr;
     QStringList playedPaths;
     int playedIndex = -1;
@@ -68,7 +68,8 @@ struct VideoGridFixture : test::PagesFixture {
     QStringList videoList() const { return readUtf16List(LibraryFile::path(LibraryFile::video())); }
 
     State state(int row) const {
-        return static_cast<State>(grid->model()->index(row).data(VideoGridModel::ThumbStateRole).toInt());
+        return static_cast<State>(
+            grid->model()->index(row).data(VideoGridModel::ThumbStateRole).toInt());
     }
     // Asks for every tile's picture as the view does and waits until none is pending.
     bool waitForPictures() {
@@ -143,7 +144,9 @@ TEST(VideoGrid, DoubleClickPlaysTheGridFromTheChosenFile) {
     f.grid->selectRow(0);
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(f.playedIndex, 0);
-    EXPECT_FALSE(f.grid->menu()->findChild<QAction*>(QStringLiteral("videomenulistAddToPlaylist"))->isEnabled());
+    EXPECT_FALSE(f.grid->menu()
+                     ->findChild<QAction*>(QStringLiteral("videomenulistAddToPlaylist"))
+                     ->isEnabled());
 }
 
 TEST(VideoGrid, DeleteAsksStopsTheFileAndRewritesTheList) {

@@ -103,7 +103,8 @@ TEST(VideoThumbCache, RemembersPicturesAndBrokenFilesUntilTheFileChanges) {
     f.write("more");
     f.close();
     EXPECT_EQ(cache.lookup(broken).state, VideoThumbCache::State::Missing);
-    EXPECT_EQ(cache.lookup(dir.filePath(QStringLiteral("gone.mp4"))).state, VideoThumbCache::State::Broken);
+    EXPECT_EQ(cache.lookup(dir.filePath(QStringLiteral("gone.mp4"))).state,
+              VideoThumbCache::State::Broken);
 }
 
 TEST(VideoThumbCache, TrimKeepsTheRecentlyUsedPictures) {
