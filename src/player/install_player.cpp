@@ -239,6 +239,7 @@ void PlayerControllers::startMpris(const PlayerControls& c) {
     connect(play, &PlayControl::positionJumped, mpris_, &MprisService::announceSeek);
     connect(play, &PlayControl::playStateChanged, mpris_, &MprisService::announce);
     connect(play, &PlayControl::itemStarted, mpris_, &MprisService::announce);
+    connect(play, &PlayControl::titleChanged, mpris_, &MprisService::announce);
 }
 
 void PlayerControllers::connectNavigation() {

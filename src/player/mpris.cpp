@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,14 @@ MprisService::~MprisService() {
 }
 
 void MprisService::announce() {
+    if (!registered_ || announcePending_)
+        return;
+    announcePending_ = true;
+    QTimer::singleShot(0, this, &MprisService::sendStatus);
+}
+
+void MprisService::sendStatus() {
+    announcePending_ = false;
     QVariantMap changed;
     changed.insert(QStringLiteral("PlaybackStatus"), statusOf(hooks_));
     changed.insert(QStringLiteral("Metadata"), metadataOf(hooks_));

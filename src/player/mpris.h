@@ -99,7 +99,8 @@ public:
     explicit MprisService(MprisHooks hooks, QObject* parent = nullptr);
     ~MprisService() override;
     bool registered() const { return registered_; }
-    // Tells the desktop that the play state or the item changed.
+    // Tells the desktop that the play state, the item or its title changed. Several changes
+    // in one pass of the event loop go out as one signal.
     void announce();
     // Tells the desktop that the volume changed.
     void announceVolume();
@@ -108,10 +109,12 @@ public:
 
 private:
     void propertiesChanged(const QVariantMap& changed);
+    void sendStatus();
 
     MprisHooks hooks_;
     MprisPlayer* player_ = nullptr;
     bool registered_ = false;
+    bool announcePending_ = false;
 };
 
 } // namespace korvex

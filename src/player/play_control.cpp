@@ -233,8 +233,19 @@ void PlayControl::setCaption(const QString& text) {
     if (p_.window && p_.window->windowTitle() != text)
         p_.window->setWindowTitle(text);
 }
-void PlayControl::setTitle(const QString& text) { setText(c_.Label54, text); }
-void PlayControl::setArtist(const QString& text) { setText(c_.Label55, text); }
+void PlayControl::setTitle(const QString& text) {
+    if (c_.Label54 && c_.Label54->text() != text) {
+        c_.Label54->setText(text);
+        Q_EMIT titleChanged();
+    }
+}
+
+void PlayControl::setArtist(const QString& text) {
+    if (c_.Label55 && c_.Label55->text() != text) {
+        c_.Label55->setText(text);
+        Q_EMIT titleChanged();
+    }
+}
 void PlayControl::setStatus(const QString& text) { setText(c_.Label71, text); }
 
 void PlayControl::setPlayState(const QString& state) {

@@ -86,6 +86,8 @@ Q_SIGNALS:
     // An item started (after the displays were set).
     void itemStarted(const QString& item);
     void playStateChanged(const QString& state);
+    // The title or the artist shown changed (a new item, or a station's stream title).
+    void titleChanged();
     // The position was moved by a seek (a released drag or seekTo).
     void positionJumped();
 

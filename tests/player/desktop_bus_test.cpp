@@ -260,8 +260,16 @@ TEST(DesktopBus, MprisCommandsDriveThePlayerAndItsPropertiesFollow) {
     EXPECT_TRUE(got.contains(QStringLiteral("xesam:artist")));
     EXPECT_EQ(got.value(QStringLiteral("mpris:length")).toLongLong(), 8'000'000);
 
+    changes.messages.clear();
     callPlayer(desk, kPlayerIface, QStringLiteral("Next"));
     EXPECT_EQ(w.state().CurrentItem, b);
+    // The new item's metadata goes out once, not once per display it touched.
+    ASSERT_TRUE(waitFor([&] { return !changes.messages.isEmpty(); }, 3000)) << "no metadata for the next item";
+    QTest::qWait(100);
+    EXPECT_EQ(changes.messages.size(), 1);
+    EXPECT_EQ(qdbus_cast<QVariantMap>(changedProperties(changes.messages.last()).value(QStringLiteral("Metadata")))
+                  .value(QStringLiteral("xesam:title")).toString(),
+              QStringLiteral("second.wav"));
     callPlayer(desk, kPlayerIface, QStringLiteral("Next")); // at the last entry: nothing
     EXPECT_EQ(w.state().CurrentItem, b);
 
