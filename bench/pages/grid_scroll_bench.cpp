@@ -25,6 +25,7 @@
 #include <taglib/mpegfile.h>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace korvex;
 
@@ -102,6 +103,12 @@ private:
     qint64 worst_ = 0;
 };
 
+qint64 threadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<qint64>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
 // Times every event the UI thread handles, to name the longest one when a stall shows.
 class TimedApplication : public QApplication {
 public:
@@ -114,19 +121,24 @@ public:
         }
         QElapsedTimer t;
         t.start();
+        const qint64 cpu0 = threadCpuNs();
         const int type = event->type();
         const bool r = QApplication::notify(receiver, event);
         --depth_;
         const qint64 ns = t.nsecsElapsed();
+        mostCpuNs = std::max(mostCpuNs, threadCpuNs() - cpu0);
         if (ns > longestNs) {
             longestNs = ns;
+            longestCpuNs = threadCpuNs() - cpu0;
             longestType = type;
             longestReceiver = QString::fromLatin1(receiver->metaObject()->className());
         }
         return r;
     }
-    void reset() { longestNs = 0; }
+    void reset() { longestNs = mostCpuNs = 0; }
     qint64 longestNs = 0;
+    qint64 mostCpuNs = 0;    // the most time any one event kept the UI thread on a core
+    qint64 longestCpuNs = 0; // of it, time the UI thread actually ran (the rest it waited for a core)
     int longestType = 0;
     QString longestReceiver;
 
@@ -138,6 +150,8 @@ struct ScrollRun {
     double buildMs = 0;
     double worstMs = 0;
     double longestEventMs = 0;
+    double longestEventCpuMs = 0;
+    double mostEventCpuMs = 0;
     QString longestEvent;
     int frames = 0;
     int reads = 0;
@@ -171,6 +185,8 @@ ScrollRun scrollThrough(const LibraryColumns& columns, const QString& cache) {
     }
     run.worstMs = dog.worstMs();
     run.longestEventMs = static_cast<double>(app->longestNs) / 1e6;
+    run.longestEventCpuMs = static_cast<double>(app->longestCpuNs) / 1e6;
+    run.mostEventCpuMs = static_cast<double>(app->mostCpuNs) / 1e6;
     run.longestEvent = QStringLiteral("event %1 to %2").arg(app->longestType).arg(app->longestReceiver);
     run.reads = page.pictureLoader()->sourceReads();
     return run;
@@ -235,8 +251,12 @@ int main(int argc, char** argv) {
                 "(budget 50 ms, %s); without pictures %.1f ms; ratio %.2f\n",
                 albums, covers.frames, covers.reads, covers.worstMs, covers.worstMs <= 50 ? "ok" : "OVER",
                 peer.worstMs, covers.worstMs / std::max(0.1, peer.worstMs));
-    std::printf("longest single event while scrolling: %.1f ms (%s); without pictures %.1f ms\n",
-                covers.longestEventMs, qPrintable(covers.longestEvent), peer.longestEventMs);
+    std::printf("longest single event while scrolling: %.1f ms, %.1f ms of it on a core (%s); without pictures "
+                "%.1f ms, %.1f ms on a core\n",
+                covers.longestEventMs, covers.longestEventCpuMs, qPrintable(covers.longestEvent), peer.longestEventMs,
+                peer.longestEventCpuMs);
+    std::printf("most UI-thread work in one event: %.1f ms with pictures, %.1f ms without\n", covers.mostEventCpuMs,
+                peer.mostEventCpuMs);
 
     const QString openCache = folder + QStringLiteral("/cache-open");
     QDir(openCache).removeRecursively();
