@@ -4,13 +4,20 @@
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
+#include "library/pages/folder_page.h"
 #include "library/pages/library_pages.h"
+#include "library/pages/video_grid_page.h"
 #include "player/install_player.h"
+#include "player/play_control.h"
 #include "playlists/library_services.h"
 #include "playlists/now_playing.h"
 #include "playlists/open_playlist.h"
 #include "playlists/playlist_features.h"
 #include "shell/main_window.h"
+#include "shell/navigation.h"
+
+#include <QFileInfo>
+#include <QMenu>
 
 namespace korvex {
 
@@ -44,7 +51,20 @@ void Subsystems::attachSteps() {
             nowPlaying_->replaceAndPlay(rows, index);
         };
         hooks.openSidePanel = [this] { window_.openSidePanel(); };
+        hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
+        hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
+        hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
+        hooks.playlists = &services_.store;
+        hooks.backAvailable = [this](bool on) {
+            Navigation* nav = window_.navigation();
+            if (on)
+                nav->setBackOrigin(QStringLiteral("0"));
+            nav->setBackAvailable(on);
+        };
         pages_ = installLibraryPages(&window_, settings, library_, std::move(hooks));
+        window_.navigation()->setContextMenu(QStringLiteral("lib/all"),
+                                             [this](const QPoint& at) { pages_->popupSongMenu(at); });
+        installFolderAndVideoPages();
     });
     seq.attach(S::Player, [this, &settings] {
         player_ = installPlayer(&window_, settings, nowPlaying_, openPlaylist_);
@@ -86,6 +106,52 @@ void Subsystems::attachSteps() {
                 pages_->saveColumnLayouts();
         };
     });
+}
+
+void Subsystems::releaseFile(const QString& path) {
+    // A file about to be deleted must not stay open in the player.
+    if (player_ && player_->play && player_->play->state().CurrentItem == path &&
+        player_->play->state().PlayState != u"stop")
+        window_.click(QStringLiteral("SpeedButton11"));
+}
+
+// After the library pages: the folder page takes over their scan button's side effects.
+void Subsystems::installFolderAndVideoPages() {
+    FolderPageHooks folderHooks;
+    folderHooks.closeSidePanel = [this] { window_.closeSidePanel(); };
+    folderHooks.openAllSongs = [this] { pages_->openAllSongs(); };
+    FolderPage* folderPage = installFolderPage(&window_, *library_, std::move(folderHooks));
+
+    VideoPageHooks videoHooks;
+    videoHooks.playVideos = [this](const QStringList& paths, int index) {
+        nowPlaying_->replaceFromVideoGridAndPlay(paths, index);
+    };
+    const auto rowsOf = [](const QStringList& paths) {
+        QList<PlaylistRow> rows;
+        for (const QString& p : paths)
+            rows.append(videoPageRow(p));
+        return rows;
+    };
+    videoHooks.queueNext = [this, rowsOf](const QStringList& paths) { nowPlaying_->queueNext(rowsOf(paths)); };
+    videoHooks.addToPlaylist = [this, rowsOf](const QStringList& paths) { pages_->openAddToPlaylist(rowsOf(paths)); };
+    videoHooks.releaseIfPlaying = [this](const QString& path) { releaseFile(path); };
+    videoHooks.closeSidePanel = [this] { window_.closeSidePanel(); };
+    videoHooks.folderPageOpen = [folderPage] { return folderPage && folderPage->folderScanShown(); };
+    VideoGridPage* videoGrid = installVideoGridPage(&window_, std::move(videoHooks));
+    if (!videoGrid)
+        return;
+    Navigation* nav = window_.navigation();
+    nav->setContextMenu(QStringLiteral("lib/video"), [videoGrid](const QPoint& at) { videoGrid->menu()->popup(at); });
+    // Find-next over the tiles' captions, the file names.
+    nav->setFindNext(
+        QStringLiteral("video"),
+        [videoGrid] {
+            QStringList names;
+            for (const QString& p : videoGrid->paths())
+                names.append(QFileInfo(p).fileName());
+            return names;
+        },
+        [videoGrid](int row) { videoGrid->selectRow(row); });
 }
 
 void Subsystems::startLibrary() {

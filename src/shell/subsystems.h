@@ -33,6 +33,8 @@ public:
 private:
     void attachSteps();
     void startLibrary();
+    void installFolderAndVideoPages();
+    void releaseFile(const QString& path);
 
     TFormMainPlayer& window_;
     FileTypeTests fileTypes_;
