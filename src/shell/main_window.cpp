@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -321,9 +322,27 @@ void TFormMainPlayer::honourScreenshotRequest() {
     if (path.isEmpty())
         return;
     // Once, after the first layout and paint; the run ends afterwards (scripts take pictures).
+    // KORVEX_SCREENSHOT_SIZE=WxH sizes the window and KORVEX_SCREENSHOT_CLICKS names controls
+    // to press first ("d2,SpeedButton74"), so scripts can picture any page.
+    const QStringList size = qEnvironmentVariable("KORVEX_SCREENSHOT_SIZE").split(u'x');
+    if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
+        resize(size[0].toInt(), size[1].toInt());
     QTimer::singleShot(400, this, [this, path] {
+        const QStringList clicks = qEnvironmentVariable("KORVEX_SCREENSHOT_CLICKS").split(u',', Qt::SkipEmptyParts);
+        for (const QString& name : clicks) {
+            click(name.trimmed());
+            QApplication::processEvents();
+        }
         if (qEnvironmentVariable("KORVEX_SCREENSHOT_SIDE") == u"1")
             openSidePanel();
+        // Pictures that load in the background get a moment to arrive.
+        const int settle = qEnvironmentVariableIntValue("KORVEX_SCREENSHOT_WAIT_MS");
+        if (settle > 0) {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < settle)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         QApplication::processEvents();
         const bool ok = grab().save(path);
         qCInfo(lcShell).noquote() << (ok ? "screenshot written to" : "cannot write screenshot") << path;

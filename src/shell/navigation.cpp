@@ -87,6 +87,9 @@ void Navigation::showSide(const QString& page) {
 
 void Navigation::setPanel108Height(int h) {
     side_.Panel108->setFixedHeight(h);
+    // The low header has room for its buttons only.
+    if (auto* brand = side_.Panel108->findChild<QLabel*>(QStringLiteral("Panel108Title")))
+        brand->setVisible(h >= 100);
 }
 
 void Navigation::setSideHeader(const QString& caption) {

@@ -74,7 +74,7 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
 
     s.SpeedButton75 = new QToolButton(s.SplitView1);
     s.SpeedButton75->setObjectName(QStringLiteral("SpeedButton75"));
-    s.SpeedButton75->setIcon(shapeIcon(Shape::Back, QColor(0x9a, 0xa4, 0xb5)));
+    // Its caption begins with the language's back arrow, so it carries no icon of its own.
     s.SpeedButton75->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     s.SpeedButton75->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     s.SpeedButton75->setAutoRaise(true);
