@@ -3,6 +3,9 @@
 #   scripts/screenshot.sh [BUILD_DIR] [OUT_DIR]
 # Takes two pictures: the frame as it starts, and the frame with the side panel open.
 # The player runs on a throw-away copy of the program folder, so nothing of yours changes.
+# The player itself also takes KORVEX_SCREENSHOT_SIZE=WxH, KORVEX_SCREENSHOT_CLICKS=a,b (control
+# names pressed before the picture, e.g. "SpeedButton74,d8,SpeedButton1" for the library
+# settings) and KORVEX_SCREENSHOT_WAIT_MS (time for background pictures to arrive).
 set -eu
 BUILD=${1:-build}
 OUT=${2:-screenshots}
