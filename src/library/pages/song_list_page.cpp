@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace korvex {
 namespace {
@@ -124,9 +125,20 @@ bool SongListPage::showingSearchResult() const {
 void SongListPage::setPageColumns(LibraryColumns columns) {
     Panel124->hide();
     view_ = std::move(columns);
-    indexStale_ = true;
+    prepareSearch();
     model_->setColumns(view_);
     Q_EMIT rowsChanged(static_cast<int>(view_.size()));
+}
+
+// The search texts of a big library take longer than a search may, so they are made on a
+// worker as soon as the rows are known; the columns' strings are shared, not copied.
+void SongListPage::prepareSearch() {
+    indexStale_ = true;
+    pendingIndex_ = QtConcurrent::run([columns = view_] {
+        SongSearchIndex index;
+        index.rebuild(columns);
+        return index;
+    });
 }
 
 void SongListPage::openAllSongs(bool striped) {
@@ -157,6 +169,11 @@ void SongListPage::selectRow(int row) {
 int SongListPage::search(const QString& query) {
     if (query.isEmpty())
         return 0;
+    if (pendingIndex_.isValid()) {
+        index_ = pendingIndex_.result();
+        pendingIndex_ = {};
+        indexStale_ = false;
+    }
     if (indexStale_) {
         index_.rebuild(view_);
         indexStale_ = false;
@@ -231,7 +248,7 @@ void SongListPage::dropRowsWithoutFile() {
     const bool result = showingSearchResult();
     int firstGone = -1;
     view_ = keepExisting(view_, result ? nullptr : &firstGone);
-    indexStale_ = true;
+    prepareSearch();
     if (result)
         model_->setColumns(keepExisting(model_->columns(), &firstGone));
     else

@@ -5,6 +5,7 @@
 #include "library/pages/song_search.h"
 #include "playlists/playlist_line.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <functional>
@@ -74,10 +75,12 @@ Q_SIGNALS:
 private:
     void setPageColumns(LibraryColumns columns);
     void selectRow(int row);
+    void prepareSearch();
 
     PlayRowsFunction playRows_;
     LibraryColumns view_;
     SongSearchIndex index_;
+    QFuture<SongSearchIndex> pendingIndex_;
     bool indexStale_ = true;
     int rememberedRow_ = 0;
     SongTableModel* model_ = nullptr;
