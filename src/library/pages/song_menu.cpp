@@ -1,6 +1,7 @@
 #include "library/pages/song_menu.h"
 
 #include "core/lang/interface_texts.h"
+#include "core/platform/file_manager.h"
 #include "library/pages/song_list_page.h"
 
 #include <QAction>
@@ -58,7 +59,7 @@ SongMenu::SongMenu(SongListPage& songs, SongMenuHooks hooks, QObject* parent)
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
     showMessage = [window](const QString& text) { QMessageBox::warning(window, QStringLiteral("Korvex"), text); };
-    openFolderOf = [](const QString& path) { return showSongInFolder(path); };
+    openFolderOf = [](const QString& path) { return showInFileManager(path); };
     updateEntries();
 }
 

@@ -1,14 +1,8 @@
 #include "library/pages/song_menu_files.h"
 
-#include "core/platform/open_with_system.h"
-
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 #include <QUuid>
 
 namespace korvex {
@@ -73,28 +67,6 @@ bool deleteOneFile(const QString& path) {
     if (!info.isSymLink())
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
     return QFile::remove(path);
-}
-
-bool showSongInFolder(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return openWithSystem(info.absolutePath());
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-    // A file manager may take a while to start; the answer is awaited off the UI's path.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    const QString folder = info.absolutePath();
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* w) {
-        if (w->isError())
-            openWithSystem(folder);
-        w->deleteLater();
-    });
-    return true;
 }
 
 } // namespace korvex

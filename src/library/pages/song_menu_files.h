@@ -1,6 +1,5 @@
-// The file work of the song list's commands: copying the chosen files into a folder, deleting
-// them from disk and showing one in the file manager. No widgets; failures are returned so
-// the caller can report them.
+// The file work of the song list's commands: copying the chosen files into a folder and
+// deleting them from disk. No widgets; failures are returned so the caller can report them.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -23,10 +22,5 @@ FileBatchResult copyFilesInto(const QStringList& paths, const QString& folder);
 // first (playback lets go of the file).
 FileBatchResult deleteFiles(const QStringList& paths, const std::function<void(const QString&)>& beforeDelete);
 bool deleteOneFile(const QString& path);
-
-// Opens the file manager with the file selected (org.freedesktop.FileManager1 over D-Bus);
-// when no file manager answers there, opens the file's folder with the system. False when
-// neither worked.
-bool showSongInFolder(const QString& path);
 
 } // namespace korvex

@@ -1,15 +1,10 @@
 #include "library/pages/video_grid_files.h"
 
-#include "core/platform/open_with_system.h"
 #include "library/library_files.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace korvex {
 
@@ -63,29 +58,6 @@ bool deleteFileForce(const QString& file) {
         return true;
     f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
     return f.remove() || !QFileInfo::exists(file);
-}
-
-void revealInFileManager(const QString& file) {
-    const QFileInfo info(file);
-    const QString folder = info.absolutePath();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        openWithSystem(folder);
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-    // Asked without waiting: a file manager that is slow to start never holds up the window.
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [folder](QDBusPendingCallWatcher* w) {
-                         if (w->isError())
-                             openWithSystem(folder);
-                         w->deleteLater();
-                     });
 }
 
 } // namespace korvex

@@ -1,6 +1,5 @@
-// File work behind the video grid's menu: copying a file into a folder, deleting a file,
-// showing a file in the desktop's file manager, and the grid's reading and writing of
-// "video.list". No widgets here.
+// File work behind the video grid's menu: copying a file into a folder, deleting a file, and
+// the grid's reading and writing of "video.list". No widgets here.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -20,10 +19,5 @@ QString copyFileInto(const QString& file, const QString& folder);
 
 // Clears a read-only mark and deletes the file. False when it is still there.
 bool deleteFileForce(const QString& file);
-
-// Opens the file manager with the file selected (the desktop's FileManager1 service); without
-// such a service, or when it fails, opens the file's folder. Returns at once; the desktop
-// answers later.
-void revealInFileManager(const QString& file);
 
 } // namespace korvex

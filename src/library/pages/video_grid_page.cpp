@@ -1,6 +1,7 @@
 #include "library/pages/video_grid_page.h"
 
 #include "core/lang/interface_texts.h"
+#include "core/platform/file_manager.h"
 #include "library/library_files.h"
 #include "library/log.h"
 #include "library/pages/named_page.h"
@@ -54,7 +55,7 @@ VideoGridPage::VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks 
             QMessageBox::warning(window_, QString(), message);
         };
     if (!hooks_.showInFolder)
-        hooks_.showInFolder = [](const QString& path) { revealInFileManager(path); };
+        hooks_.showInFolder = [](const QString& path) { showInFileManager(path); };
 
     loader_ = new VideoThumbLoader(
         VideoThumbCache(cacheFolder.isEmpty() ? VideoThumbCache::defaultFolder() : cacheFolder),
