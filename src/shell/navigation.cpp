@@ -388,6 +388,13 @@ void Navigation::connectMenus() {
     // The library views of the side page "music" close the side panel once chosen.
     for (const char* name : {"d1", "d2", "v1", "d4", "SpeedButton72", "c2"})
         on(name, [this] { side_.SplitView1->hide(); });
+    // The video grid starts a section of its own: no way back, the player bar shown.
+    for (const char* name : {"SpeedButton72", "c2"})
+        on(name, [this] {
+            bar_.Panel4->show();
+            setBackAvailable(false);
+            backOrigin_ = QStringLiteral("0");
+        });
 }
 
 void Navigation::watchContentClicks() {

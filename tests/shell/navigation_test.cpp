@@ -205,4 +205,11 @@ TEST(Navigation, ClickOnTheContentClosesTheSidePanel) {
     ASSERT_TRUE(w.sideOpen());
     w.click("d1"); // a library view chosen on the side page
     EXPECT_FALSE(w.sideOpen());
+
+    // The video grid is a section of its own: the way back goes.
+    w.nav().setBackAvailable(true);
+    w.nav().setBackOrigin(QStringLiteral("2"));
+    w.click("c2");
+    EXPECT_FALSE(w.nav().backAvailable());
+    EXPECT_EQ(w.nav().backOrigin(), QStringLiteral("0"));
 }
