@@ -3,6 +3,7 @@ target_sources(korvex_library_pages PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/desktop_link.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_header_cover.cpp
     ${CMAKE_CURRENT_LIST_DIR}/group_header.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_work.cpp
     ${CMAKE_CURRENT_LIST_DIR}/song_menu_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/song_menu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/add_to_playlist.cpp

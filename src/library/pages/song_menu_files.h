@@ -21,6 +21,5 @@ FileBatchResult copyFilesInto(const QStringList& paths, const QString& folder);
 // Deletes each file, clearing a read-only mark first. `beforeDelete` runs for each path
 // first (playback lets go of the file).
 FileBatchResult deleteFiles(const QStringList& paths, const std::function<void(const QString&)>& beforeDelete);
-bool deleteOneFile(const QString& path);
 
 } // namespace korvex

@@ -4,6 +4,7 @@
 #include "core/platform/file_manager.h"
 #include "library/library_files.h"
 #include "library/log.h"
+#include "library/pages/file_work.h"
 #include "library/pages/named_page.h"
 #include "library/pages/video_grid_delegate.h"
 #include "library/pages/video_grid_files.h"

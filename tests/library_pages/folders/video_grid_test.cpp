@@ -203,8 +203,10 @@ TEST(VideoGrid, CopyPutsTheFileInTheChosenFolderAndReportsAFailure) {
 
     // Into its own folder: a second file, the first untouched.
     const QString own = QFileInfo(f.clips[2]).path();
-    EXPECT_EQ(copyTo(own), own + QStringLiteral("/c (2).mp4"));
-    EXPECT_EQ(QFileInfo(f.clips[2]).size(), QFileInfo(own + QStringLiteral("/c (2).mp4")).size());
+    EXPECT_EQ(copyTo(own), own + QStringLiteral("/c (1).mp4"));
+    EXPECT_EQ(QFileInfo(f.clips[2]).size(), QFileInfo(own + QStringLiteral("/c (1).mp4")).size());
+    // A name taken in the target folder is never replaced either.
+    EXPECT_EQ(copyTo(copies), copies + QStringLiteral("/c (1).mp4"));
 
     EXPECT_EQ(copyTo(f.folder.file(QStringLiteral("no/such/folder"))), QString());
     EXPECT_EQ(f.reports.size(), 1);
