@@ -2,7 +2,7 @@
 
 #include "core/lang/interface_texts.h"
 #include "engine/equalizer/equalizer_model.h"
-#include "player/notebook_pages.h"
+#include "core/notebook_pages.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

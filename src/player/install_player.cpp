@@ -8,7 +8,7 @@
 #include "library/file_types.h"
 #include "player/equalizer_page.h"
 #include "player/mpris.h"
-#include "player/notebook_pages.h"
+#include "core/notebook_pages.h"
 #include "player/now_playing_page.h"
 #include "player/play_control.h"
 #include "player/player_bar_build.h"

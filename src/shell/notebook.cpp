@@ -1,11 +1,10 @@
 #include "shell/notebook.h"
 
+#include "core/notebook_pages.h"
+
 #include <QVariant>
 
 namespace korvex {
-namespace {
-const char* const kPageName = "notebookPage";
-}
 
 Notebook::Notebook(const QString& name, QWidget* parent) : QStackedWidget(parent) {
     setObjectName(name);
@@ -14,32 +13,23 @@ Notebook::Notebook(const QString& name, QWidget* parent) : QStackedWidget(parent
 }
 
 QWidget* Notebook::addPage(const QString& name, QWidget* page) {
-    if (!page)
-        page = new QWidget;
-    page->setProperty(kPageName, name);
-    if (page->objectName().isEmpty())
-        page->setObjectName(objectName() + QLatin1Char('.') + name);
-    addWidget(page);
-    return page;
+    return addNotebookPage(this, name, page ? page : new QWidget);
 }
 
 QWidget* Notebook::page(const QString& name) const {
-    for (int i = 0; i < count(); ++i)
-        if (widget(i)->property(kPageName).toString() == name)
-            return widget(i);
-    return nullptr;
+    return notebookPage(this, name);
 }
 
 QStringList Notebook::pageNames() const {
     QStringList names;
     for (int i = 0; i < count(); ++i)
-        names.append(widget(i)->property(kPageName).toString());
+        names.append(widget(i)->property(kNotebookPageProperty).toString());
     return names;
 }
 
 QString Notebook::activePage() const {
     const QWidget* w = currentWidget();
-    return w ? w->property(kPageName).toString() : QString();
+    return w ? w->property(kNotebookPageProperty).toString() : QString();
 }
 
 bool Notebook::setActivePage(const QString& name) {

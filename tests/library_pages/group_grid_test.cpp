@@ -2,7 +2,7 @@
 #include "core/lang/interface_texts.h"
 #include "library/library_model.h"
 #include "library/pages/group_grid_page.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 #include "pages_fixture.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ TEST(GroupGrid, TilesNewestGroupFirstAndOpeningShowsOnlyThatGroup) {
     });
 
     f.pages->openGroupGrid(GroupKind::Artist);
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookLIB")), u"sort");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookLIB")), u"sort");
     EXPECT_EQ(f.pages->grid()->tiles(), (QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("A")}));
     f.pages->openGroupGrid(GroupKind::Genre);
     EXPECT_EQ(f.pages->grid()->tiles(), (QStringList{QStringLiteral("Jazz"), QStringLiteral("Rock")}));
@@ -47,7 +47,7 @@ TEST(GroupGrid, TilesNewestGroupFirstAndOpeningShowsOnlyThatGroup) {
     f.pages->openGroupGrid(GroupKind::Artist);
     QListView* grid = f.pages->grid()->grid();
     Q_EMIT grid->doubleClicked(grid->model()->index(2, 0)); // "A"
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookLIB")), u"all");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookLIB")), u"all");
     auto* list = f.control<QTableView>("ListMusicshow");
     ASSERT_EQ(list->model()->rowCount(), 2); // the line listed twice shows once
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), u"s1");

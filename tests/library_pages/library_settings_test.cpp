@@ -6,7 +6,7 @@
 #include "library/library_files.h"
 #include "library/library_model.h"
 #include "library/pages/library_settings_page.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 #include "pages_fixture.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST(LibrarySettings, AddedFoldersAreScannedIntoTheSongList) {
     EXPECT_FALSE(f.control<QProgressBar>("ProgressBarScan")->isHidden());
     ASSERT_TRUE(built.wait(20000));
     EXPECT_TRUE(f.control<QProgressBar>("ProgressBarScan")->isHidden());
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookLIB")), u"all");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookLIB")), u"all");
     auto* list = f.control<QTableView>("ListMusicshow");
     ASSERT_EQ(list->model()->rowCount(), 4);
     QStringList paths;
@@ -107,7 +107,7 @@ TEST(LibrarySettings, AddedFoldersAreScannedIntoTheSongList) {
     // The library settings page, as the side panel shows it.
     f.pages->openLibrarySettings();
     QApplication::processEvents();
-    QWidget* parlib = namedPage(f.window.get(), QStringLiteral("NotebookPAR"), QStringLiteral("parlib"));
+    QWidget* parlib = notebookPage(f.window.get(), QStringLiteral("NotebookPAR"), QStringLiteral("parlib"));
     test::PagesFixture::snapshot(parlib, QStringLiteral("library_pages_settings"));
 
     folders->setCurrentRow(0);
@@ -121,7 +121,7 @@ TEST(LibrarySettings, AddedFoldersAreScannedIntoTheSongList) {
     EXPECT_TRUE(readDetectedList(LibraryFile::path(LibraryFile::findFolder())).isEmpty());
     EXPECT_TRUE(readUtf16List(LibraryFile::path(LibraryFile::media())).isEmpty());
     EXPECT_EQ(list->model()->rowCount(), 0);
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookLIB")), u"nofile");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookLIB")), u"nofile");
 }
 
 TEST(NoticePanel, NoFoldersOpensTheSettingsPageAndNewFilesAreAdopted) {
@@ -135,14 +135,14 @@ TEST(NoticePanel, NoFoldersOpensTheSettingsPageAndNewFilesAreAdopted) {
     // The empty-library prompt's link opens the folder settings and leaves the notice up.
     QTest::mouseClick(f.control("Label197"), Qt::LeftButton);
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookPAR")), u"parlib");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookPAR")), u"parlib");
     EXPECT_EQ(f.sidePanelOpened, 1);
-    showNamedPage(f.window.get(), QStringLiteral("NotebookPAR"), QStringLiteral("play"));
+    selectNotebookPage(f.window.get(), QStringLiteral("NotebookPAR"), QStringLiteral("play"));
     EXPECT_EQ(f.control<QLabel>("Label88")->text(), itext(207));
     f.control<QAbstractButton>("Button37")->click();
     EXPECT_TRUE(panel->isHidden());
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookPAR")), u"parlib");
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookmainMEnu")), u"op");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookPAR")), u"parlib");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookmainMEnu")), u"op");
     EXPECT_EQ(f.sidePanelOpened, 2);
 
     // A new file in a watched folder: the notice with its other role; the button adopts it.

@@ -3,7 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "library/library_model.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 #include "library/pages/song_table_model.h"
 #include "pages_fixture.h"
 
@@ -51,7 +51,7 @@ TEST(SongList, ShowsEveryExistingLineOfMediaListInFileOrder) {
     });
     f.control<QAbstractButton>("d4")->click();
 
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookLIB")), u"all");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookLIB")), u"all");
     QTableView* list = f.list();
     ASSERT_EQ(list->model()->rowCount(), 3); // the missing file is skipped, the repeated line kept
     EXPECT_EQ(f.cell(0, SongColumn::Title), u"Yesterday");

@@ -2,7 +2,7 @@
 
 #include "core/lang/interface_texts.h"
 #include "library/library_model.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -181,7 +181,7 @@ void FolderPage::goToDesktop() {
 }
 
 FolderPage* installFolderPage(QMainWindow* window, LibraryModel& model, FolderPageHooks hooks) {
-    QWidget* page = namedPage(window, QStringLiteral("NotebookmainMEnu"), QStringLiteral("folder"));
+    QWidget* page = notebookPage(window, QStringLiteral("NotebookmainMEnu"), QStringLiteral("folder"));
     if (!page)
         return nullptr;
     return new FolderPage(window, page, model, std::move(hooks), window);

@@ -10,7 +10,7 @@
 #include "library/pages/group_grid_page.h"
 #include "library/pages/group_header.h"
 #include "library/pages/library_settings_page.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 #include "library/pages/song_menu.h"
 #include "playlists/playlist_store.h"
 
@@ -48,7 +48,7 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
         model_->loadFolders();
     }
 
-    if (QWidget* all = namedPage(window, kLib, QStringLiteral("all"))) {
+    if (QWidget* all = notebookPage(window, kLib, QStringLiteral("all"))) {
         songs_ = new SongListPage(all, hooks_.playRows, this);
         header_ = new GroupHeader(all);
         header_->setParent(this);
@@ -61,12 +61,12 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
         menuHooks.queueNext = hooks_.queueNext;
         menuHooks.releaseFile = hooks_.releaseFile;
         menuHooks.editTags = hooks_.editTags;
-        if (namedPage(window, kSide, QStringLiteral("addinpl")))
+        if (notebookPage(window, kSide, QStringLiteral("addinpl")))
             menuHooks.addToPlaylist = [this](const QList<PlaylistRow>& lines) { openAddToPlaylist(lines); };
         menu_ = new SongMenu(*songs_, std::move(menuHooks), this);
         connect(songs_, &SongListPage::menuRequested, this, &LibraryPages::popupSongMenu);
     }
-    if (QWidget* addinpl = namedPage(window, kSide, QStringLiteral("addinpl"))) {
+    if (QWidget* addinpl = notebookPage(window, kSide, QStringLiteral("addinpl"))) {
         PlaylistStore* store = hooks_.playlists;
         if (!store) {
             ownStore_ = std::make_unique<PlaylistStore>();
@@ -80,7 +80,7 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
         connect(lib, &QStackedWidget::currentChanged, this, [this] {
             // A group's header belongs to its song list only. Whoever turns from a group's list
             // to the grid (this page's back or the window's) finds the grid of that group.
-            const QString page = shownPageName(window_, kLib);
+            const QString page = activeNotebookPage(window_, kLib);
             if (page == u"sort" && header_ && header_->isOpen())
                 returnToGrid(header_->kind());
             else if (page != u"all")
@@ -96,7 +96,7 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
     if (SpeedButton63 && !hooks_.backAvailable)
         connect(SpeedButton63, &QAbstractButton::clicked, this, &LibraryPages::backFromGroup);
     window->installEventFilter(this);
-    if (QWidget* sort = namedPage(window, kLib, QStringLiteral("sort"))) {
+    if (QWidget* sort = notebookPage(window, kLib, QStringLiteral("sort"))) {
         grid_ = new GroupGridPage(sort, this);
         connect(grid_, &GroupGridPage::groupOpened, this, &LibraryPages::openGroup);
     }
@@ -105,7 +105,7 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
     for (auto [name, kind] : gridButtons)
         if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
             connect(b, &QAbstractButton::clicked, this, [this, kind = kind] { openGroupGrid(kind); });
-    if (QWidget* parlib = namedPage(window, QStringLiteral("NotebookPAR"), QStringLiteral("parlib"))) {
+    if (QWidget* parlib = notebookPage(window, QStringLiteral("NotebookPAR"), QStringLiteral("parlib"))) {
         settingsPage_ = new LibrarySettingsPage(parlib, settings_, *model_, this);
         settingsPage_->setBeforeScan([this] {
             if (Panel75)
@@ -117,7 +117,7 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
             if (model_->folders().isEmpty()) {
                 if (songs_)
                     songs_->showColumns({});
-                showNamedPage(window_, kLib, QStringLiteral("nofile"));
+                selectNotebookPage(window_, kLib, QStringLiteral("nofile"));
             }
         });
     }
@@ -146,8 +146,8 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
     connect(model_, &LibraryModel::folderPageBuilt, this, [this] {
         if (!songs_)
             return;
-        showNamedPage(window_, kMain, QStringLiteral("lib"));
-        showNamedPage(window_, kLib, QStringLiteral("all"));
+        selectNotebookPage(window_, kMain, QStringLiteral("lib"));
+        selectNotebookPage(window_, kLib, QStringLiteral("all"));
         songs_->showColumns(buildAllSongsColumns(model_->folderPageEntries()));
         setHeaderCaption(itext(104));
     });
@@ -164,12 +164,12 @@ void LibraryPages::openAllSongs() {
     if (!songs_)
         return;
     leaveGroup();
-    showNamedPage(window_, kMain, QStringLiteral("lib"));
+    selectNotebookPage(window_, kMain, QStringLiteral("lib"));
     if (model_->folders().isEmpty()) {
-        showNamedPage(window_, kLib, QStringLiteral("nofile"));
+        selectNotebookPage(window_, kLib, QStringLiteral("nofile"));
         songs_->showColumns({});
     } else {
-        showNamedPage(window_, kLib, QStringLiteral("all"));
+        selectNotebookPage(window_, kLib, QStringLiteral("all"));
         songs_->openAllSongs(settings_.parmetr.flag(Setting::StripedRows));
     }
     setHeaderCaption(d4 ? d4->text() : itext(17));
@@ -185,13 +185,13 @@ QString LibraryPages::groupingCaption(GroupKind kind) const {
 void LibraryPages::openGroupGrid(GroupKind kind) {
     if (!grid_)
         return;
-    showNamedPage(window_, kMain, QStringLiteral("lib"));
+    selectNotebookPage(window_, kMain, QStringLiteral("lib"));
     if (model_->folders().isEmpty()) {
-        showNamedPage(window_, kLib, QStringLiteral("nofile"));
+        selectNotebookPage(window_, kLib, QStringLiteral("nofile"));
         return;
     }
     leaveGroup();
-    showNamedPage(window_, kLib, QStringLiteral("sort"));
+    selectNotebookPage(window_, kLib, QStringLiteral("sort"));
     grid_->build(loadAllSongsColumns(), kind);
     gridCaption_ = groupingCaption(kind);
     setHeaderCaption(gridCaption_);
@@ -205,8 +205,8 @@ void LibraryPages::openGroup(GroupKind kind, const QString& name) {
 
 void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns,
                              const QString& caption) {
-    showNamedPage(window_, kMain, QStringLiteral("lib"));
-    showNamedPage(window_, kLib, QStringLiteral("all"));
+    selectNotebookPage(window_, kMain, QStringLiteral("lib"));
+    selectNotebookPage(window_, kLib, QStringLiteral("all"));
     // A group's list is drawn plain; the stored stripes choice stays the user's.
     songs_->setStriped(false);
     songs_->showColumns(columns);
@@ -244,17 +244,17 @@ void LibraryPages::openAlbumsOfArtist(const QString& artist) {
     if (!grid_)
         return;
     leaveGroup();
-    showNamedPage(window_, kMain, QStringLiteral("lib"));
-    showNamedPage(window_, kLib, QStringLiteral("sort"));
+    selectNotebookPage(window_, kMain, QStringLiteral("lib"));
+    selectNotebookPage(window_, kLib, QStringLiteral("sort"));
     grid_->build(filterGroup(loadAllSongsColumns(), GroupKind::Artist, artist), GroupKind::Album);
     gridCaption_ = artist;
     setHeaderCaption(gridCaption_);
 }
 
 bool LibraryPages::backFromGroup() {
-    if (!header_ || !header_->isOpen() || shownPageName(window_, kLib) != u"all")
+    if (!header_ || !header_->isOpen() || activeNotebookPage(window_, kLib) != u"all")
         return false;
-    if (!showNamedPage(window_, kLib, QStringLiteral("sort")))
+    if (!selectNotebookPage(window_, kLib, QStringLiteral("sort")))
         leaveGroup();
     return true;
 }
@@ -305,15 +305,15 @@ void LibraryPages::openAddToPlaylist(const QList<PlaylistRow>& lines) {
     if (!addPage_ || lines.isEmpty())
         return;
     addPage_->start(lines);
-    showNamedPage(window_, kSide, QStringLiteral("addinpl"));
+    selectNotebookPage(window_, kSide, QStringLiteral("addinpl"));
     if (hooks_.openSidePanel)
         hooks_.openSidePanel();
 }
 
 bool LibraryPages::search(const QString& query) {
-    if (shownPageName(window_, kMain) != u"lib")
+    if (activeNotebookPage(window_, kMain) != u"lib")
         return false;
-    const QString page = shownPageName(window_, kLib);
+    const QString page = activeNotebookPage(window_, kLib);
     if (page == u"all" && songs_) {
         songs_->search(query);
         return true;
@@ -373,7 +373,7 @@ bool LibraryPages::eventFilter(QObject* watched, QEvent* event) {
             header_->setCompact(wheel->angleDelta().y() < 0);
     }
     if (watched == Label197 && event->type() == QEvent::MouseButtonRelease) {
-        showNamedPage(window_, kLib, QStringLiteral("all"));
+        selectNotebookPage(window_, kLib, QStringLiteral("all"));
         openLibrarySettings();
         return true;
     }
@@ -381,8 +381,8 @@ bool LibraryPages::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryPages::openLibrarySettings() {
-    showNamedPage(window_, QStringLiteral("NotebookmainMEnu"), QStringLiteral("op"));
-    showNamedPage(window_, QStringLiteral("NotebookPAR"), QStringLiteral("parlib"));
+    selectNotebookPage(window_, QStringLiteral("NotebookmainMEnu"), QStringLiteral("op"));
+    selectNotebookPage(window_, QStringLiteral("NotebookPAR"), QStringLiteral("parlib"));
     if (hooks_.openSidePanel)
         hooks_.openSidePanel();
 }

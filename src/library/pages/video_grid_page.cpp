@@ -5,7 +5,7 @@
 #include "library/library_files.h"
 #include "library/log.h"
 #include "library/pages/file_work.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 #include "library/pages/video_grid_delegate.h"
 #include "library/pages/video_grid_files.h"
 #include "library/pages/video_grid_model.h"
@@ -139,8 +139,8 @@ void VideoGridPage::open() {
     if (auto* close = window_->findChild<QAbstractButton*>(QStringLiteral("SpeedButton27")))
         close->click();
     model_->setPaths({});
-    showNamedPage(window_, QStringLiteral("NotebookLIB"), QStringLiteral("video"));
-    showNamedPage(window_, QStringLiteral("NotebookMAIN"), QStringLiteral("lib"));
+    selectNotebookPage(window_, QStringLiteral("NotebookLIB"), QStringLiteral("video"));
+    selectNotebookPage(window_, QStringLiteral("NotebookMAIN"), QStringLiteral("lib"));
     auto* c2 = window_->findChild<QAbstractButton*>(QStringLiteral("c2"));
     if (auto* caption = window_->findChild<QLabel*>(QStringLiteral("Panel1Caption")))
         caption->setText(c2 && !c2->text().isEmpty() ? c2->text() : itext(18));
@@ -249,7 +249,7 @@ bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 VideoGridPage* installVideoGridPage(QMainWindow* window, VideoPageHooks hooks) {
-    QWidget* page = namedPage(window, QStringLiteral("NotebookLIB"), QStringLiteral("video"));
+    QWidget* page = notebookPage(window, QStringLiteral("NotebookLIB"), QStringLiteral("video"));
     if (!page)
         return nullptr;
     auto* grid = new VideoGridPage(window, page, std::move(hooks), {}, window);

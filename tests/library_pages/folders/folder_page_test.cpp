@@ -5,7 +5,7 @@
 #include "library/library_files.h"
 #include "library/library_model.h"
 #include "library/pages/folder_page.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 #include "pages_fixture.h"
 #include "video_clips.h"
 

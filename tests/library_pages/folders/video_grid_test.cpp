@@ -3,7 +3,7 @@
 // without a picture, playing by a double click, and the menu's copy and delete.
 #include "core/lang/interface_texts.h"
 #include "library/library_files.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 #include "library/pages/video_grid_model.h"
 #include "library/pages/video_grid_page.h"
 #include "library/pages/video_thumb_loader.h"
@@ -95,7 +95,7 @@ TEST(VideoGrid, OpensNewestLineFirstWithPicturesAndPlaceholders) {
     f.writeVideoList({f.clips[0], f.broken, missing, f.clips[1], f.clips[2]});
     f.grid->open();
 
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookLIB")), u"video");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookLIB")), u"video");
     EXPECT_EQ(f.control<QLabel>("Panel1Caption")->text(), itext(18));
     // The last line first; a file that is gone has no tile.
     EXPECT_EQ(f.grid->paths(), (QStringList{f.clips[2], f.clips[1], f.broken, f.clips[0]}));

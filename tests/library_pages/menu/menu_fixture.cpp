@@ -1,7 +1,7 @@
 #include "menu_fixture.h"
 
 #include "library/library_model.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 
 #include <QAbstractButton>
 #include <QItemSelectionModel>
@@ -43,7 +43,7 @@ QAction* MenuFixture::entry(const char* name) const {
 }
 
 QString MenuFixture::libPage() const {
-    return shownPageName(window.get(), QStringLiteral("NotebookLIB"));
+    return activeNotebookPage(window.get(), QStringLiteral("NotebookLIB"));
 }
 
 } // namespace korvex::test

@@ -3,7 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "library/library_files.h"
 #include "library/pages/add_to_playlist.h"
-#include "library/pages/named_page.h"
+#include "core/notebook_pages.h"
 #include "library/pages/song_menu.h"
 #include "menu_fixture.h"
 #include "playlists/playlist_store.h"
@@ -58,7 +58,7 @@ TEST(SongMenu, AddToPlaylistPutsTheSelectedRowsInFrontOfTheChosenPlaylist) {
     f.select({2, 0});
     f.entry("menulibAddToPlaylist")->trigger();
 
-    EXPECT_EQ(shownPageName(f.window.get(), QStringLiteral("NotebookmainMEnu")), u"addinpl");
+    EXPECT_EQ(activeNotebookPage(f.window.get(), QStringLiteral("NotebookmainMEnu")), u"addinpl");
     EXPECT_EQ(f.sidePanelOpened, 1);
     auto* box = f.control<QListWidget>("ListBox35");
     ASSERT_EQ(listNames(box), (QStringList{QStringLiteral("Empty"), QStringLiteral("Road")}));

@@ -1,5 +1,6 @@
-// The frame's notebooks seen from the player: named pages of a QStackedWidget (the page's
-// "notebookPage" property holds its name), found and selected by name.
+// The frame's notebooks seen from the subsystems that fill them, without depending on the
+// shell: a notebook is a QStackedWidget named after its control, and each page carries its name
+// in the property kNotebookPageProperty.
 #pragma once
 #include <QString>
 
@@ -8,8 +9,10 @@ class QWidget;
 
 namespace korvex {
 
+inline constexpr char kNotebookPageProperty[] = "notebookPage";
+
 QStackedWidget* findNotebook(QWidget* root, const QString& name);
-QWidget* notebookPage(QStackedWidget* notebook, const QString& page);
+QWidget* notebookPage(const QStackedWidget* notebook, const QString& page);
 QWidget* notebookPage(QWidget* root, const QString& notebook, const QString& page);
 // False (and nothing changes) when the notebook lacks the page.
 bool selectNotebookPage(QWidget* root, const QString& notebook, const QString& page);

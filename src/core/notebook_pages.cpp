@@ -1,22 +1,18 @@
-#include "player/notebook_pages.h"
+#include "core/notebook_pages.h"
 
 #include <QStackedWidget>
 #include <QVariant>
 
 namespace korvex {
-namespace {
-const char* const kPageName = "notebookPage";
-}
-
 QStackedWidget* findNotebook(QWidget* root, const QString& name) {
     return root ? root->findChild<QStackedWidget*>(name) : nullptr;
 }
 
-QWidget* notebookPage(QStackedWidget* nb, const QString& page) {
+QWidget* notebookPage(const QStackedWidget* nb, const QString& page) {
     if (!nb)
         return nullptr;
     for (int i = 0; i < nb->count(); ++i)
-        if (nb->widget(i)->property(kPageName).toString() == page)
+        if (nb->widget(i)->property(kNotebookPageProperty).toString() == page)
             return nb->widget(i);
     return nullptr;
 }
@@ -36,11 +32,11 @@ bool selectNotebookPage(QWidget* root, const QString& notebook, const QString& p
 
 QString activeNotebookPage(QWidget* root, const QString& notebook) {
     QStackedWidget* nb = findNotebook(root, notebook);
-    return nb && nb->currentWidget() ? nb->currentWidget()->property(kPageName).toString() : QString();
+    return nb && nb->currentWidget() ? nb->currentWidget()->property(kNotebookPageProperty).toString() : QString();
 }
 
 QWidget* addNotebookPage(QStackedWidget* nb, const QString& page, QWidget* widget) {
-    widget->setProperty(kPageName, page);
+    widget->setProperty(kNotebookPageProperty, page);
     if (widget->objectName().isEmpty())
         widget->setObjectName(nb->objectName() + QLatin1Char('.') + page);
     nb->addWidget(widget);
