@@ -4,6 +4,7 @@
 // 50 ms budget. Usage: ui_stall [--repeat N] [audio files...] (no files: generated tones).
 // The audio output is the null output in real time unless KORVEX_AUDIO_OUTPUT says otherwise.
 #include "core/program_folder.h"
+#include "engine/audio/encode/encoder.h"
 #include "engine/audio_library.h"
 #include "engine/bass_simple.h"
 #include "player/install_player.h"
@@ -53,31 +54,16 @@ void copyShippedData(const QString& to) {
 void writeTone(const QString& path, double hz, double seconds) {
     const int rate = 44100;
     const int frames = static_cast<int>(seconds * rate);
-    QByteArray data(frames * 4, Qt::Uninitialized);
-    auto* out = reinterpret_cast<std::int16_t*>(data.data());
+    std::vector<float> samples(static_cast<std::size_t>(frames) * 2);
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / rate;
-        const auto v = static_cast<std::int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * hz * t * (1.0 + t / 20.0))));
-        out[2 * i] = v;
-        out[2 * i + 1] = v;
+        samples[2 * static_cast<std::size_t>(i)] = samples[2 * static_cast<std::size_t>(i) + 1] =
+            static_cast<float>(12000.0 / 32767.0 * std::sin(2.0 * M_PI * hz * t * (1.0 + t / 20.0)));
     }
-    QByteArray head("RIFF");
-    const auto u32 = [&head](std::uint32_t v) { head.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&head](std::uint16_t v) { head.append(reinterpret_cast<const char*>(&v), 2); };
-    u32(static_cast<std::uint32_t>(36 + data.size()));
-    head.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(rate);
-    u32(rate * 4);
-    u16(4);
-    u16(16);
-    head.append("data");
-    u32(static_cast<std::uint32_t>(data.size()));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(head + data);
+    const auto wav = audio::makeWavEncoder();
+    if (wav->open(QFile::encodeName(path).toStdString(), rate, 2))
+        wav->write(samples.data(), frames);
+    wav->close();
 }
 
 // Press, move in steps and release on a seek bar, as a hand would.

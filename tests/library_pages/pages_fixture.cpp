@@ -2,9 +2,9 @@
 
 #include "core/lang/interface_texts.h"
 #include "core/lang/text_table.h"
+#include "engine/audio/encode/encoder.h"
 #include "library/library_files.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace korvex::test {
 namespace {
@@ -53,20 +55,12 @@ W* named(W* w, const char* name) {
 
 bool writeWav(const QString& path, int frames) {
     QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    const std::vector<float> silence(static_cast<std::size_t>(frames), 0.0f);
+    const auto wav = audio::makeWavEncoder();
+    if (!wav->open(QFile::encodeName(path).toStdString(), 8000, 1))
         return false;
-    QDataStream out(&f);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 dataBytes = static_cast<quint32>(frames) * 2;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataBytes);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataBytes;
-    f.write(QByteArray(static_cast<int>(dataBytes), '\0'));
-    return f.error() == QFile::NoError;
+    const bool written = wav->write(silence.data(), frames);
+    return wav->close() && written;
 }
 
 QString entryLine(const QString& title, const QString& artist, const QString& album, const QString& path,

@@ -1,5 +1,6 @@
 #include "player_fixture.h"
 
+#include "engine/audio/encode/encoder.h"
 #include "engine/bass_simple.h"
 #include "playlists/hand_in.h"
 
@@ -8,37 +9,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace korvex::test {
 
 void writeTone(const QString& path, double hz, double seconds, double amplitude, int rate) {
     const int frames = static_cast<int>(seconds * rate);
-    QByteArray data;
-    data.resize(frames * 4);
-    auto* out = reinterpret_cast<std::int16_t*>(data.data());
-    for (int i = 0; i < frames; ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * i / rate)));
-        out[2 * i] = v;
-        out[2 * i + 1] = v;
-    }
-    QByteArray head;
-    const auto u32 = [&head](std::uint32_t v) { head.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&head](std::uint16_t v) { head.append(reinterpret_cast<const char*>(&v), 2); };
-    head.append("RIFF");
-    u32(static_cast<std::uint32_t>(36 + data.size()));
-    head.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate * 4));
-    u16(4);
-    u16(16);
-    head.append("data");
-    u32(static_cast<std::uint32_t>(data.size()));
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(head + data);
+    std::vector<float> samples(static_cast<std::size_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i)
+        samples[2 * static_cast<std::size_t>(i)] = samples[2 * static_cast<std::size_t>(i) + 1] =
+            static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * i / rate));
+    const auto wav = audio::makeWavEncoder();
+    if (wav->open(QFile::encodeName(path).toStdString(), rate, 2))
+        wav->write(samples.data(), frames);
+    wav->close();
 }
 
 WavData readWav(const QString& path) {
