@@ -1,8 +1,8 @@
 #include "library/pages/folder_page.h"
 
 #include "core/lang/interface_texts.h"
-#include "library/library_model.h"
 #include "core/notebook_pages.h"
+#include "library/library_model.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,7 +24,7 @@ namespace korvex {
 
 FolderPage::FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model,
                        FolderPageHooks hooks, QObject* parent)
-    : QObject(parent), window_(window), model_(model), hooks_(std::move(hooks)) {
+    : QObject(parent), window_(window), page_(page), model_(model), hooks_(std::move(hooks)) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(8, 6, 8, 8);
     col->setSpacing(6);
@@ -41,7 +41,6 @@ FolderPage::FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model,
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setReadOnly(true);
-    folders_->setRootPath(QDir::rootPath());
     ShellTreeView1 = new QTreeView(page);
     ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
     ShellTreeView1->setModel(folders_);
@@ -84,15 +83,27 @@ FolderPage::FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model,
     if (auto* fullScan = window_->findChild<QAbstractButton*>(QStringLiteral("Button4")))
         connect(fullScan, &QAbstractButton::pressed, this, &FolderPage::close);
 
+    // The tree starts reading the disk when the page is first shown, not at the player's start.
+    page_->installEventFilter(this);
+}
+
+void FolderPage::startBrowsing() {
+    if (browsing_)
+        return;
+    browsing_ = true;
+    folders_->setRootPath(QDir::rootPath());
     selectFolder(QDir::homePath());
 }
 
 QString FolderPage::selectedFolder() const {
+    if (!browsing_)
+        return QDir::homePath(); // where the tree opens
     const QModelIndex current = ShellTreeView1->currentIndex();
     return current.isValid() ? folders_->filePath(current) : QString();
 }
 
 bool FolderPage::selectFolder(const QString& folder) {
+    startBrowsing();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     const QModelIndex index =
@@ -125,6 +136,8 @@ void FolderPage::keepChoiceInView() {
 }
 
 bool FolderPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_ && event->type() == QEvent::Show)
+        startBrowsing();
     if (watched == ShellTreeView1->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
         keepInView_.clear();

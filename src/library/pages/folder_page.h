@@ -55,11 +55,14 @@ protected:
 private:
     void folderScanBuilt();
     void keepChoiceInView();
+    void startBrowsing();
 
     QMainWindow* window_;
+    QWidget* page_;
     LibraryModel& model_;
     FolderPageHooks hooks_;
     QFileSystemModel* folders_ = nullptr;
+    bool browsing_ = false;
     // While the tree still reads the chosen folder's parents, their rows move; the choice is
     // kept in view until the user takes over or a few seconds have passed.
     QString keepInView_;
