@@ -39,8 +39,8 @@ QToolButton[accent="true"]:hover { background: #6a9dff; }
 #SplitView1 { background: #1f242d; border-right: 1px solid #0e1014; }
 #Panel108 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2b4a8a, stop:1 #1f242d); }
 #Panel108Title { color: #ffffff; font-size: 20px; font-weight: 700; }
-#SpeedButton75 { color: #c9d1de; text-align: left; padding-left: 10px; }
-#SplitView1 QLabel, #SplitView1 QCheckBox, #SplitView1 QRadioButton { color: #d5dbe5; }
+#SplitView1 QLabel, #SplitView1 QCheckBox, #SplitView1 QRadioButton, #SplitView1 QToolButton { color: #d5dbe5; }
+#SplitView1 #SpeedButton75 { color: #c9d1de; text-align: left; padding-left: 10px; }
 #SplitView1 QListWidget, #SplitView1 QListView, #SplitView1 QTreeView, #SplitView1 QLineEdit,
 #SplitView1 QSpinBox, #SplitView1 QComboBox { background: #2a303b; color: #e8ecf2;
     border: 1px solid #3a4150; border-radius: 4px; selection-background-color: @accent; }
