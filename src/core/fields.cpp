@@ -24,9 +24,19 @@ QStringList SplitFields(const QString& line, QChar separator) {
     return SplitFields(line, QString(separator));
 }
 
+QString StripLineBreaks(QString value) {
+    value.remove(u'\r');
+    value.remove(u'\n');
+    return value;
+}
+
+bool HoldsLineBreak(const QString& value) {
+    return value.contains(u'\r') || value.contains(u'\n');
+}
+
 QString StripBar(QString value) {
     value.remove(u'|');
-    return value;
+    return StripLineBreaks(std::move(value));
 }
 
 QString JoinFields(const QStringList& values) {

@@ -10,9 +10,16 @@ namespace korvex {
 QStringList SplitFields(const QString& line, QChar separator = u'|');
 QStringList SplitFields(const QString& line, const QString& separator);
 
-// Deletes every "|" from a value that is about to be joined into a "|" line.
+// Deletes CR and LF from a value that is about to become part of one line of a list: a line
+// break inside it would split the line in two.
+QString StripLineBreaks(QString value);
+// Whether a value holds a CR or LF. A path that does cannot be stored in a line list.
+bool HoldsLineBreak(const QString& value);
+
+// Deletes every "|" and every line break from a value that is about to be joined into a "|"
+// line.
 QString StripBar(QString value);
-// Joins values with "|" after deleting "|" from each.
+// Joins values with "|" after deleting "|" and line breaks from each.
 QString JoinFields(const QStringList& values);
 
 // Seconds to "m:s", neither padded: 185 -> "3:5", 3600 -> "60:0".

@@ -1,5 +1,8 @@
 #include "library/folder_scan.h"
 
+#include "core/fields.h"
+#include "library/log.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -26,6 +29,15 @@ void walk(const QString& folder, QStringList& out, QSet<QString>& seen,
     }
 }
 
+// A line break in a file name would split its line in every list the library writes, and
+// the path read back would be another one: such a file is left out, and said so.
+bool storable(const QString& path) {
+    if (!HoldsLineBreak(path))
+        return true;
+    qCWarning(lcLibrary) << "left out of the library, its name holds a line break:" << path;
+    return false;
+}
+
 bool isMp4Exactly(const QString& ext) {
     return ext == QLatin1String(".mp4") || ext == QLatin1String(".MP4");
 }
@@ -44,7 +56,7 @@ void scanFolderFile(const QString& path, const FileTypeTests& tests, ScanLists& 
     const QString ext = fileExtension(path);
     if (importM3u && ext == QLatin1String(".m3u"))
         importM3u(path);
-    if (!tests.allcheckfileext(path))
+    if (!tests.allcheckfileext(path) || !storable(path))
         return;
     lists.listALL.append(path);
     if (tests.BassCheckFileExt(path)) {
@@ -62,7 +74,7 @@ void RescanState::rebuildSets() {
 }
 
 bool rescanFolderFile(const QString& path, const FileTypeTests& tests, RescanState& s) {
-    if (!tests.allcheckfileext(path))
+    if (!tests.allcheckfileext(path) || !storable(path))
         return false;
     if (!s.inAll.contains(path)) {
         s.inAll.insert(path);

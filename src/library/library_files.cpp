@@ -69,7 +69,8 @@ QString makeLibraryEntry(const QString& path, const TBassTagStruct* tags, const 
         artist = album = genre = year = unknown;
         duration = VKtime(0);
     }
-    // The path is stored unchanged; every other field loses its "|".
+    // The path is stored unchanged (a scan leaves out paths with line breaks); every other
+    // field loses its "|" and its line breaks.
     return StripBar(title) + u'|' + StripBar(artist) + u'|' + StripBar(album) + u'|' +
            StripBar(genre) + u'|' + StripBar(year) + u'|' + path + u'|' + duration;
 }

@@ -1,6 +1,8 @@
 #include "playlists/m3u_list.h"
 
+#include "core/fields.h"
 #include "core/text_file.h"
+#include "playlists/log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +36,13 @@ bool TM3UList::SaveToFile(const QString& fileName, QString* error) {
     temp_.append(QStringLiteral("#EXTM3U"));
     const QString m3uPath = QFileInfo(fileName).absoluteFilePath();
     for (int i = 0; i < count(); ++i) {
-        temp_.append(QStringLiteral("#EXTINF:") + durations_[i] + u',' + titles_[i]);
+        if (HoldsLineBreak(files_[i])) {
+            qCWarning(lcPlaylists) << "not stored in the M3U list, its path holds a line break:"
+                                   << files_[i];
+            continue;
+        }
+        temp_.append(QStringLiteral("#EXTINF:") + StripLineBreaks(durations_[i]) + u',' +
+                     StripLineBreaks(titles_[i]));
         // A file that is missing now (an unplugged drive) keeps its path: dropping it would
         // lose the entry for good.
         temp_.append(RelativeM3UPath(m3uPath, files_[i]));

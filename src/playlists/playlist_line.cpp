@@ -1,6 +1,7 @@
 #include "playlists/playlist_line.h"
 
 #include "core/fields.h"
+#include "playlists/log.h"
 
 namespace korvex {
 
@@ -42,8 +43,14 @@ QList<PlaylistRow> rowsFromLines(const QStringList& lines) {
 QStringList linesFromRows(const QList<PlaylistRow>& rows) {
     QStringList lines;
     lines.reserve(rows.size());
-    for (const PlaylistRow& row : rows)
+    for (const PlaylistRow& row : rows) {
+        if (HoldsLineBreak(row.path)) {
+            qCWarning(lcPlaylists) << "not stored in the playlist, its path holds a line break:"
+                                   << row.path;
+            continue;
+        }
         lines.append(row.toLine());
+    }
     return lines;
 }
 
@@ -74,7 +81,7 @@ PlaylistRow videoDialogRow(const QString& path) {
 }
 
 QString vkPlaylistLine(const QString& title, const QString& artist, const QString& url) {
-    return JoinFields({title, artist}) + u'|' + url;
+    return JoinFields({title, artist}) + u'|' + StripLineBreaks(url);
 }
 
 } // namespace korvex

@@ -20,13 +20,15 @@ struct PlaylistRow {
     // path (a path may hold "|"); three fields are an entry of the VK list (title, artist,
     // address); a single field is a bare path. Other counts fill the fields in order.
     static PlaylistRow fromLine(const QString& line);
-    // The seven-field line; "|" is deleted from the six text fields, the path is kept whole.
+    // The seven-field line; "|" and line breaks are deleted from the six text fields, the path
+    // is kept whole.
     QString toLine() const;
 
     bool operator==(const PlaylistRow&) const = default;
 };
 
 QList<PlaylistRow> rowsFromLines(const QStringList& lines);   // blank lines are skipped
+// A row whose path holds a line break is left out (logged): no line could hold it.
 QStringList linesFromRows(const QList<PlaylistRow>& rows);
 
 // The file name of a path with its extension, and without its last extension.

@@ -31,6 +31,24 @@ TEST(Fields, JoinDeletesTheSeparatorFromValues) {
     EXPECT_EQ(SplitFields(JoinFields({QStringLiteral("x|y"), QStringLiteral("z")})).size(), 2);
 }
 
+TEST(Fields, JoinDeletesLineBreaksFromValues) {
+    const struct {
+        QString value;
+        QString stripped;
+    } cases[] = {
+        {QStringLiteral("A\nB"), QStringLiteral("AB")},
+        {QStringLiteral("A\r\nB"), QStringLiteral("AB")},
+        {QStringLiteral("\rA|B\n"), QStringLiteral("AB")},
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StripBar(c.value), c.stripped) << c.value.toStdString();
+        EXPECT_EQ(JoinFields({c.value, c.value}), c.stripped + u'|' + c.stripped);
+    }
+    EXPECT_TRUE(HoldsLineBreak(QStringLiteral("/m/a\rb.mp3")));
+    EXPECT_FALSE(HoldsLineBreak(QStringLiteral("/m/a|b.mp3")));
+}
+
 TEST(Fields, VKtime) {
     const std::pair<int, const char*> cases[] = {
         {185, "3:5"}, {3600, "60:0"}, {0, "0:0"}, {60, "1:0"}, {59, "0:59"}, {7325, "122:5"}};

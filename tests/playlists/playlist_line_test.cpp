@@ -1,3 +1,4 @@
+#include "core/text_codec.h"
 #include "playlists/playlist_features.h"
 #include "playlists/playlist_line.h"
 
@@ -34,6 +35,21 @@ TEST(PlaylistLine, WritesSevenFieldsWithoutStrayBars) {
     EXPECT_EQ(row.toLine(), QStringLiteral("AB|C|D|E|F|1:2|/p/x|y.mp3"));
     EXPECT_EQ(PlaylistRow::fromLine(row.toLine()).path, QStringLiteral("/p/x|y.mp3"));
     EXPECT_EQ(rowsFromLines({QStringLiteral(""), QStringLiteral("  "), row.toLine()}).size(), 1);
+}
+
+TEST(PlaylistLine, LineBreaksNeverSplitARow) {
+    // Tags with line breaks lose them; a path with one cannot be stored and is left out.
+    const QList<PlaylistRow> rows = {R("Two\nLines", "A\r\nB", "Al", "G", "Y", "1:2", "/m/a.mp3"),
+                                     R("T", "A", "Al", "G", "Y", "1:0", "/m/bad\nname.mp3"),
+                                     R("Last", "A", "Al", "G", "Y", "0:5", "/m/z.mp3")};
+    const QStringList lines = linesFromRows(rows);
+    ASSERT_EQ(lines.size(), 2);
+    const QList<PlaylistRow> back = rowsFromLines(splitLines(joinLines(lines)));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0], R("TwoLines", "AB", "Al", "G", "Y", "1:2", "/m/a.mp3"));
+    EXPECT_EQ(back[1].path, QStringLiteral("/m/z.mp3"));
+    EXPECT_EQ(vkPlaylistLine(QStringLiteral("S\r"), QStringLiteral("B\n"), QStringLiteral("https://u\n")),
+              QStringLiteral("S|B|https://u"));
 }
 
 TEST(PlaylistLine, VariantsOfStreamsAndVideos) {
