@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace korvex {
 
 struct LibraryModel::Job {
@@ -30,6 +32,48 @@ QStringList buildEntryLines(const QStringList& paths, const QString& unknown,
         lines.append(makeLibraryEntry(paths[i], r.format != FormatNone ? &r.tags : nullptr, unknown));
     }
     return lines;
+}
+
+bool isUnderFolder(const QString& path, const QString& folder) {
+    const QString root = QDir::cleanPath(folder);
+    return path.size() > root.size() && path.startsWith(root) &&
+           (path.at(root.size()) == u'/' || root.endsWith(u'/'));
+}
+
+namespace {
+bool underAny(const QString& path, const QStringList& folders) {
+    return std::any_of(folders.cbegin(), folders.cend(),
+                       [&path](const QString& f) { return isUnderFolder(path, f); });
+}
+} // namespace
+
+void keepEntriesUnder(const QStringList& absentFolders, QStringList& entries, ScanLists& lists) {
+    QSet<QString> inAll(lists.listALL.cbegin(), lists.listALL.cend());
+    QSet<QString> inMedia;
+    for (const QString& line : std::as_const(entries))
+        inMedia.insert(entryPath(line));
+    for (const QString& line : readUtf16List(LibraryFile::path(LibraryFile::media()))) {
+        const QString path = entryPath(line);
+        if (path.isEmpty() || !underAny(path, absentFolders) || inMedia.contains(path))
+            continue;
+        inMedia.insert(path);
+        entries.append(line);
+        if (!inAll.contains(path)) {
+            inAll.insert(path);
+            lists.listALL.append(path);
+        }
+    }
+    QSet<QString> inVideo(lists.Videolist.cbegin(), lists.Videolist.cend());
+    for (const QString& path : readUtf16List(LibraryFile::path(LibraryFile::video()))) {
+        if (path.isEmpty() || !underAny(path, absentFolders) || inVideo.contains(path))
+            continue;
+        inVideo.insert(path);
+        lists.Videolist.append(path);
+        if (!inAll.contains(path)) {
+            inAll.insert(path);
+            lists.listALL.append(path);
+        }
+    }
 }
 
 LibraryModel::LibraryModel(QObject* parent) : QObject(parent) {
@@ -209,7 +253,7 @@ bool LibraryModel::ScanLibrary(const QString& browsedFolder) {
     const bool folderPage = !browsedFolder.isEmpty();
     lists_ = {};
     Q_EMIT listsChanged();
-    QStringList roots;
+    QStringList roots, absent;
     if (folderPage) {
         if (QFileInfo(browsedFolder).isDir())
             roots.append(browsedFolder);
@@ -217,6 +261,11 @@ bool LibraryModel::ScanLibrary(const QString& browsedFolder) {
         for (const QString& f : folders_)
             if (QFileInfo(f).isDir())
                 roots.append(f);
+        // A library folder that is not there now (a drive taken out, a share not mounted)
+        // keeps its entries: rebuilding from what can be seen would drop them for good.
+        for (const QString& f : std::as_const(allFolders_))
+            if (!QFileInfo(f).isDir())
+                absent.append(f);
     }
 
     struct Result {
@@ -240,6 +289,9 @@ bool LibraryModel::ScanLibrary(const QString& browsedFolder) {
                 for (const QString& file : walkFolder(root, &cancel))
                     scanFolderFile(file, tests, res->lists, m3uHook);
             res->entries = buildEntryLines(res->lists.musicall, unknown, progress, &cancel);
+            if (!folderPage && !cancel && !absent.isEmpty()) {
+                keepEntriesUnder(absent, res->entries, res->lists);
+            }
             if (!folderPage && !cancel) {
                 // A full scan rebuilds the library from empty: every file found once, no
                 // second copy of the lines the library already had.

@@ -172,6 +172,67 @@ TEST_F(LibraryModelTest, WatchedRescanAnnouncesAndAdoptionAppends) {
     EXPECT_TRUE(model.musicall().isEmpty());
 }
 
+TEST_F(LibraryModelTest, LineBreaksInTagsOrNamesNeverSplitAnEntry) {
+    ASSERT_TRUE(makeTone(in(QStringLiteral("tagged.mp3")), 1.0,
+                         {QStringLiteral("-metadata"), QStringLiteral("title=Line\nBreak"),
+                          QStringLiteral("-metadata"), QStringLiteral("artist=A\r\nB")}));
+    // No line can hold this path: the file is left out rather than stored broken.
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("bad\nname.wav")), test::pcmWav(8000, 8000)));
+    ASSERT_TRUE(model.addFolder(lib));
+    QSignalSpy built(&model, &LibraryModel::libraryBuilt);
+    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(built.wait(60000));
+    const QStringList lines = readUtf16List(data(LibraryFile::media()));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'/').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("LineBreak|AB|Unknown|Unknown|Unknown|%1|0:1")
+                            .arg(in(QStringLiteral("tagged.mp3"))));
+    EXPECT_EQ(model.listALL(), QStringList{in(QStringLiteral("tagged.mp3"))});
+
+    // Read back, the entry is the same file: a rescan has nothing new to announce.
+    QSignalSpy notice(&model, &LibraryModel::noticeChanged);
+    model.onWatchedChange(lib, QStringLiteral("tagged.mp3"), true);
+    model.onWatchedChange(lib, QStringLiteral("bad\nname.wav"), true);
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
+    EXPECT_TRUE(notice.isEmpty());
+    EXPECT_TRUE(model.musicall().isEmpty());
+}
+
+TEST_F(LibraryModelTest, ScanWhileADriveIsOutKeepsItsEntries) {
+    // A plug-in claims ".mp4", so the drive holds a video as well as a song.
+    model.setFileTypes(FileTypeTests(FileTypePatterns::build({QStringLiteral("*.mp4")})));
+    const QString drive = home.file(QStringLiteral("drive"));
+    const QString song = drive + QStringLiteral("/d.wav"), clip = drive + QStringLiteral("/v.mp4");
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("a.wav")), test::pcmWav(8000, 8000)));
+    ASSERT_TRUE(writeBytes(song, test::pcmWav(8000, 8000)));
+    ASSERT_TRUE(writeBytes(clip, QByteArray(100, 'v')));
+    ASSERT_TRUE(model.addFolder(lib));
+    ASSERT_TRUE(model.addFolder(drive));
+    QSignalSpy built(&model, &LibraryModel::libraryBuilt);
+    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(built.wait(60000));
+    const QStringList before = readUtf16List(data(LibraryFile::media()));
+    ASSERT_EQ(mediaPaths(), (QStringList{in(QStringLiteral("a.wav")), song}));
+    ASSERT_EQ(readUtf16List(data(LibraryFile::video())), QStringList{clip});
+
+    // The drive is taken out and a song is added elsewhere: the scan keeps the drive's lines.
+    ASSERT_TRUE(QDir().rename(drive, drive + QStringLiteral("-out")));
+    ASSERT_TRUE(writeBytes(in(QStringLiteral("b.wav")), test::pcmWav(8000, 8000)));
+    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(built.wait(60000));
+    const QStringList lines = readUtf16List(data(LibraryFile::media()));
+    EXPECT_EQ(mediaPaths(), (QStringList{in(QStringLiteral("a.wav")), in(QStringLiteral("b.wav")), song}));
+    EXPECT_EQ(lines.value(2), before.value(1));
+    EXPECT_EQ(readUtf16List(data(LibraryFile::video())), QStringList{clip});
+    EXPECT_EQ(model.Videolist(), QStringList{clip});
+
+    // Back in, its files are found again, once.
+    ASSERT_TRUE(QDir().rename(drive + QStringLiteral("-out"), drive));
+    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(built.wait(60000));
+    EXPECT_EQ(mediaPaths(), (QStringList{in(QStringLiteral("a.wav")), in(QStringLiteral("b.wav")), song}));
+    EXPECT_EQ(readUtf16List(data(LibraryFile::video())), QStringList{clip});
+}
+
 TEST_F(LibraryModelTest, FolderListAndClearing) {
     const QString a = home.file(QStringLiteral("A")), b = home.file(QStringLiteral("B"));
     QDir().mkpath(a);

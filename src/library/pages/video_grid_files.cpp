@@ -17,9 +17,12 @@ QStringList videoGridPaths(const QStringList& videoListLines) {
     return out;
 }
 
-bool writeVideoListFromGrid(const QStringList& gridPaths) {
-    QStringList lines(gridPaths.crbegin(), gridPaths.crend());
-    return writeUtf16List(LibraryFile::path(LibraryFile::video()), lines);
+bool removeFromVideoList(const QString& deletedPath) {
+    const QString file = LibraryFile::path(LibraryFile::video());
+    QStringList lines = readUtf16List(file);
+    if (lines.removeAll(deletedPath) == 0)
+        return true;
+    return writeUtf16List(file, lines);
 }
 
 } // namespace korvex

@@ -229,7 +229,7 @@ void VideoGridPage::deleteSelected() {
         return;
     model_->removeTile(row);
     const bool folderPage = hooks_.folderPageOpen && hooks_.folderPageOpen();
-    if (!folderPage && !writeVideoListFromGrid(model_->paths()))
+    if (!folderPage && !removeFromVideoList(path))
         qCWarning(lcLibrary) << "video.list could not be rewritten after a delete";
 }
 

@@ -151,7 +151,9 @@ TEST(VideoGrid, DoubleClickPlaysTheGridFromTheChosenFile) {
 
 TEST(VideoGrid, DeleteAsksStopsTheFileAndRewritesTheList) {
     VideoGridFixture f;
-    f.writeVideoList(f.clips);
+    // A video on a drive that is out: no tile, but its line survives every delete.
+    const QString unplugged = QStringLiteral("/media/korvex-test-unplugged/clip.mp4");
+    f.writeVideoList(QStringList{unplugged} + f.clips);
     f.grid->open();
     f.grid->selectRow(1); // b.mp4
 
@@ -165,14 +167,14 @@ TEST(VideoGrid, DeleteAsksStopsTheFileAndRewritesTheList) {
     EXPECT_FALSE(QFileInfo::exists(f.clips[1]));
     EXPECT_EQ(f.released, QStringList{f.clips[1]});
     EXPECT_EQ(f.grid->paths(), (QStringList{f.clips[2], f.clips[0]}));
-    EXPECT_EQ(f.videoList(), (QStringList{f.clips[0], f.clips[2]}));
+    EXPECT_EQ(f.videoList(), (QStringList{unplugged, f.clips[0], f.clips[2]}));
 
     // A read-only file goes too.
     f.grid->selectRow(0);
     QFile::setPermissions(f.clips[2], QFileDevice::ReadOwner);
     f.grid->deleteSelected();
     EXPECT_FALSE(QFileInfo::exists(f.clips[2]));
-    EXPECT_EQ(f.videoList(), QStringList{f.clips[0]});
+    EXPECT_EQ(f.videoList(), (QStringList{unplugged, f.clips[0]}));
 }
 
 TEST(VideoGrid, CopyPutsTheFileInTheChosenFolderAndReportsAFailure) {
