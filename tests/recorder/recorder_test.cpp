@@ -3,15 +3,20 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/encode/encoder.h"
 #include "engine/bass_simple_fx.h"
+#include "radio/recorder/recording_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace korvex;
@@ -59,7 +64,58 @@ void runEvents(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
+
+TEST(Recorder, ATakenNameGetsANumberAndNothingIsWrittenOver) {
+    AudioLayer layer;
+    ASSERT_TRUE(layer.ok) << audio::outputError();
+    std::atomic<long long> produced{0};
+    const audio::Handle stream = counterStream(produced);
+    ASSERT_TRUE(audio::channelPlay(stream, false));
+    QTemporaryDir dir;
+    TBassSimpleRec rec;
+    // Each file is closed once the next has sound in it: the writer works in order.
+    const auto record = [&](const QString& title) {
+        const QString asked = titleRecordingPath(dir.path(), title, TBassSimpleRec::AcmWav);
+        rec.StopRecord();
+        EXPECT_TRUE(rec.StartRecordByBass(stream, true, asked, TBassSimpleRec::AcmWav));
+        const QString file = rec.fileName();
+        EXPECT_TRUE(waitUntil([&] { return QFile(file).size() > 4000; }, 10000)) << file.toStdString();
+        return QFileInfo(file).fileName();
+    };
+
+    // "Song A", an advert, "Song A" again.
+    EXPECT_EQ(record(QStringLiteral("Song A")), QStringLiteral("Song A.wav"));
+    EXPECT_EQ(record(QStringLiteral("Advert")), QStringLiteral("Advert.wav"));
+    const QByteArray first = readAll(dir.filePath(QStringLiteral("Song A.wav")));
+    EXPECT_EQ(record(QStringLiteral("Song A")), QStringLiteral("Song A (2).wav"));
+    EXPECT_EQ(record(QStringLiteral("Song A")), QStringLiteral("Song A (3).wav"));
+    // Two titles that make the same file name.
+    EXPECT_EQ(record(QStringLiteral("a/b")), QStringLiteral("a_b.wav"));
+    EXPECT_EQ(record(QStringLiteral("a?b")), QStringLiteral("a_b (2).wav"));
+    // A link planted at the name is not followed.
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere.wav")),
+                            dir.filePath(QStringLiteral("Planted.wav"))));
+    EXPECT_EQ(record(QStringLiteral("Planted")), QStringLiteral("Planted (2).wav"));
+    rec.StopRecord();
+    runEvents(100);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere.wav"))));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Song A.wav"))), first);
+    audio::streamFree(stream);
+}
 
 TEST(Recorder, ConsecutiveFilesJoinWithoutGapOrOverlap) {
     AudioLayer layer;
@@ -142,6 +198,31 @@ TEST(Recorder, FreeingTheChannelEndsTheRecording) {
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(rec.Recording());
     EXPECT_GT(QFile(path).size(), 1000);
+}
+
+TEST(Recorder, AChannelFreedWhileTheRecorderGoesAwayTouchesNothingOfIt) {
+    // The freed notice comes on the notification thread while the UI thread may be deleting
+    // the recorder; a race here is what the thread sanitizer run looks for.
+    AudioLayer layer;
+    ASSERT_TRUE(layer.ok) << audio::outputError();
+    QTemporaryDir dir;
+    for (int round = 0; round < 16; ++round) {
+        std::atomic<long long> produced{0};
+        const audio::Handle stream = counterStream(produced);
+        ASSERT_TRUE(audio::channelPlay(stream, false));
+        auto rec = std::make_unique<TBassSimpleRec>();
+        QSignalSpy ended(rec.get(), &TBassSimpleRec::recordingEnded);
+        ASSERT_TRUE(rec->StartRecordByBass(stream, true, dir.filePath(QStringLiteral("%1.mp3").arg(round)), 1));
+        std::thread freer([stream] { audio::streamFree(stream); });
+        if (round % 2 == 1)
+            rec.reset();
+        freer.join();
+        if (rec) {
+            EXPECT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000)) << round;
+            EXPECT_FALSE(rec->Recording());
+        }
+        runEvents(20); // a notice for a recorder that is gone arrives and is dropped
+    }
 }
 
 TEST(Recorder, RecordsThePlayersChannel) {

@@ -51,3 +51,18 @@ TEST(RecordingNames, AddressTitles) {
     EXPECT_TRUE(titleIsAddress(QStringLiteral("https://x")));
     EXPECT_FALSE(titleIsAddress(QStringLiteral("Band - http")));
 }
+
+TEST(RecordingNames, NumberedNamesGoBeforeTheExtension) {
+    const struct {
+        const char* path;
+        int n;
+        const char* numbered;
+    } cases[] = {
+        {"/r/Song A.mp3", 1, "/r/Song A.mp3"},
+        {"/r/Song A.mp3", 2, "/r/Song A (2).mp3"},
+        {"/r/Song A.mp3", 12, "/r/Song A (12).mp3"},
+        {"/r.d/noext", 3, "/r.d/noext (3)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numberedRecordingPath(QString::fromUtf8(c.path), c.n), QString::fromUtf8(c.numbered));
+}

@@ -5,10 +5,14 @@
 #include "engine/bass_simple_fx.h"
 #include "engine/audio/encode/encoder.h"
 #include "radio/recorder/recorder_session.h"
+#include "radio/recorder/recording_names.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
+
+#include <cerrno>
 
 Q_LOGGING_CATEGORY(lcRecorder, "korvex.recorder")
 
@@ -17,6 +21,9 @@ namespace korvex {
 const QString TBassSimpleRec::kMessageHead = QStringLiteral("Recording devices are not found");
 
 namespace {
+// A folder holding this many recordings of one name is not searched further.
+constexpr int kMaxNumberedNames = 9999;
+
 QString errorName(int code) {
     const char* name = audio::errorName(code);
     return name && *name ? QString::fromLatin1(name) : QStringLiteral("BASS_ERROR_UNKNOWN");
@@ -112,22 +119,39 @@ bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool flo
         audio::channelStop(stream_);
         return false;
     }
-    const std::string path = filename.toStdString();
+    // An earlier recording of the same name (a song played twice, two titles that make the
+    // same file name) is never written over: the next free numbered name is taken, and the
+    // file is created only where none exists, so nothing can slip in between.
     auto encoder = audio::makeEncoder(kind, floatInput);
-    if (!encoder->open(path, device.rate, 2)) {
-        qCWarning(lcRecorder) << "cannot create" << filename << QString::fromStdString(encoder->error());
-        fail(encoderName, audio::kErrorCreate);
-        audio::channelStop(stream_);
-        return false;
+    encoder->setCreateNew(true);
+    std::string path;
+    for (int n = 1;; ++n) {
+        const QString candidate = numberedRecordingPath(filename, n);
+        path = candidate.toStdString();
+        if (encoder->open(path, device.rate, 2)) {
+            fileName_ = candidate;
+            break;
+        }
+        if (encoder->systemError() != EEXIST || n >= kMaxNumberedNames) {
+            qCWarning(lcRecorder) << "cannot create" << candidate
+                                  << QString::fromStdString(encoder->error());
+            fail(encoderName, audio::kErrorCreate);
+            audio::channelStop(stream_);
+            return false;
+        }
     }
     if (!session_) {
         session_ = std::make_shared<RecorderSession>(stream_);
         QPointer<TBassSimpleRec> self(this);
+        // Both callbacks run on other threads (notification, writer), where the recorder may
+        // be going away at that very moment: only the guarded pointer (made here, on the
+        // owner's thread) travels, and it is looked at on the UI thread, as the stream
+        // player does with its callbacks.
         const bool attached = session_->attach(
             [self] {
                 // Notification thread: the recorded channel was freed.
                 QMetaObject::invokeMethod(
-                    self.data(),
+                    QCoreApplication::instance(),
                     [self] {
                         if (!self || !self->FRecording)
                             return;
@@ -140,7 +164,7 @@ bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool flo
             },
             [self](std::string error) {
                 QMetaObject::invokeMethod(
-                    self.data(),
+                    QCoreApplication::instance(),
                     [self, error] {
                         if (self)
                             qCWarning(lcRecorder) << "recording write failed:"

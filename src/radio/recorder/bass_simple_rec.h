@@ -31,6 +31,9 @@ public:
     int TypeRec() const { return FTypeRec; }
     bool BassSimple() const { return FBassSimple; }
     audio::Handle Stream() const { return stream_; }
+    // The file of the running or last recording: the name asked for, or its numbered form
+    // (" (2)", " (3)"…) when that name was taken.
+    QString fileName() const { return fileName_; }
 
     // Records the channel of the player (its state must be "playing").
     bool StartRecordByBass(const TBassSimple& player, const QString& filename, int typeenc);
@@ -64,6 +67,7 @@ private:
     int FTypeRec = Stopped;
     bool FBassSimple = true;
     audio::Handle stream_ = 0;
+    QString fileName_;
     std::shared_ptr<RecorderSession> session_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -57,8 +58,11 @@ struct RecorderSession::Shared {
             if (block.rate != fileRate || block.channels != fileChannels) {
                 // The channel's real format differs from what it announced: start the file
                 // again in the right one (nothing was written to it yet in practice).
+                // The file is our own, just begun: it is replaced, nothing else ever is.
                 encoder->close();
+                std::remove(path.c_str());
                 encoder = audio::makeEncoder(kind, floatInput);
+                encoder->setCreateNew(true);
                 fileRate = block.rate;
                 fileChannels = block.channels;
                 if (!encoder->open(path, fileRate, fileChannels)) {

@@ -45,6 +45,16 @@ QString timestampRecordingPath(const QString& folder, const QString& prefix, con
            safeFileName(prefix + u' ' + date + u' ' + time) + recordingExtension(kind);
 }
 
+QString numberedRecordingPath(const QString& path, int n) {
+    if (n <= 1)
+        return path;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    qsizetype dot = path.lastIndexOf(u'.');
+    if (dot <= slash + 1)
+        dot = path.size();
+    return path.left(dot) + QStringLiteral(" (%1)").arg(n) + path.mid(dot);
+}
+
 bool titleIsAddress(const QString& title) {
     return title.contains(QLatin1String("http://")) || title.contains(QLatin1String("https://"));
 }

@@ -24,6 +24,10 @@ QString timestampRecordingPath(const QString& folder, const QString& prefix,
                                const QDateTime& when, int kind,
                                const QLocale& locale = QLocale::system());
 
+// The n-th name for a recording when the earlier ones are taken: n = 1 is `path` itself,
+// n = 2 puts " (2)" before the extension, and so on.
+QString numberedRecordingPath(const QString& path, int n);
+
 // Whether a shown title is an address (the station sends no title): no title-named file then.
 bool titleIsAddress(const QString& title);
 

@@ -14,6 +14,11 @@ public:
     virtual ~Encoder() = default;
     // Creates the file. False (with `error()`) when it cannot be created.
     virtual bool open(const std::string& path, int rate, int channels) = 0;
+    // Whether open() only creates a new file and fails (systemError() EEXIST) where one exists
+    // already, instead of writing over it. Off by default.
+    void setCreateNew(bool on) { createNew_ = on; }
+    // The system's error number of the last failed open, 0 when it was not the file.
+    int systemError() const { return systemError_; }
     // Appends frames of interleaved float samples (nominal range -1..1). False on a write error.
     virtual bool write(const float* samples, int frames) = 0;
     // Finishes the file (headers, last frames). False when the file could not be completed.
@@ -23,7 +28,16 @@ public:
     std::uint64_t framesWritten() const { return frames_; }
 
 protected:
+    // fopen mode for a file written from its start: "x" makes the create exclusive.
+    const char* writeMode(bool readBack) const {
+        if (createNew_)
+            return readBack ? "w+xb" : "wxb";
+        return readBack ? "w+b" : "wb";
+    }
+
     std::string error_;
+    bool createNew_ = false;
+    int systemError_ = 0;
     std::uint64_t frames_ = 0;
 };
 

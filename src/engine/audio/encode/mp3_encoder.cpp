@@ -41,9 +41,11 @@ public:
             lame_ = nullptr;
             return false;
         }
-        file_ = std::fopen(path.c_str(), "w+b");
+        systemError_ = 0;
+        file_ = std::fopen(path.c_str(), writeMode(true));
         if (!file_) {
-            error_ = std::strerror(errno);
+            systemError_ = errno;
+            error_ = std::strerror(systemError_);
             lame_close(lame_);
             lame_ = nullptr;
             return false;

@@ -26,9 +26,11 @@ public:
     bool open(const std::string& path, int rate, int channels) override {
         close();
         frames_ = 0;
-        file_ = std::fopen(path.c_str(), "wb");
+        systemError_ = 0;
+        file_ = std::fopen(path.c_str(), writeMode(false));
         if (!file_) {
-            error_ = std::strerror(errno);
+            systemError_ = errno;
+            error_ = std::strerror(systemError_);
             return false;
         }
         rate_ = rate;
