@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 
 #include "core/log.h"
+#include "core/save_failures.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -35,20 +36,15 @@ QStringList readLines(const QString& path) {
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        qCWarning(lcCore) << "cannot write" << path << f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
+    const bool saved = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+    if (!saved) {
         if (error)
             *error = f.errorString();
         qCWarning(lcCore) << "cannot write" << path << f.errorString();
         f.cancelWriting();
-        return false;
     }
-    return true;
+    SaveFailures::instance().report(path, saved);
+    return saved;
 }
 
 bool writeTextFile(const QString& path, const QStringList& lines, TextEncoding encoding,

@@ -1,6 +1,7 @@
 #include "shell/subsystems.h"
 
 #include "core/lang/interface_texts.h"
+#include "core/save_failures.h"
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
@@ -17,6 +18,7 @@
 #include "shell/navigation.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 
 namespace korvex {
@@ -29,6 +31,12 @@ Subsystems::Subsystems(TFormMainPlayer& window)
       nowPlaying_(new NowPlayingList(this)),
       openPlaylist_(new OpenPlaylist(this)) {
     attachSteps();
+    // A settings or list file that could not be saved is named once in the status line; the
+    // old file is still whole, but the user should know the change did not last.
+    connect(&SaveFailures::instance(), &SaveFailures::saveFailed, this, [this](const QString& name) {
+        if (auto* status = window_.findChild<QLabel*>(QStringLiteral("Label71")))
+            status->setText(itext(419) + name);
+    }, Qt::QueuedConnection);
 }
 
 Subsystems::~Subsystems() {

@@ -1,5 +1,7 @@
 #include "core/text_file.h"
 
+#include "core/save_failures.h"
+
 #include "test_support.h"
 
 #include <QDir>
@@ -106,6 +108,34 @@ TEST(TextFile, FailedWriteLeavesThePreviousFileWhole) {
     EXPECT_FALSE(writeTextFile(folder.file(QStringLiteral("dir.txt")), {QStringLiteral("x")},
                                TextEncoding::Utf8));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
+}
+
+TEST(TextFile, AFailedSaveIsAnnouncedOncePerFileUntilItSucceeds) {
+    test::TempProgramFolder folder(false);
+    QStringList announced;
+    const QMetaObject::Connection c = QObject::connect(
+        &SaveFailures::instance(), &SaveFailures::saveFailed,
+        [&announced](const QString& name) { announced << name; });
+    // A folder that is not there: no temporary file can be made beside the target.
+    const QString list = folder.file(QStringLiteral("zunosys/gone/a.list"));
+    const QString other = folder.file(QStringLiteral("zunosys/gone/b.list"));
+    EXPECT_FALSE(writeFileAtomic(list, "x"));
+    EXPECT_FALSE(writeFileAtomic(list, "x"));
+    EXPECT_FALSE(writeFileAtomic(other, "x"));
+    EXPECT_EQ(announced, (QStringList{QStringLiteral("zunosys/gone/a.list"),
+                                      QStringLiteral("zunosys/gone/b.list")}));
+    // Saved once, the file is announced again at its next failure.
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("zunosys/gone"))));
+    EXPECT_TRUE(writeFileAtomic(list, "x"));
+    ASSERT_TRUE(QDir(folder.file(QStringLiteral("zunosys/gone"))).removeRecursively());
+    EXPECT_FALSE(writeFileAtomic(list, "x"));
+    EXPECT_FALSE(writeFileAtomic(other, "x"));
+    EXPECT_EQ(announced.size(), 3);
+    EXPECT_EQ(announced.value(2), QStringLiteral("zunosys/gone/a.list"));
+    // Outside the program folder the whole path is named.
+    EXPECT_FALSE(writeFileAtomic(QStringLiteral("/nonexistent-korvex/x.ini"), "x"));
+    EXPECT_EQ(announced.value(3), QStringLiteral("/nonexistent-korvex/x.ini"));
+    QObject::disconnect(c);
 }
 
 TEST(TextFile, MissingFileReadsAsFailure) {

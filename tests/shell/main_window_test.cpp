@@ -3,8 +3,10 @@
 #include "core/ini_file.h"
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
+#include "core/text_file.h"
 #include "shell/main_window.h"
 #include "shell/notebook.h"
+#include "shell/subsystems.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,22 @@ TEST(MainWindow, FirstStartWithoutLibraryShowsThePromptAndWritesTheHandle) {
     ASSERT_TRUE(ini.load(s.folder.file(QStringLiteral("ini.ini"))));
     EXPECT_EQ(ini.value(QStringLiteral("Program"), QStringLiteral("Handle")),
               QString::number(s.window->winId()));
+}
+
+TEST(MainWindow, AFailedSaveIsNamedInTheStatusLine) {
+    test::TempProgramFolder folder;
+    folder.write(QStringLiteral("zunosys/findfolder.ini"), {});
+    TFormMainPlayer window({});
+    window.setModeStarter([](const QString&) {});
+    Subsystems subsystems(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* status = window.findChild<QLabel*>(QStringLiteral("Label71"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(writeFileAtomic(folder.file(QStringLiteral("zunosys/gone/media.list")), "x"));
+    const QString shown = itext(419) + QStringLiteral("zunosys/gone/media.list");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == shown; }, 5000)) << status->text().toStdString();
+    EXPECT_FALSE(itext(419).isEmpty());
 }
 
 TEST(MainWindow, StartArgumentWithLibraryOpensItsOwnPageInsteadOfTheSongs) {
