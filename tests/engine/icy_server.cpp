@@ -77,7 +77,9 @@ void IcyServer::serve(int fd) {
     if (path != plan_.path) {
         if (!plan_.servePlaylist)
             return;
-        const std::string body = "[playlist]\r\nNumberOfEntries=1\r\nFile1=" + url() + "\r\nTitle1=Test\r\n";
+        const std::string body = !plan_.playlistBody.empty()
+                                     ? plan_.playlistBody
+                                     : "[playlist]\r\nNumberOfEntries=1\r\nFile1=" + url() + "\r\nTitle1=Test\r\n";
         const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: audio/x-scpls\r\nContent-Length: " +
                                   std::to_string(body.size()) + "\r\n\r\n" + body;
         sendAll(fd, reply.data(), reply.size());

@@ -23,6 +23,8 @@ public:
         std::string path = "/stream";
         // Served at any other path: a PLS list naming the stream.
         bool servePlaylist = true;
+        // That list's text instead of the one naming the stream.
+        std::string playlistBody;
     };
     explicit IcyServer(Plan plan);
     ~IcyServer();

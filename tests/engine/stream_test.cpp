@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,11 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace korvex;
 using korvex::test::IcyServer;
@@ -130,6 +136,126 @@ TEST_F(StreamTest, PlayListAddressesAreFollowed) {
     EXPECT_EQ(audio::streamCreateUrl("http://127.0.0.1:1/none", 0), 0u);
     EXPECT_NE(audio::lastError(), audio::kOk);
     audio::free();
+}
+
+// A listening TCP socket on 127.0.0.1 that tells whether anyone connected.
+struct Listener {
+    Listener() {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(a);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 && ::listen(fd, 8) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(fd); }
+    bool connected() const {
+        const int c = ::accept(fd, nullptr, nullptr);
+        if (c < 0)
+            return false;
+        ::close(c);
+        return true;
+    }
+    int fd = -1;
+    int port = 0;
+};
+
+TEST_F(StreamTest, PlayListsLeadOnlyToStationProtocols) {
+    const std::string secret = dir_.filePath(QStringLiteral("secret.mp3")).toStdString();
+    {
+        std::ofstream out(secret, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(audio_.data()), static_cast<std::streamsize>(audio_.size()));
+    }
+    Listener inside;
+    ASSERT_GT(inside.port, 0);
+    const std::string tcp = "tcp://127.0.0.1:" + std::to_string(inside.port);
+    ASSERT_TRUE(audio::init("null:fast"));
+    audio::setConfig(audio::Config::NetPlaylist, 1);
+    const std::string entries[] = {"file://" + secret, "file:" + secret, secret, tcp,
+                                   "FILE://" + secret};
+    for (const std::string& entry : entries) {
+        IcyServer::Plan plan;
+        plan.audio = audio_;
+        plan.playlistBody = "[playlist]\r\nNumberOfEntries=1\r\nFile1=" + entry + "\r\n";
+        IcyServer server(plan);
+        const std::string list = "http://127.0.0.1:" + std::to_string(server.port()) + "/listen.pls";
+        const audio::Handle h = audio::streamCreateUrl(list, 0);
+        EXPECT_EQ(h, 0u) << entry;
+        audio::streamFree(h);
+        // Nor as the address the user opened.
+        EXPECT_EQ(audio::streamCreateUrl(entry, 0), 0u) << entry;
+    }
+    // An HLS list whose segment is a local file.
+    IcyServer::Plan plan;
+    plan.audio = audio_;
+    plan.playlistBody = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nfile://" + secret +
+                        "\n#EXTINF:10,\n" + tcp + "/x.mp3\n#EXT-X-ENDLIST\n";
+    IcyServer hls(plan);
+    EXPECT_EQ(audio::streamCreateUrl("http://127.0.0.1:" + std::to_string(hls.port()) + "/live.m3u8", 0), 0u);
+    EXPECT_FALSE(inside.connected()) << "nothing may reach a service behind the station";
+    audio::setConfig(audio::Config::NetPlaylist, 0);
+    audio::free();
+}
+
+TEST_F(StreamTest, HttpsStationsNeedACertificateTheSystemTrusts) {
+    // A local HTTPS server with a self-signed certificate, serving the tone.
+    const QString cert = dir_.filePath(QStringLiteral("cert.pem")), key = dir_.filePath(QStringLiteral("key.pem"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("openssl"),
+                                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                                 QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                                 QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-batch")}),
+              0);
+    {
+        std::ofstream out(dir_.filePath(QStringLiteral("tone.mp3")).toStdString(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(audio_.data()), static_cast<std::streamsize>(audio_.size()));
+    }
+    int port = 0;
+    {
+        Listener probe;  // a free port, handed to the server
+        port = probe.port;
+    }
+    ASSERT_GT(port, 0);
+    QProcess server;
+    server.setWorkingDirectory(dir_.path());
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(QStringLiteral("openssl"),
+                 {QStringLiteral("s_server"), QStringLiteral("-accept"),
+                  QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-cert"), cert,
+                  QStringLiteral("-key"), key, QStringLiteral("-WWW"), QStringLiteral("-quiet")});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    const auto listening = [port] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        ::close(fd);
+        return ok;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(listening, 10000)) << server.readAll().toStdString();
+
+    ASSERT_TRUE(audio::init("null:fast"));
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/tone.mp3";
+    const QByteArray savedStore = qgetenv("SSL_CERT_FILE");
+    qunsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(audio::streamCreateUrl(url, 0), 0u) << "a certificate nobody vouches for is refused";
+    // The same server with its certificate trusted: the refusal was the certificate's.
+    qputenv("SSL_CERT_FILE", cert.toUtf8());
+    const audio::Handle h = audio::streamCreateUrl(url, 0);
+    EXPECT_NE(h, 0u) << audio::errorText(audio::lastError());
+    audio::streamFree(h);
+    if (savedStore.isEmpty())
+        qunsetenv("SSL_CERT_FILE");
+    else
+        qputenv("SSL_CERT_FILE", savedStore);
+    audio::free();
+    server.kill();
+    server.waitForFinished(5000);
 }
 
 TEST_F(StreamTest, AStallOfTwoSecondsDoesNotStopPlaybackThatHasBuffer) {

@@ -2,10 +2,14 @@
 #include "engine/audio/ffmpeg_decoder.h"
 
 #include "engine/audio/audio_types.h"
+#include "engine/audio/stream_playlist.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <set>
+
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -35,6 +39,25 @@ bool isBuiltinCodec(AVCodecID id) {
 bool isBuiltinContainer(const char* name) {
     static const std::set<std::string> names = {"mp3", "ogg", "wav", "aiff", "mpeg"};
     return name && names.count(name) > 0;
+}
+
+// The certificates HTTPS stations are checked against: SSL_CERT_FILE when set (the usual
+// way to point TLS clients at another store), else the system's bundle.
+std::string caFile() {
+    if (const char* env = std::getenv("SSL_CERT_FILE"); env && *env)
+        return env;
+    static const char* const bundle = "/etc/ssl/certs/ca-certificates.crt";
+    return ::access(bundle, R_OK) == 0 ? bundle : std::string();
+}
+
+// What every network open gets: the protocols a station may use beneath its address, and
+// HTTPS that verifies the server's certificate and name.
+void setNetworkOptions(AVDictionary** options) {
+    av_dict_set(options, "protocol_whitelist", kStreamProtocolWhitelist, 0);
+    av_dict_set(options, "tls_verify", "1", 0);
+    const std::string ca = caFile();
+    if (!ca.empty())
+        av_dict_set(options, "ca_file", ca.c_str(), 0);
 }
 
 struct MemorySource {
@@ -119,6 +142,24 @@ struct FfmpegDecoder::Impl {
         return d > 0 && nowMs() > d ? 1 : 0;
     }
     void arm() { deadline = network ? nowMs() + timeoutMs : 0; }
+
+    // Every address a stream opens by itself (HLS segments, keys, playlists) passes here: only
+    // a station's protocols, and always with the network options (a demuxer does not hand
+    // its own options on to what it opens).
+    using IoOpen = int (*)(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**);
+    IoOpen defaultIoOpen = nullptr;
+    static int guardedIoOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int flags,
+                             AVDictionary** options) {
+        auto* self = static_cast<Impl*>(s->opaque);
+        if (!url || !isNestedStreamAddressAllowed(url))
+            return AVERROR(EPERM);
+        AVDictionary* local = nullptr;
+        AVDictionary** opts = options ? options : &local;
+        setNetworkOptions(opts);
+        const int rc = self->defaultIoOpen(s, pb, url, flags, opts);
+        av_dict_free(&local);
+        return rc;
+    }
 
     bool setupSwr(const AVFrame* f) {
         swr_free(&swr);
@@ -283,7 +324,13 @@ std::string fetchSmall(const std::string& url, int timeoutMs, std::size_t maxByt
     } deadline{nowMs() + timeoutMs};
     AVIOInterruptCB cb{&Deadline::check, &deadline};
     AVIOContext* io = nullptr;
-    if (avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &cb, nullptr) < 0)
+    if (!isStreamAddressAllowed(url))
+        return {};
+    AVDictionary* opts = nullptr;
+    setNetworkOptions(&opts);
+    const int rc = avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &cb, &opts);
+    av_dict_free(&opts);
+    if (rc < 0)
         return {};
     std::string body;
     std::vector<unsigned char> buf(4096);
@@ -338,17 +385,25 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::openMemory(std::vector<std::uint8_
 
 std::unique_ptr<FfmpegDecoder> FfmpegDecoder::openUrl(const std::string& url,
                                                       const FfmpegOpenOptions& options, int& error) {
+    if (!isStreamAddressAllowed(url)) {
+        error = kErrorFileOpen;
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     impl->network = true;
     impl->timeoutMs = options.timeoutMs;
     impl->fc = avformat_alloc_context();
     impl->fc->interrupt_callback.callback = &Impl::interrupt;
     impl->fc->interrupt_callback.opaque = impl.get();
+    impl->fc->opaque = impl.get();
+    impl->defaultIoOpen = impl->fc->io_open;
+    impl->fc->io_open = &Impl::guardedIoOpen;
     // Live streams: a short probe keeps the wait before the first sound small.
     impl->fc->probesize = 64 * 1024;
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "icy", "1", 0);
     av_dict_set(&opts, "user_agent", "Korvex", 0);
+    setNetworkOptions(&opts);
     impl->arm();
     const int rc = avformat_open_input(&impl->fc, url.c_str(), nullptr, &opts);
     av_dict_free(&opts);

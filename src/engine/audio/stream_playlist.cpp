@@ -20,6 +20,37 @@ std::string trim(const std::string& s) {
 bool isAddress(const std::string& s) { return s.find("://") != std::string::npos; }
 } // namespace
 
+namespace {
+// The scheme of an address, lower case; empty when it has none.
+std::string schemeOf(const std::string& url) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return {};
+    const std::string scheme = url.substr(0, colon);
+    const bool valid = std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    });
+    return valid ? lower(scheme) : std::string();
+}
+} // namespace
+
+bool isStreamAddressAllowed(const std::string& url) {
+    const std::string scheme = schemeOf(url);
+    return (scheme == "http" || scheme == "https" || scheme == "mmsh") &&
+           url.compare(scheme.size(), 3, "://") == 0;
+}
+
+bool isNestedStreamAddressAllowed(const std::string& url) {
+    if (isStreamAddressAllowed(url))
+        return true;
+    const std::string scheme = schemeOf(url);
+    if (scheme == "crypto+http" || scheme == "crypto+https")
+        return isStreamAddressAllowed(url.substr(std::string("crypto+").size()));
+    if (scheme == "crypto")
+        return isStreamAddressAllowed(url.substr(std::string("crypto:").size()));
+    return false;
+}
+
 bool namesPlaylist(const std::string& url) {
     std::string path = lower(url.substr(0, url.find_first_of("?#")));
     const auto ends = [&path](const char* ext) {
