@@ -31,9 +31,21 @@ public:
 };
 
 // The per-user implementation of this platform. `folder` overrides the user's runtime folder.
+// A folder that is not private to the user (see isPrivateFolder) is never used: the lock is
+// then Unavailable and nothing is sent or received.
 std::unique_ptr<SingleInstance> createSingleInstance(const QString& folder = {});
 
-// The user's private runtime folder (XDG_RUNTIME_DIR on Linux).
+// The user's private runtime folder (XDG_RUNTIME_DIR on Linux); when there is none, or it is
+// not private, a private folder of the player's own in the temporary folder; empty when
+// neither can be had.
 QString userRuntimeFolder();
+
+// Whether a folder is the user's alone: a real folder (not a link), owned by the user, that
+// nobody else may enter, read or write.
+bool isPrivateFolder(const QString& path);
+
+// `base`/korvex-<uid>, created for the user alone when missing. Empty when the name is taken
+// by anything that is not such a folder (planted by another user, a link, opened to others).
+QString privateFolderIn(const QString& base);
 
 } // namespace korvex

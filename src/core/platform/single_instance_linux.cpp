@@ -1,5 +1,5 @@
 // Linux: a lock file and a local socket in the user's runtime folder (only the user can
-// enter it, and the socket itself is for the user only).
+// enter it, and the socket itself is for the user only). Each end checks the other's user.
 #include "core/platform/single_instance.h"
 
 #include "core/log.h"
@@ -7,10 +7,17 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -25,6 +32,8 @@ public:
     }
 
     Lock acquire() override {
+        if (!usable())
+            return Lock::Unavailable;
         if (lock_.tryLock(0))
             return Lock::Acquired;
         if (lock_.error() == QLockFile::LockFailedError)
@@ -34,11 +43,15 @@ public:
     }
 
     bool listen(Handler handler, Refusal refused) override {
+        if (!usable())
+            return false;
         server_ = std::make_unique<HandoffServer>(std::move(handler), std::move(refused));
         return server_->listen(socketPath());
     }
 
     Delivery handOff(const QString* argument, int answerTimeoutMs, int connectTimeoutMs) override {
+        if (!usable())
+            return Delivery::NoAnswer;
         // The running player may have taken the lock a moment ago and not be listening yet.
         QLocalSocket socket;
         const QDeadlineTimer connectDeadline(connectTimeoutMs);
@@ -51,6 +64,14 @@ public:
                 return Delivery::NoAnswer;
             }
             QThread::msleep(100);
+        }
+        // The argument (a file the user opens) goes to the user's own player only: whoever
+        // else listens here learns nothing.
+        uid_t server = 0;
+        if (!peerUid(socket.socketDescriptor(), &server) || server != ::getuid()) {
+            qCWarning(lcCore) << "the hand-off socket" << socketPath()
+                              << "is not the user's own player; nothing sent";
+            return Delivery::Refused;
         }
         socket.write(handoff::encodeArgument(argument));
         if (!socket.waitForBytesWritten(2000))
@@ -69,6 +90,14 @@ public:
     }
 
 private:
+    // Checked at every use: a folder others can enter lets them plant the lock or the socket.
+    bool usable() const {
+        if (!folder_.isEmpty() && isPrivateFolder(folder_))
+            return true;
+        qCWarning(lcCore) << "no private folder for the instance lock and the hand-off:"
+                          << (folder_.isEmpty() ? QStringLiteral("(none)") : folder_);
+        return false;
+    }
     QString socketPath() const { return folder_ + QStringLiteral("/korvex.socket"); }
 
     QString folder_;
@@ -78,11 +107,33 @@ private:
 
 } // namespace
 
+bool isPrivateFolder(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0077) == 0;
+}
+
+QString privateFolderIn(const QString& base) {
+    const QString folder = base + QStringLiteral("/korvex-") + QString::number(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        qCWarning(lcCore) << "cannot create" << folder << ::strerror(errno);
+        return {};
+    }
+    if (!isPrivateFolder(folder)) {
+        qCWarning(lcCore) << folder << "is not the user's private folder; not used";
+        return {};
+    }
+    return folder;
+}
+
 QString userRuntimeFolder() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!dir.isEmpty() && isPrivateFolder(dir))
+        return dir;
+    // Never the shared temporary folder itself: another user could plant a lock or a socket.
+    return privateFolderIn(QDir::tempPath());
 }
 
 std::unique_ptr<SingleInstance> createSingleInstance(const QString& folder) {
