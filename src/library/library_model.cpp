@@ -2,6 +2,7 @@
 
 #include "core/text_file.h"
 #include "library/library_files.h"
+#include "library/library_mounts.h"
 #include "library/log.h"
 #include "library/tag_scan.h"
 
@@ -258,14 +259,13 @@ bool LibraryModel::ScanLibrary(const QString& browsedFolder) {
         if (QFileInfo(browsedFolder).isDir())
             roots.append(browsedFolder);
     } else {
+        // A library folder that cannot be read now (a drive taken out, its mount point left
+        // empty, a share not mounted) keeps its entries: rebuilding from what can be seen
+        // would drop them for good.
+        absent = unavailableLibraryFolders(allFolders_);
         for (const QString& f : folders_)
-            if (QFileInfo(f).isDir())
+            if (!absent.contains(f))
                 roots.append(f);
-        // A library folder that is not there now (a drive taken out, a share not mounted)
-        // keeps its entries: rebuilding from what can be seen would drop them for good.
-        for (const QString& f : std::as_const(allFolders_))
-            if (!QFileInfo(f).isDir())
-                absent.append(f);
     }
 
     struct Result {

@@ -72,8 +72,8 @@ public:
     const QStringList& Videolist() const { return lists_.Videolist; }
 
     // The full scan. With an empty `browsedFolder` it walks every existing library folder and
-    // rebuilds "media.list" from empty, keeping the entries of library folders that are
-    // missing now (a drive that is out); with a folder (the folder page) it walks only that
+    // rebuilds "media.list" from empty, keeping the entries of library folders that cannot be
+    // read now (missing, or their file system not mounted: a drive that is out); with a folder (the folder page) it walks only that
     // folder and leaves the files alone: the entries land in folderPageEntries(). False while
     // another job runs.
     bool ScanLibrary(const QString& browsedFolder = {});
@@ -137,7 +137,7 @@ private:
 // Whether `path` lies inside `folder` (at any depth).
 bool isUnderFolder(const QString& path, const QString& folder);
 
-// The entries of "media.list" and "video.list" under folders that are missing now, appended
+// The entries of "media.list" and "video.list" under folders that cannot be read now, appended
 // to what a scan found (nothing twice): a scan while a drive is out keeps that drive's songs.
 void keepEntriesUnder(const QStringList& absentFolders, QStringList& entries, ScanLists& lists);
 

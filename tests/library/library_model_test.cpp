@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 #include "library/library_files.h"
 #include "library/library_model.h"
+#include "library/library_mounts.h"
 #include "library/library_watch.h"
 #include "library/page_columns.h"
 #include "media_fixtures.h"
@@ -231,6 +232,37 @@ TEST_F(LibraryModelTest, ScanWhileADriveIsOutKeepsItsEntries) {
     ASSERT_TRUE(built.wait(60000));
     EXPECT_EQ(mediaPaths(), (QStringList{in(QStringLiteral("a.wav")), in(QStringLiteral("b.wav")), song}));
     EXPECT_EQ(readUtf16List(data(LibraryFile::video())), QStringList{clip});
+}
+
+TEST(LibraryMounts, AnEmptyMountPointOfADriveThatIsOutIsNotALibrary) {
+    const QString fstab = QStringLiteral(
+        "# /etc/fstab\n"
+        "UUID=1 /               ext4 defaults 0 1\n"
+        "UUID=2 none            swap sw       0 0\n"
+        "UUID=3 /mnt/usb        vfat noauto   0 0\n"
+        "UUID=4 /media/My\\040Music ext4 noauto 0 0\n"
+        "\tUUID=5\t/srv/share\tnfs\tdefaults 0 0\n");
+    const QStringList points = fstabMountPoints(fstab);
+    EXPECT_EQ(points, (QStringList{QStringLiteral("/"), QStringLiteral("/mnt/usb"),
+                                   QStringLiteral("/media/My Music"), QStringLiteral("/srv/share")}));
+    const QStringList mounted = mountedPoints(QStringLiteral(
+        "/dev/sda1 / ext4 rw 0 0\nserver:/x /srv/share nfs rw 0 0\n/dev/sdb1 /media/My\\040Music ext4 rw 0 0\n"));
+    EXPECT_EQ(mounted.value(2), QStringLiteral("/media/My Music"));
+    const struct {
+        const char* folder;
+        bool absent;
+    } cases[] = {
+        {"/mnt/usb", true},             // the mount point itself, left empty
+        {"/mnt/usb/Music", true},       // a folder on that drive
+        {"/mnt/usbstick/Music", false}, // only a name that begins the same
+        {"/media/My Music/a", false},   // mounted
+        {"/srv/share/songs", false},    // mounted
+        {"/home/u/Music", false},       // on the root file system
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(folderMountAbsent(QString::fromUtf8(c.folder), points, mounted), c.absent) << c.folder;
+    // With nothing mounted at /srv/share, the share's folders cannot be read either.
+    EXPECT_TRUE(folderMountAbsent(QStringLiteral("/srv/share/songs"), points, {QStringLiteral("/")}));
 }
 
 TEST_F(LibraryModelTest, FolderListAndClearing) {
