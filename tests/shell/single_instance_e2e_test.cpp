@@ -16,6 +16,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace korvex;
@@ -41,6 +43,10 @@ public:
             delete p;
         }
     }
+
+    // Changes the environment of the processes started from now on.
+    void setEnv(const QString& name, const QString& value) { env_.insert(name, value); }
+    void unsetEnv(const QString& name) { env_.remove(name); }
 
     QString logPath() const { return runtime_.filePath(QStringLiteral("events.log")); }
     QString socketPath() const { return runtime_.filePath(QStringLiteral("korvex.socket")); }
@@ -235,6 +241,40 @@ TEST(SingleInstanceE2E, MessagesOfAnotherUserAreRefused) {
     // The player's own user still gets through (with the folder private again, as it must be).
     QFile::setPermissions(players.runtimePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("click SpeedButton10")));
+}
+
+TEST(SingleInstanceE2E, NoFolderOthersCanEnterHoldsTheLockOrTheSocket) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make folders of another user";
+    // A shared temporary folder where another user was first: they made the runtime folder
+    // Qt would fall back to, and the runtime folder named in the environment is theirs too.
+    QTemporaryDir shared;
+    const QByteArray base = QFile::encodeName(shared.path());
+    ASSERT_EQ(::chmod(base.constData(), 01777), 0);
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    for (const QByteArray& name : {QByteArray("runtime-") + me->pw_name, QByteArray("foreign")}) {
+        const QByteArray planted = base + '/' + name;
+        ASSERT_EQ(::mkdir(planted.constData(), 0777), 0);
+        ASSERT_EQ(::chmod(planted.constData(), 0777), 0);
+        ASSERT_EQ(::chown(planted.constData(), 65534, 65534), 0);
+    }
+    Players players;
+    players.setEnv(QStringLiteral("TMPDIR"), shared.path());
+    players.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), shared.filePath(QStringLiteral("foreign")));
+    QProcess* first = players.startPlayer();
+
+    const QString own = shared.filePath(QStringLiteral("korvex-%1").arg(::getuid()));
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/korvex.socket")));
+    EXPECT_EQ(QFile::permissions(own), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    for (const QString& folder : {shared.path(), shared.filePath(QStringLiteral("foreign")),
+                                  shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(me->pw_name))})
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("korvex.*")}, QDir::AllEntries | QDir::System).isEmpty())
+            << folder.toStdString();
+    // A second start finds the player there.
     EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
     EXPECT_TRUE(players.waitFor(first, QStringLiteral("click SpeedButton10")));
 }
