@@ -8,6 +8,7 @@
 #include "library/pages/library_pages.h"
 #include "library/pages/video_grid_page.h"
 #include "player/install_player.h"
+#include "player/player_core.h"
 #include "player/play_control.h"
 #include "playlists/library_services.h"
 #include "playlists/now_playing.h"
@@ -68,6 +69,8 @@ void Subsystems::attachSteps() {
     });
     seq.attach(S::Player, [this, &settings] {
         player_ = installPlayer(&window_, settings, nowPlaying_, openPlaylist_);
+        PlayerCore* core = player_->core;
+        window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
     });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
@@ -110,9 +113,9 @@ void Subsystems::attachSteps() {
 
 void Subsystems::releaseFile(const QString& path) {
     // A file about to be deleted must not stay open in the player.
-    if (player_ && player_->play && player_->play->state().CurrentItem == path &&
-        player_->play->state().PlayState != u"stop")
-        window_.click(QStringLiteral("SpeedButton11"));
+    if (player_ && player_->core && player_->core->snapshot().currentItem == path &&
+        player_->core->snapshot().state != PlayState::Stopped)
+        player_->core->stop();
 }
 
 // After the library pages: the folder page takes over their scan button's side effects.

@@ -156,13 +156,15 @@ TEST(MainWindow, StartArgumentWithLibraryOpensItsOwnPageInsteadOfTheSongs) {
     }
 }
 
-TEST(MainWindow, HandoffCommandsClickTheNamedControls) {
+TEST(MainWindow, HandoffCommandsReachThePlayerAndClickTheNamedPages) {
     Started s;
+    QStringList played;
+    s.window->setPlaybackHooks({[&] { played << QStringLiteral("play/pause"); }, [&] { played << QStringLiteral("next"); }});
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("2"), false});
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("1"), false});
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("3"), false});
-    EXPECT_EQ(s.clicks.mid(s.clicks.size() - 3),
-              (QStringList{QStringLiteral("SpeedButton10"), QStringLiteral("SpeedButton8"), QStringLiteral("d5")}));
+    EXPECT_EQ(played, (QStringList{QStringLiteral("next"), QStringLiteral("play/pause")}));
+    EXPECT_EQ(s.clicks.mid(s.clicks.size() - 1), QStringList{QStringLiteral("d5")});
     s.control("Panel75")->hide();
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("ok"), false});
     EXPECT_FALSE(s.control("Panel75")->isHidden());
