@@ -141,8 +141,12 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
         if (what & (C::State | C::Position | C::Seeked | C::Item))
             updateTaskbarProgress();
     });
-    if (equalizerPage)
+    if (equalizerPage) {
+        // The balance is the player's: the page's slider is one more way to give the command.
+        equalizerPage->setBalance = [this](int position) { this->core->setBalance(position * 10); };
+        equalizerPage->balancePosition = [this] { return this->core->snapshot().balance / 10; };
         connect(&this->core->Timerstatus(), &QTimer::timeout, equalizerPage, &EqualizerPage::refreshStatus);
+    }
     startMpris();
 
     // Texts for the controls built here; the tab strips then show their chosen tab again.

@@ -106,8 +106,6 @@ void PlayControl::connectControls() {
         connect(c_.SpeedButton36, &QAbstractButton::clicked, this, [this] { p_.volume->popupAt(QCursor::pos()); });
     if (p_.volume)
         connect(p_.volume, &TForm5::volumeChanged, &core_, [this](int step) { core_.setVolume(step * 10); });
-    if (c_.TrackBar2)
-        connect(c_.TrackBar2, &QSlider::valueChanged, &core_, [this](int v) { core_.setBalance(v * 10); });
 
     for (TPictureBar* bar : {c_.progressbar1, c_.PictureBar2}) {
         if (!bar)

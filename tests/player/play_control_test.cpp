@@ -240,6 +240,9 @@ TEST(PlayControl, VolumePopupStepsTheVolumeAndTheBalanceSliderPans) {
     w.control<QSlider>("TrackBar2")->setValue(-10);
     w.play().TimermainTimer();
     EXPECT_EQ(w.player->PlayerMusicfile->Volume(), 30);
+    // The slider's −10 is the core's −100, all to the left (the output itself is checked in
+    // the core's own tests).
+    EXPECT_EQ(w.play().snapshot().balance, -100);
     w.player->Form5->hide();
 }
 
