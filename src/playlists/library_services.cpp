@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <utility>
+
 namespace korvex {
 
 TrackInfo readTrackInfo(const QString& path) {
@@ -134,12 +136,15 @@ PlaylistImports::PlaylistImports(PlaylistServices services, QObject* parent)
 
 PlaylistImports::~PlaylistImports() {
     pending_.clear();
+    // What was read whole is stored now; queued calls to this object die with it.
+    for (const PlannedImport& item : std::as_const(toStore_))
+        store(item);
     if (!running_)
         return;
     running_->cancel = true;
     running_->thread.join();
-    // What the job read whole is stored; a queued hand-over to this object dies with it.
-    apply(running_->planned);
+    for (const PlannedImport& item : std::as_const(running_->planned))
+        store(item);
     running_.reset();
 }
 
@@ -157,7 +162,7 @@ void PlaylistImports::importM3u(const QString& m3uPath) {
 
 void PlaylistImports::enqueue(Plan plan) {
     pending_.push_back(std::move(plan));
-    if (!running_)
+    if (!running_ && !storing_)
         startNext();
 }
 
@@ -204,35 +209,41 @@ void PlaylistImports::finishRunning() {
     if (!running_)
         return;
     running_->thread.join();
-    const QList<PlannedImport> planned = std::move(running_->planned);
+    toStore_ = std::move(running_->planned);
     running_.reset();
-    const QStringList names = apply(planned);
-    Q_EMIT imported(names);
+    storing_ = true;
+    stored_.clear();
+    storeNext();
+}
+
+// One playlist per pass: a job of many lists never holds the UI thread for all their writes.
+void PlaylistImports::storeNext() {
+    if (!toStore_.isEmpty()) {
+        if (store(toStore_.first()))
+            stored_.append(toStore_.first().name);
+        toStore_.removeFirst();
+        QMetaObject::invokeMethod(this, &PlaylistImports::storeNext, Qt::QueuedConnection);
+        return;
+    }
+    storing_ = false;
+    Q_EMIT imported(std::exchange(stored_, {}));
     startNext();
 }
 
-QStringList PlaylistImports::apply(const QList<PlannedImport>& planned) {
-    QStringList names;
-    PlaylistStore& store = services_.store;
-    for (const PlannedImport& item : planned) {
-        if (store.exists(item.name))
-            continue; // made while the list was read: the playlist there stays
-        StoreResult result = StoreResult::Failed;
-        if (!item.copy) {
-            result = store.write(item.name, item.rows);
-        } else if (checkPlaylistName(item.name) != PlaylistNameCheck::Ok) {
-            result = StoreResult::UnsafeName;
-        } else {
-            QDir().mkpath(store.folder());
-            QString error;
-            result = writeFileAtomic(store.pathOf(item.name), item.bytes, &error) ? StoreResult::Ok : StoreResult::Failed;
-            if (result != StoreResult::Ok)
-                qCWarning(lcPlaylists) << "cannot store" << item.source << "as" << item.name << error;
-        }
-        if (result == StoreResult::Ok)
-            names.append(item.name);
-    }
-    return names;
+bool PlaylistImports::store(const PlannedImport& item) {
+    PlaylistStore& playlists = services_.store;
+    if (playlists.exists(item.name))
+        return false; // made while the list was read: the playlist there stays
+    if (!item.copy)
+        return playlists.write(item.name, item.rows) == StoreResult::Ok;
+    if (checkPlaylistName(item.name) != PlaylistNameCheck::Ok)
+        return false;
+    QDir().mkpath(playlists.folder());
+    QString error;
+    if (writeFileAtomic(playlists.pathOf(item.name), item.bytes, &error))
+        return true;
+    qCWarning(lcPlaylists) << "cannot store" << item.source << "as" << item.name << error;
+    return false;
 }
 
 } // namespace korvex

@@ -43,10 +43,11 @@ struct PlannedImport {
 //
 // Threads: one job at a time runs on its own std::thread; it walks folders, reads lists and
 // tags through a copy of the services (texts taken on the UI thread) and touches nothing
-// else. Its result is applied on the UI thread, job by job in the order they were asked for:
-// a name that got a playlist meanwhile keeps that playlist (the import is dropped). Ending
-// the object cancels the running job between two lists, waits for it, stores what it had read
-// whole and drops the jobs not started: the next start's import finds those lists again.
+// else. Its result is stored on the UI thread, one playlist per pass of the event loop, job
+// by job in the order they were asked for: a name that got a playlist meanwhile keeps that
+// playlist (the import is dropped). Ending the object cancels the running job between two
+// lists, waits for it, stores what was read whole and drops the jobs not started: the next
+// start's import finds those lists again.
 class PlaylistImports : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +59,7 @@ public:
     // As importM3uFromScan.
     void importM3u(const QString& m3uPath);
 
-    bool busy() const { return static_cast<bool>(running_) || !pending_.empty(); }
+    bool busy() const { return running_ || storing_ || !pending_.empty(); }
 
 Q_SIGNALS:
     // After each job: the names it stored, in order (may be empty).
@@ -76,12 +77,16 @@ private:
     void enqueue(Plan plan);
     void startNext();
     void finishRunning();
-    QStringList apply(const QList<PlannedImport>& planned);
+    void storeNext();
+    bool store(const PlannedImport& item);
     PlaylistServices workerServices() const;
 
     PlaylistServices services_;
     std::deque<Plan> pending_;
     std::unique_ptr<Job> running_;
+    bool storing_ = false;           // a finished job's playlists are being stored
+    QList<PlannedImport> toStore_;   // what of it is left
+    QStringList stored_;             // the names it stored so far
 };
 
 } // namespace korvex
