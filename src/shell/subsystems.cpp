@@ -28,7 +28,8 @@ Subsystems::Subsystems(TFormMainPlayer& window)
       library_(new LibraryModel(this)),
       watch_(new LibraryWatch(library_, this)),
       nowPlaying_(new NowPlayingList(this)),
-      openPlaylist_(new OpenPlaylist(this)) {
+      openPlaylist_(new OpenPlaylist(this)),
+      imports_(new PlaylistImports(services_, this)) {
     attachSteps();
 }
 
@@ -78,7 +79,7 @@ void Subsystems::attachSteps() {
         library_->setFileTypes(fileTypes_);
         library_->setM3uImport([this, &settings](const QString& m3u) {
             if (settings.parmetr.flag(Setting::ImportM3uOnScan))
-                importM3uFromScan(services_, m3u);
+                imports_->importM3u(m3u);
         });
         library_->setNewMusicPlaylist([this, &settings](const QStringList& paths) {
             if (settings.parmetr.flag(Setting::CollectNewMusic))
@@ -161,7 +162,7 @@ void Subsystems::startLibrary() {
     watch_->start(library_->folders());
     library_->LoadLibraryLists();
     library_->writeFileFormat();
-    updatep3uplaylist(services_, library_->folders());
+    imports_->importLibraryFolders(library_->folders());
 }
 
 } // namespace korvex

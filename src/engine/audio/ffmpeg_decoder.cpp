@@ -355,6 +355,10 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::openUrl(const std::string& url,
     impl->fc->interrupt_callback.opaque = impl.get();
     // Live streams: a short probe keeps the wait before the first sound small.
     impl->fc->probesize = 64 * 1024;
+    // The demuxer keeps a seek index entry for every key packet: on a station that never ends
+    // it grew by about 1 kB a second up to FFmpeg's 1 MB default. A stream is not seeked far
+    // back, so a small index (a minute of MP3 frames) is enough and the memory stays flat.
+    impl->fc->max_index_size = 64 * 1024;
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "icy", "1", 0);
     av_dict_set(&opts, "user_agent", "Korvex", 0);
