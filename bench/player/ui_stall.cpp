@@ -148,7 +148,6 @@ int main(int argc, char** argv) {
             files.append(path);
         }
 
-    TBassSimple::EndSyncOn = true;
     auto window = std::make_unique<TFormMainPlayer>(QStringList{});
     PlayerControllers* player = nullptr;
     window->setModeStarter([](const QString&) {});

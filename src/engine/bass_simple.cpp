@@ -22,10 +22,6 @@
 
 namespace korvex {
 
-int TBassSimple::FadeTime = 0;
-bool TBassSimple::EndSyncOn = true;
-bool TBassSimple::EndHandlingOn = true;
-
 namespace {
 QString lastStartError;
 
@@ -50,6 +46,7 @@ TBassSimple::TBassSimple(QObject* parent, bool fx) : QObject(parent) {
         lastStartError = QString::fromStdString(e.what());
         qCWarning(lcEngine).noquote() << "no sound:" << lastStartError;
     }
+    openers_.setMaxThreadCount(4);
     Rvolume = 100;
     RadioTitleUnicode = true;
     FreeOnStop = true;
@@ -61,6 +58,9 @@ TBassSimple::TBassSimple(QObject* parent, bool fx) : QObject(parent) {
 TBassSimple::~TBassSimple() {
     Busy = false;
     FreeStream();
+    // A cancelled open gives up at FFmpeg's next interrupt check; its result then finds no
+    // player and frees its channel.
+    openers_.waitForDone();
 }
 
 QString TBassSimple::startError() { return lastStartError; }
@@ -89,46 +89,109 @@ void TBassSimple::LoadStream() {
     Busy = true;
     Loaded = false;
     bassRadio = false;
-    EndHandlingOn = true;
+    endHandling_ = true;
     ++serial_;
     const quint32 extra = AudioLibrary::extraFlags();
-    bool address = false;
     openError_ = audio::kErrorFileOpen;
     if (bassMemory) {
         openError_ = audio::kErrorIllParam;
-        if (MemoryPointer && !MemoryPointer->isEmpty())
+        if (MemoryPointer && !MemoryPointer->isEmpty()) {
             Stream = audio::streamCreateMemory(MemoryPointer->constData(),
                                                static_cast<std::size_t>(MemoryPointer->size()), extra);
-        if (MemoryPointer && !MemoryPointer->isEmpty())
             openError_ = audio::lastError();
-    } else {
-        if (Rfilename.size() < 4) {
-            Busy = false;
+        }
+        finishOpen(false);
+        return;
+    }
+    if (Rfilename.size() < 4) {
+        Busy = false;
+        return;
+    }
+    const QString head = Rfilename.left(4).toLower();
+    const QFileInfo info(Rfilename);
+    const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().toLower();
+    if (head.contains(QLatin1String("http")) || head.contains(QLatin1String("mss"))) {
+        title = QStringLiteral("Loading ...");
+        bassRadio = true;
+        Q_EMIT OnTitleChange(serial_);
+        const std::string url = Rfilename.toStdString();
+        openOnWorker([url, extra](const std::atomic<bool>* cancel) {
+            return audio::streamCreateUrl(url, extra | audio::kStreamAutoFree, cancel);
+        }, true);
+        return;
+    }
+    if (info.exists() && info.isFile() && !ext.isEmpty()) {
+        const std::string path = QFile::encodeName(Rfilename).toStdString();
+        openError_ = audio::kErrorFileForm;
+        if (kModulePatterns.contains(ext)) {
+            // A module is read whole before it plays: not on the UI thread.
+            openOnWorker([path](const std::atomic<bool>*) {
+                return audio::musicLoad(path, audio::kUnicode | audio::kMusicPrescan);
+            }, false);
             return;
         }
-        const QString head = Rfilename.left(4).toLower();
-        const QFileInfo info(Rfilename);
-        const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().toLower();
-        if (head.contains(QLatin1String("http")) || head.contains(QLatin1String("mss"))) {
-            address = true;
-            title = QStringLiteral("Loading ...");
-            bassRadio = true;
-            Q_EMIT OnTitleChange(serial_);
-            Stream = audio::streamCreateUrl(Rfilename.toStdString(), extra | audio::kStreamAutoFree);
+        if ((kStreamPatterns + PluginPatterns()).contains(ext)) {
+            Stream = audio::streamCreateFile(path, extra | audio::kUnicode);
             openError_ = audio::lastError();
-            streamTitleStep();
-        } else if (info.exists() && info.isFile() && !ext.isEmpty()) {
-            const std::string path = QFile::encodeName(Rfilename).toStdString();
-            openError_ = audio::kErrorFileForm;
-            if (kModulePatterns.contains(ext)) {
-                Stream = audio::musicLoad(path, audio::kUnicode | audio::kMusicPrescan);
-                openError_ = audio::lastError();
-            } else if ((kStreamPatterns + PluginPatterns()).contains(ext)) {
-                Stream = audio::streamCreateFile(path, extra | audio::kUnicode);
-                openError_ = audio::lastError();
-            }
         }
     }
+    finishOpen(false);
+}
+
+void TBassSimple::openOnWorker(std::function<audio::Handle(const std::atomic<bool>*)> create, bool address) {
+    // Loaded from now on, as a finished open without a channel would be: transport calls
+    // on channel 0 do nothing, and Play/Pause/Stop are remembered through Played/Paused.
+    Busy = false;
+    Loaded = true;
+    opening_ = true;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    openCancel_ = cancel;
+    const quint64 serial = serial_;
+    const QPointer<TBassSimple> self(this);
+    openers_.start([self, serial, cancel, create = std::move(create), address] {
+        const audio::Handle h = create(cancel.get());
+        const int error = h ? audio::kOk : audio::lastError();
+        if (cancel->load()) {
+            if (h)
+                audio::streamFree(h);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, serial, cancel, h, error, address] {
+                if (self && self->serial_ == serial && self->opening_ && !cancel->load()) {
+                    self->adoptChannel(h, error, address);
+                    return;
+                }
+                if (h)
+                    audio::streamFree(h);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TBassSimple::cancelOpen() {
+    if (openCancel_)
+        openCancel_->store(true);
+    openCancel_.reset();
+    opening_ = false;
+}
+
+void TBassSimple::adoptChannel(audio::Handle channel, int error, bool address) {
+    opening_ = false;
+    openCancel_.reset();
+    Stream = channel;
+    openError_ = error;
+    if (address)
+        streamTitleStep();
+    finishOpen(address);
+    // What the user asked for while it opened: play (from the start), or stay paused.
+    if (Stream && Played && !Paused)
+        audio::channelPlay(Stream, true);
+}
+
+// The rest of an open once the channel (or its absence) is known.
+void TBassSimple::finishOpen(bool address) {
     if (Stream)
         openError_ = audio::kOk;
     Busy = false;
@@ -158,10 +221,10 @@ void TBassSimple::setSyncs(bool address) {
         return;
     const quint64 serial = serial_;
     const QPointer<TBassSimple> self(this);
-    if (EndSyncOn) {
+    if (options_.endSync) {
         audio::channelSetSync(Stream, audio::SyncType::End, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
             queueForItem(self, serial, [](TBassSimple* p) {
-                if (!EndHandlingOn)
+                if (!p->endHandling_)
                     return;
                 const quint64 s = p->serial_;
                 p->Stop();
@@ -178,7 +241,7 @@ void TBassSimple::setSyncs(bool address) {
             });
         });
     }
-    if (EndSyncOn) {
+    if (options_.endSync) {
         audio::channelSetSync(Stream, audio::SyncType::Free, [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
             queueForItem(self, serial, [ch](TBassSimple* p) {
                 // Freed by the player itself (stop, a new open) or by the layer (an
@@ -227,7 +290,8 @@ void TBassSimple::streamTitleStep(std::optional<std::string> meta) {
     Q_EMIT OnTitleChange(serial_);
 }
 
-void TBassSimple::OpenFile(const QString& name) {
+void TBassSimple::OpenFile(const QString& name, const OpenOptions& options) {
+    options_ = options;
     // A name always means a file or address, also after a memory item has ended and
     // closed (otherwise the next named item would not open at all).
     if (!name.isEmpty())
@@ -244,19 +308,25 @@ void TBassSimple::OpenFile(const QString& name) {
     }
 }
 
-void TBassSimple::OpenStream(const QByteArray* memory) {
+void TBassSimple::OpenStream(const QByteArray* memory, const OpenOptions& options) {
+    options_ = options;
     MemoryPointer = memory;
     bassMemory = true;
     LoadStream();
 }
 
-void TBassSimple::Play(const QString& name) {
-    OpenFile(name);
+void TBassSimple::Play(const QString& name, const OpenOptions& options) {
+    if (name.isEmpty()) {
+        // A resume or a reopen of the current item keeps the options it was opened with.
+        OpenFile(name, options_);
+    } else {
+        OpenFile(name, options);
+    }
     playLoaded();
 }
 
-void TBassSimple::Play(const QByteArray* memory) {
-    OpenStream(memory);
+void TBassSimple::Play(const QByteArray* memory, const OpenOptions& options) {
+    OpenStream(memory, options);
     playLoaded();
 }
 
@@ -301,6 +371,7 @@ void TBassSimple::Stop() {
 void TBassSimple::FreeStream() {
     if (Busy)
         return;
+    cancelOpen();
     Loaded = false;
     Played = false;
     Paused = false;
@@ -361,43 +432,44 @@ void TBassSimple::SetVolume(int value) {
         applyVolume();
 }
 
-void TBassSimple::perehod() {
+void TBassSimple::perehod(int ms) {
     if (audio::channelIsActive(Stream) != audio::kPlaying)
         return;
-    const int ms = std::clamp(FadeTime, 0, 3000);
-    audio::channelSlideAttribute(Stream, audio::Attrib::Volume, 0.0f, ms);
-    // The fade-out completes before the caller goes on (at most the fade length).
-    while (audio::channelIsSliding(Stream, audio::Attrib::Volume))
-        QThread::msleep(1);
+    audio::channelSlideAttribute(Stream, audio::Attrib::Volume, 0.0f, std::clamp(ms, 0, 3000));
 }
 
-void TBassSimple::perehod2() {
+bool TBassSimple::fading() const {
+    return Stream && audio::channelIsSliding(Stream, audio::Attrib::Volume);
+}
+
+void TBassSimple::perehod2(int ms) {
+    cancelOpen();
     if (Stream) {
         // The old channel fades out on its own and is released when its fade ends; a
         // channel that is not playing has nothing to fade and goes at once.
-        const int ms = std::clamp(FadeTime, 0, 3000);
         if (audio::channelIsActive(Stream) == audio::kPlaying)
-            audio::channelSlideAttribute(Stream, audio::Attrib::Volume, -1.0f, ms);
+            audio::channelSlideAttribute(Stream, audio::Attrib::Volume, -1.0f, std::clamp(ms, 0, 3000));
         else
             audio::streamFree(Stream);
     }
     Stream = 0;
 }
 
-void TBassSimple::PlayStream() {
+void TBassSimple::PlayStream(int ms) {
     if (audio::channelIsActive(Stream) != audio::kPlaying)
-        Play12();
+        Play12(ms);
 }
 
-void TBassSimple::Play12() {
+void TBassSimple::Play12(int ms) {
     audio::channelSetAttribute(Stream, audio::Attrib::Volume, 0.0f);
     audio::channelPlay(Stream, false);
     audio::channelSlideAttribute(Stream, audio::Attrib::Volume, static_cast<float>(Rvolume) / 100.0f,
-                                 std::clamp(FadeTime, 0, 3000));
+                                 std::clamp(ms, 0, 3000));
 }
 
 void TBassSimple::AFTERperehod() {
-    EndHandlingOn = false;
+    endHandling_ = false;
+    cancelOpen();
     bassMemory = false;
     Played = false;
     Paused = false;
@@ -454,7 +526,7 @@ void TBassSimple::ProcessPause() {
 void TBassSimple::ProcessContinue() {
     if (Status() >= 0 || ProcessPosition < 0)
         return;
-    OpenFile(Rfilename);
+    OpenFile(Rfilename, options_);
     SetSecondsPosition(ProcessPosition);
     Paused = true;
     Played = false;

@@ -3,6 +3,9 @@
 // and reports stream titles. Lives on the UI thread; the layer's notifications (end,
 // freed, position set, stream title) come back to it by queued calls that carry the serial
 // number of the item they belong to, and notices of an earlier item are dropped.
+// Addresses and tracker modules open on a worker (connecting to a station or reading a
+// module can take seconds): until the channel arrives the player is `opening()`, commands
+// act on what will open, and OnReady says when it is there. A newer open cancels an older.
 #pragma once
 #include "engine/audio/audio_types.h"
 
@@ -10,8 +13,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
+#include <functional>
+
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,14 +43,16 @@ struct TAG_ID3 {
 #pragma pack(pop)
 static_assert(sizeof(TAG_ID3) == 128);
 
+// What the caller decides for each open.
+struct OpenOptions {
+    // Report the end of the item (OnEndPlay). Off while crossfade starts the next item
+    // early itself.
+    bool endSync = true;
+};
+
 class TBassSimple : public QObject {
     Q_OBJECT
 public:
-    // Unit-wide state shared by every player.
-    static int FadeTime;          // ms of a fade (crossfade length setting)
-    static bool EndSyncOn;        // set by play control before each open
-    static bool EndHandlingOn;    // set by every open, cleared by AFTERperehod
-
     // Starts the audio library (once per process). A start failure leaves the player
     // silent but usable; startError() says why.
     explicit TBassSimple(QObject* parent = nullptr);
@@ -56,10 +66,12 @@ public:
     virtual void Pause();
     virtual void Reset();
 
-    void OpenFile(const QString& name);
-    void OpenStream(const QByteArray* memory);
-    void Play(const QString& name = QString());
-    void Play(const QByteArray* memory);
+    void OpenFile(const QString& name, const OpenOptions& options = {});
+    void OpenStream(const QByteArray* memory, const OpenOptions& options = {});
+    void Play(const QString& name = QString(), const OpenOptions& options = {});
+    void Play(const QByteArray* memory, const OpenOptions& options = {});
+    // An address or module is still being opened on the worker.
+    bool opening() const { return opening_; }
     void FreeStream();
     int Status() const;
 
@@ -76,10 +88,15 @@ public:
     bool Memory() const { return bassMemory; }
     void SetMemory(bool on) { bassMemory = on; }
 
-    void perehod();
-    void perehod2();
-    void PlayStream();
-    void Play12();
+    // Fades between items, over `ms` (0 … 3000). perehod starts the fade-out of the playing
+    // channel and returns; fading() tells when it has ended (callers wait on their event
+    // loop, never in a loop here). perehod2 lets the channel fade out on its own and forgets
+    // it, so the next open starts a new one beside it.
+    void perehod(int ms);
+    bool fading() const;
+    void perehod2(int ms);
+    void PlayStream(int ms);
+    void Play12(int ms);
     void AFTERperehod();
 
     void ChannelLevel(bool volume_calc);
@@ -135,6 +152,11 @@ protected:
 
 private:
     void playLoaded();
+    // Opens `create` on the worker; the channel is taken on when it arrives (adoptChannel).
+    void openOnWorker(std::function<audio::Handle(const std::atomic<bool>*)> create, bool address);
+    void adoptChannel(audio::Handle channel, int error, bool address);
+    void finishOpen(bool address);
+    void cancelOpen();
     void applyVolume();
     // `meta`: the text a notification brought; none: read the channel's current one.
     void streamTitleStep(std::optional<std::string> meta = std::nullopt);
@@ -145,6 +167,11 @@ private:
 
     quint64 serial_ = 0;
     int openError_ = 0;
+    OpenOptions options_;
+    bool endHandling_ = true;   // set by every open, cleared by AFTERperehod
+    bool opening_ = false;
+    std::shared_ptr<std::atomic<bool>> openCancel_;
+    QThreadPool openers_;       // at most a few opens at once; a cancelled one ends quickly
 };
 
 } // namespace korvex

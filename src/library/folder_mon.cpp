@@ -81,6 +81,11 @@ void TFolderMon::deliver(quint64 generation, const TFolderItemInfo& info) {
         Q_EMIT OnFolderChange(this, info);
 }
 
+void TFolderMon::subtreeWatched(quint64 generation) {
+    if (generation == generation_ && worker_)
+        Q_EMIT OnSubtreeWatched(this);
+}
+
 void TFolderMon::workerLost(quint64 generation) {
     if (generation != generation_ || !worker_)
         return;

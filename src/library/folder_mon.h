@@ -1,15 +1,18 @@
 // TFolderMon watches one folder (and its subtree) for changes and reports each change on
 // the thread that owns the monitor.
 //
-// Threads: TFolderMonWorker blocks in poll() on an inotify descriptor and a wake-up
-// descriptor. It hands every change to the owner's thread with a queued call tagged with
-// the worker's generation; Deactivate wakes the worker, waits for it (at once: nothing but
-// poll() blocks) and bumps the generation, so calls still queued from it are dropped.
+// Threads: Activate watches the folder itself on the owner's thread; TFolderMonWorker then
+// walks the subfolders and watches each (a big or slow tree never holds up the owner), and
+// blocks in poll() on an inotify descriptor and a wake-up descriptor. It hands every change
+// to the owner's thread with a queued call tagged with the worker's generation; Deactivate
+// wakes the worker, waits for it (at once: the walk stops between two folders, nothing else
+// but poll() blocks) and bumps the generation, so calls still queued from it are dropped.
 #pragma once
 #include <QObject>
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -62,11 +65,16 @@ public:
     void setMonitoredChanges(TChangeTypes changes);
     bool MonitorSubFolders() const { return subFolders_; }
     void setMonitorSubFolders(bool on);
+    // Called on the watcher's thread before each folder of the first walk is listed (tests
+    // hold the walk with it); taken at Activate.
+    void setListingProbe(std::function<void(const QString& folder)> probe) { listingProbe_ = std::move(probe); }
 
 Q_SIGNALS:
     void OnFolderChange(korvex::TFolderMon* sender, const korvex::TFolderItemInfo& info);
     void OnActivated(korvex::TFolderMon* sender);
     void OnDeactivated(korvex::TFolderMon* sender);
+    // Every subfolder present at Activate is watched now (the root is from Activate on).
+    void OnSubtreeWatched(korvex::TFolderMon* sender);
     // The watched folder became unreachable; the monitor deactivated itself.
     void OnFolderLost(korvex::TFolderMon* sender);
 
@@ -74,12 +82,14 @@ private:
     friend class TFolderMonWorker;
     void deliver(quint64 generation, const TFolderItemInfo& info);
     void workerLost(quint64 generation);
+    void subtreeWatched(quint64 generation);
 
     QString folder_;
     TChangeTypes changes_;
     bool subFolders_ = false;
     std::unique_ptr<TFolderMonWorker> worker_;
     quint64 generation_ = 0;
+    std::function<void(const QString&)> listingProbe_;
 };
 
 } // namespace korvex

@@ -25,6 +25,7 @@ TFolderMonWorker::TFolderMonWorker(TFolderMon* owner, quint64 generation)
         throw FolderMonError("Reference to TFolderMon instance must be specified");
     root_ = QDir::cleanPath(owner->Folder());
     subtree_ = owner->MonitorSubFolders();
+    probe_ = owner->listingProbe_;
     const TChangeTypes c = owner->MonitoredChanges();
     files_ = c.testFlag(TChangeType::ctFileName);
     dirs_ = c.testFlag(TChangeType::ctDirName);
@@ -43,7 +44,8 @@ TFolderMonWorker::TFolderMonWorker(TFolderMon* owner, quint64 generation)
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (inotify_ < 0 || wake_ < 0)
         throw FolderMonError("Please supply valid/existing folder");
-    addWatches(QString(), false);
+    // The root's watch exists before Activate returns; its subfolders are walked on the thread.
+    addWatch(QString());
 }
 
 TFolderMonWorker::~TFolderMonWorker() {
@@ -59,9 +61,7 @@ void TFolderMonWorker::stop() {
     [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
 }
 
-// Watches a folder and, for the subtree, its subfolders. A folder that appears while we
-// watch may already hold files by the time its watch exists: `reportContents` reports them.
-void TFolderMonWorker::addWatches(const QString& relative, bool reportContents) {
+bool TFolderMonWorker::addWatch(const QString& relative) {
     const QString abs = relative.isEmpty() ? root_ : root_ + u'/' + relative;
     quint32 mask = mask_ | IN_ONLYDIR | IN_EXCL_UNLINK;
     if (subtree_)
@@ -71,13 +71,27 @@ void TFolderMonWorker::addWatches(const QString& relative, bool reportContents) 
     const int wd = inotify_add_watch(inotify_, QFile::encodeName(abs).constData(), mask);
     if (wd < 0) {
         qCWarning(lcLibrary) << "cannot watch" << abs << strerror(errno);
-        return;
+        return false;
     }
     if (relative.isEmpty())
         rootWatch_ = wd;
     watches_.insert(wd, relative);
-    if (!subtree_)
+    return true;
+}
+
+// Watches a folder and, for the subtree, its subfolders. A folder that appears while we
+// watch may already hold files by the time its watch exists: `reportContents` reports them.
+void TFolderMonWorker::addWatches(const QString& relative, bool reportContents) {
+    if (addWatch(relative))
+        addSubfolders(relative, reportContents);
+}
+
+void TFolderMonWorker::addSubfolders(const QString& relative, bool reportContents) {
+    if (!subtree_ || isInterruptionRequested())
         return;
+    const QString abs = relative.isEmpty() ? root_ : root_ + u'/' + relative;
+    if (!reportContents && probe_)
+        probe_(abs);
     const QFileInfoList entries =
         QDir(abs).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                 QDir::Name | QDir::IgnoreCase);
@@ -186,6 +200,15 @@ void TFolderMonWorker::handleBatch(const char* data, qsizetype size) {
 }
 
 void TFolderMonWorker::run() {
+    // The first walk of a big or slow tree takes long: here it keeps the owner's thread free.
+    // Changes meanwhile wait in the inotify queue and are read after it.
+    addSubfolders(QString(), false);
+    if (!isInterruptionRequested()) {
+        TFolderMon* owner = owner_;
+        const quint64 generation = generation_;
+        QMetaObject::invokeMethod(owner, [owner, generation] { owner->subtreeWatched(generation); },
+                                  Qt::QueuedConnection);
+    }
     std::vector<char> buffer(kBufferSize);
     while (!isInterruptionRequested()) {
         pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};

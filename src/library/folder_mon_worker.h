@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QThread>
 
+#include <functional>
+
 namespace korvex {
 
 class TFolderMonWorker : public QThread {
@@ -20,7 +22,9 @@ protected:
     void run() override;
 
 private:
+    bool addWatch(const QString& relative);
     void addWatches(const QString& relative, bool reportContents);
+    void addSubfolders(const QString& relative, bool reportContents);
     void report(const QString& name, TFolderAction action);
     void handleBatch(const char* data, qsizetype size);
 
@@ -34,6 +38,7 @@ private:
     int inotify_ = -1;
     int wake_ = -1;
     int rootWatch_ = -1;
+    std::function<void(const QString&)> probe_; // TFolderMon::setListingProbe
     QHash<int, QString> watches_; // watch descriptor -> folder relative to the root
 };
 

@@ -162,7 +162,12 @@ QWidget* EqualizerPage::buildBands(QWidget* page) {
     balanceRow->addWidget(bl);
     balanceRow->addWidget(TrackBar2, 1);
     col->addLayout(balanceRow);
-    connect(TrackBar2, &QSlider::valueChanged, this, [this](int v) { model_.setBalancePosition(v); });
+    connect(TrackBar2, &QSlider::valueChanged, this, [this](int v) {
+        if (setBalance)
+            setBalance(v);
+        else
+            model_.setBalancePosition(v);
+    });
     connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
         model_.setEqualizerOn(on);
         refreshStatus();
@@ -349,7 +354,7 @@ void EqualizerPage::syncFromModel() {
     slider(TrackBar134, model_.level(SoundEffect::Flanger));
     slider(TrackBar132, model_.level(SoundEffect::Echo));
     slider(TrackBar131, model_.level(SoundEffect::Reverb));
-    slider(TrackBar2, model_.balancePosition());
+    slider(TrackBar2, balancePosition ? balancePosition() : model_.balancePosition());
     const QStringList presets = model_.presetNames();
     QStringList shown;
     for (int i = 0; i < listmyEQ->count(); ++i)

@@ -4,6 +4,7 @@
 #pragma once
 #include <QObject>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -54,6 +55,10 @@ public:
     void showEffectsTab(const QString& page);
     // The status refresh duty: Panel140 and the preset tab follow CheckBox5.
     void refreshStatus();
+
+    // Where the balance slider's position (−10 … 10) goes and comes from; empty: the model.
+    std::function<void(int position)> setBalance;
+    std::function<int()> balancePosition;
     // Re-reads the model into the controls.
     void syncFromModel();
 

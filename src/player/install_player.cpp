@@ -11,6 +11,7 @@
 #include "core/notebook_pages.h"
 #include "player/now_playing_page.h"
 #include "player/play_control.h"
+#include "player/player_core.h"
 #include "player/player_bar_build.h"
 #include "player/record_rules.h"
 #include "player/screen_saver.h"
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvex {
@@ -101,7 +103,7 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
         nowPlayingPage = new NowPlayingPage(show, side, *nowPlaying_, services_, *openPlaylist_, controls, this);
         nowPlayingPage->mediaPatterns = fileTypes_.patterns().allMedia;
         nowPlayingPage->showSidePlayPage = [this] { openSidePlayPage(); };
-        nowPlayingPage->playingPath = [this] { return play ? play->state().CurrentItem : QString(); };
+        nowPlayingPage->playingPath = [this] { return core ? core->snapshot().currentItem : QString(); };
     }
 
     Form5 = new TForm5(window);
@@ -109,30 +111,43 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
     record = new RecordRules(*recorder, *PlayerMusicfile, this);
     record->folder = [this] { return settings_.parmetr.value(Setting::RecordFolder); };
 
-    PlayControl::Parts parts;
-    parts.window = window;
-    parts.settings = &settings;
-    parts.nowPlaying = nowPlaying_;
-    parts.player = PlayerMusicfile;
-    parts.equalizer = eq_.get();
-    parts.volume = Form5;
-    parts.sp = sp;
-    parts.record = record;
-    parts.fileTypes = fileTypes_;
-    parts.controls = controls;
-    play = new PlayControl(std::move(parts), this);
+    PlayerCore::Parts core;
+    core.settings = &settings;
+    core.nowPlaying = nowPlaying_;
+    core.player = PlayerMusicfile;
+    core.equalizer = eq_.get();
+    core.record = record;
+    core.fileTypes = fileTypes_;
+    this->core = new PlayerCore(std::move(core), this);
+
+    PlayControl::Parts view;
+    view.window = window;
+    view.volume = Form5;
+    view.sp = sp;
+    view.controls = controls;
+    play = new PlayControl(*this->core, std::move(view), this);
 
     inhibitor_ = new ScreenSaverInhibitor(this);
-    play->inhibitScreenSaver = [this](bool on) { inhibitor_->setInhibited(on); };
-    // After the play control's own tick, so the bar shows the position just read.
     taskbar_ = std::make_unique<TaskbarProgress>();
     taskbar_->clear();
-    connect(&play->Timermain(), &QTimer::timeout, this, &PlayerControllers::updateTaskbarProgress);
-    connect(play, &PlayControl::playStateChanged, this, &PlayerControllers::updateTaskbarProgress);
-    connect(play, &PlayControl::positionJumped, this, &PlayerControllers::updateTaskbarProgress);
-    if (equalizerPage)
-        connect(&play->Timerstatus(), &QTimer::timeout, equalizerPage, &EqualizerPage::refreshStatus);
-    startMpris(controls);
+    connect(this->core, &PlayerCore::changed, this, [this](const PlayerSnapshot& s, PlayerCore::Changes what) {
+        using C = PlayerCore::Change;
+        // While playing the screen saver and power saving are held off.
+        const bool playing = s.state == PlayState::Playing;
+        if (playing != inhibited_) {
+            inhibited_ = playing;
+            inhibitor_->setInhibited(playing);
+        }
+        if (what & (C::State | C::Position | C::Seeked | C::Item))
+            updateTaskbarProgress();
+    });
+    if (equalizerPage) {
+        // The balance is the player's: the page's slider is one more way to give the command.
+        equalizerPage->setBalance = [this](int position) { this->core->setBalance(position * 10); };
+        equalizerPage->balancePosition = [this] { return this->core->snapshot().balance / 10; };
+        connect(&this->core->Timerstatus(), &QTimer::timeout, equalizerPage, &EqualizerPage::refreshStatus);
+    }
+    startMpris();
 
     // Texts for the controls built here; the tab strips then show their chosen tab again.
     applyInterfaceTexts(window);
@@ -168,6 +183,7 @@ PlayerControllers::~PlayerControllers() {
         taskbar_->clear();
     delete mpris_;
     delete play;
+    delete core;
     delete sp;
     delete equalizerPage;
     delete nowPlayingPage;
@@ -190,56 +206,56 @@ void PlayerControllers::setHints(const PlayerControls& c) {
 
 void PlayerControllers::updateTaskbarProgress() {
     // Only an audio item with a length has a place to show; a station or a video clears it.
-    const PlayStateTexts& s = play->state();
-    const double length = PlayerMusicfile->SecondsLength();
-    if (s.PlayState == u"stop" || !play->canSeek() || length <= 0) {
+    const PlayerSnapshot& s = core->snapshot();
+    if (s.state == PlayState::Stopped || !s.seekable || s.length <= 0) {
         taskbar_->clear();
         return;
     }
-    taskbar_->setProgress(PlayerMusicfile->SecondsPosition() / length);
+    taskbar_->setProgress(static_cast<double>(s.position) / s.length);
 }
 
-void PlayerControllers::startMpris(const PlayerControls& c) {
-    const auto clickIfShown = [](QAbstractButton* b) {
-        return [b] {
-            if (b && !b->isHidden())
-                b->click();
-        };
-    };
+void PlayerControllers::startMpris() {
     MprisHooks h;
-    h.playPause = [this] { play->togglePlayPause(); };
-    h.play = clickIfShown(c.SpeedButton8);
-    h.pause = clickIfShown(c.SpeedButton9);
-    h.stop = clickIfShown(c.SpeedButton11);
-    h.next = clickIfShown(c.SpeedButton10);
-    h.previous = clickIfShown(c.SpeedButton7);
+    h.playPause = [this] { core->togglePlayPause(); };
+    h.play = [this] { core->play(); };
+    h.pause = [this] { core->pause(); };
+    h.stop = [this] { core->stop(); };
+    h.next = [this] { core->next(); };
+    h.previous = [this] { core->previous(); };
     h.raise = [this] {
         window_->showNormal();
         window_->raise();
         window_->activateWindow();
     };
     h.playbackStatus = [this] {
-        const QString& s = play->state().PlayState;
-        return s == u"play" ? QStringLiteral("Playing") : s == u"pause" ? QStringLiteral("Paused") : QStringLiteral("Stopped");
+        switch (core->snapshot().state) {
+        case PlayState::Playing: return QStringLiteral("Playing");
+        case PlayState::Paused: return QStringLiteral("Paused");
+        case PlayState::Stopped: break;
+        }
+        return QStringLiteral("Stopped");
     };
-    QLabel* title = c.Label54;
-    QLabel* artist = c.Label55;
-    h.title = [title] { return title ? title->text() : QString(); };
-    h.artist = [artist] { return artist ? artist->text() : QString(); };
-    h.url = [this] { return play->state().CurrentItem; };
+    h.title = [this] { return core->snapshot().title; };
+    h.artist = [this] { return core->snapshot().artist; };
+    h.url = [this] { return core->snapshot().currentItem; };
+    // Exact times: the desktop's seek bar moves smoothly between the core's whole seconds.
     h.lengthUs = [this] { return static_cast<qlonglong>(PlayerMusicfile->SecondsLength() * 1e6); };
     h.positionUs = [this] { return static_cast<qlonglong>(PlayerMusicfile->SecondsPosition() * 1e6); };
-    h.canSeek = [this] { return play->canSeek(); };
-    h.seekTo = [this](qlonglong us) { play->seekTo(static_cast<int>(us / 1000000)); };
-    // The pop-up's slider is the volume: the desktop moves it, and its steps are tenths.
-    h.volume = [this] { return Form5->TrackBar1->value() / 10.0; };
-    h.setVolume = [this](double v) { Form5->TrackBar1->setValue(static_cast<int>(std::lround(v * 10))); };
+    h.canSeek = [this] { return core->snapshot().seekable; };
+    h.seekTo = [this](qlonglong us) { core->seek(static_cast<int>(us / 1000000)); };
+    // The volume moves in the pop-up's steps of ten per cent.
+    h.volume = [this] { return core->snapshot().volume / 100.0; };
+    h.setVolume = [this](double v) { core->setVolume(static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 10)) * 10); };
     mpris_ = new MprisService(std::move(h), this);
-    connect(Form5, &TForm5::volumeChanged, mpris_, &MprisService::announceVolume);
-    connect(play, &PlayControl::positionJumped, mpris_, &MprisService::announceSeek);
-    connect(play, &PlayControl::playStateChanged, mpris_, &MprisService::announce);
-    connect(play, &PlayControl::itemStarted, mpris_, &MprisService::announce);
-    connect(play, &PlayControl::titleChanged, mpris_, &MprisService::announce);
+    connect(core, &PlayerCore::changed, mpris_, [this](const PlayerSnapshot&, PlayerCore::Changes what) {
+        using C = PlayerCore::Change;
+        if (what & C::Volume)
+            mpris_->announceVolume();
+        if (what & C::Seeked)
+            mpris_->announceSeek();
+        if (what & (C::State | C::Item | C::Title))
+            mpris_->announce();
+    });
 }
 
 void PlayerControllers::connectNavigation() {
@@ -291,8 +307,8 @@ void PlayerControllers::openSidePlayPage() {
 bool PlayerControllers::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && titleLabels_.contains(watched) && nowPlayingPage) {
         // VK items have their own menu on the VK pages; a station has none.
-        const PlayStateTexts& s = play->state();
-        if (!s.VkItemFlag && s.SourceKind == u"m")
+        const PlayerSnapshot& s = core->snapshot();
+        if (!s.vkItem && s.source == SourceKind::Other)
             nowPlayingPage->MenuNowplaying()->popup(QCursor::pos());
         return true;
     }
@@ -301,17 +317,17 @@ bool PlayerControllers::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void PlayerControllers::startStatusTimer() { play->Timerstatus().start(); }
+void PlayerControllers::startStatusTimer() { core->Timerstatus().start(); }
 
-void PlayerControllers::setCrossfadeReady() { play->setCrossfadeReady(true); }
+void PlayerControllers::setCrossfadeReady() { core->setCrossfadeReady(true); }
 
 void PlayerControllers::save() {
-    play->collectSettings();
+    core->collectSettings();
     eqModel_->save();
 }
 
 void PlayerControllers::shutDown() {
-    play->Timerstatus().stop();
+    core->shutDown();
     inhibitor_->setInhibited(false);
     taskbar_->clear();
 }

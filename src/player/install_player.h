@@ -6,7 +6,7 @@
 #include "engine/equalizer/equalizer_model.h"
 #include "engine/equalizer/player_effects.h"
 #include "engine/equalizer/t_bass_eqalizer.h"
-#include "player/player_vis_source.h"
+#include "visual/player_vis_source.h"
 #include "library/file_types.h"
 #include "playlists/hand_in.h"
 
@@ -20,6 +20,7 @@ namespace korvex {
 class EqualizerPage;
 class NowPlayingPage;
 class PlayControl;
+class PlayerCore;
 class ProgramSettings;
 class RecordRules;
 class TBassSimpleFX;
@@ -41,7 +42,8 @@ public:
     TBassSimpleFX* PlayerMusicfile = nullptr;
     TSpectrum* sp = nullptr;
     TForm5* Form5 = nullptr;
-    PlayControl* play = nullptr;
+    PlayerCore* core = nullptr;     // the one object that plays
+    PlayControl* play = nullptr;    // the player bar and pages drawn from it
     NowPlayingPage* nowPlayingPage = nullptr;
     EqualizerPage* equalizerPage = nullptr;
     RecordRules* record = nullptr;
@@ -71,7 +73,7 @@ protected:
 
 private:
     void connectNavigation();
-    void startMpris(const PlayerControls& controls);
+    void startMpris();
     void updateTaskbarProgress();
     void setHints(const PlayerControls& controls);
     void openSidePlayPage();
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<PlayerEffects> effects_;
     std::unique_ptr<EqualizerModel> eqModel_;
     ScreenSaverInhibitor* inhibitor_ = nullptr;
+    bool inhibited_ = false;
     MprisService* mpris_ = nullptr;
     std::unique_ptr<TaskbarProgress> taskbar_;
     QList<QObject*> titleLabels_;

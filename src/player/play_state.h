@@ -1,27 +1,37 @@
-// The play state of the main window: what was handed to OpenStream last, which road it took
-// and which command is in effect. Only the play control writes it; other pages read it
-// through PlayControl::state(). The texts are the ones other parts compare against.
+// The play state as the short texts that files, pages and tests compare ("play", "m", "r"),
+// made from the player core's snapshot. Nothing writes these: they are read-only copies.
 #pragma once
+#include "player/player_core.h"
+
 #include <QString>
 
 namespace korvex {
 
 struct PlayStateTexts {
-    QString CurrentItem;                          // the item last handed to OpenStream
-    QString PlayerKind = QStringLiteral("m");     // "m" audio, "v" video
-    QString SourceKind = QStringLiteral("m");     // "r" radio station, "m" anything else
-    QString ItemOrigin = QStringLiteral("n");     // "r" opened by address, "n" local
-    QString PlayState = QStringLiteral("stop");   // "play", "pause", "stop"
-    bool VkItemFlag = false;                      // an on-demand stream of the VK context
-    bool DragFlag = false;                        // a seek bar is being dragged
-    QString HubReloadFlag;                        // "1": reload the hub at the next item
-
-    // Set by the page that starts an item: "0" radio station, anything else on-demand.
-    QString Label68 = QStringLiteral("1");
-    QString Label132;                             // "1": the VK track context applies
-
-    // Hidden copies of the tag title and artist, VK track id and owner id.
-    QString Label74, Label75, Label76, Label77;
+    QString CurrentItem;   // the item last handed to open
+    QString PlayerKind;    // "m" audio, "v" video
+    QString SourceKind;    // "r" radio station, "m" anything else
+    QString ItemOrigin;    // "r" opened by address, "n" local
+    QString PlayState;     // "play", "pause", "stop"
+    bool VkItemFlag = false;
+    bool DragFlag = false;
+    QString Label74, Label75, Label76, Label77;  // tag title and artist, VK track and owner id
 };
+
+inline PlayStateTexts stateTexts(const PlayerSnapshot& s) {
+    PlayStateTexts t;
+    t.CurrentItem = s.currentItem;
+    t.PlayerKind = s.playerKindText();
+    t.SourceKind = s.sourceKindText();
+    t.ItemOrigin = s.itemOriginText();
+    t.PlayState = s.playStateText();
+    t.VkItemFlag = s.vkItem;
+    t.DragFlag = s.dragging;
+    t.Label74 = s.tagTitle;
+    t.Label75 = s.tagArtist;
+    t.Label76 = s.trackId;
+    t.Label77 = s.ownerId;
+    return t;
+}
 
 } // namespace korvex

@@ -14,12 +14,9 @@ void dispatchHandoff(const HandoffRecord& record, ShellCommands& shell) {
     if (t == u"0") {
         shell.bringToFront();
     } else if (t == u"1") {
-        if (shell.isShown(QStringLiteral("SpeedButton9")))
-            shell.click(QStringLiteral("SpeedButton9"));
-        else if (shell.isShown(QStringLiteral("SpeedButton8")))
-            shell.click(QStringLiteral("SpeedButton8"));
+        shell.playPause();
     } else if (t == u"2") {
-        shell.click(QStringLiteral("SpeedButton10"));
+        shell.playNext();
     } else if (t == u"3") {
         shell.bringToFront();
         shell.click(QStringLiteral("d5"));

@@ -364,6 +364,18 @@ void TFormMainPlayer::bringToFront() {
     trace::event(QStringLiteral("front"));
 }
 
+void TFormMainPlayer::playPause() {
+    trace::event(QStringLiteral("play/pause"));
+    if (playback_.playPause)
+        playback_.playPause();
+}
+
+void TFormMainPlayer::playNext() {
+    trace::event(QStringLiteral("next"));
+    if (playback_.next)
+        playback_.next();
+}
+
 void TFormMainPlayer::click(const QString& control) {
     if (auto* b = findChild<QAbstractButton*>(control)) {
         b->click();

@@ -36,6 +36,11 @@ public:
 
     // Opening a handed-in file or folder (`OpenFilefolder`), provided by the playlists.
     void setOpenFileFolder(std::function<void(const QString&)> open) { openFileFolder_ = std::move(open); }
+    // The playback commands that hand-off codes and jump-list tasks give: the player core's.
+    struct PlaybackHooks {
+        std::function<void()> playPause, next;
+    };
+    void setPlaybackHooks(PlaybackHooks hooks) { playback_ = std::move(hooks); }
     // Re-reading the library lists after a new-music check ("ok"), provided by the library.
     void setReloadNewMusicLists(std::function<void()> reload) { reloadNewMusicLists_ = std::move(reload); }
 
@@ -59,6 +64,8 @@ public:
 
     // ShellCommands
     void bringToFront() override;
+    void playPause() override;
+    void playNext() override;
     void click(const QString& control) override;
     bool isShown(const QString& control) const override;
     void setCaption(const QString& control, const QString& text) override;
@@ -106,6 +113,7 @@ private:
     QPushButton* ALLSAVE = nullptr;  // the save routine
 
     std::function<void(const QString&)> openFileFolder_;
+    PlaybackHooks playback_;
     std::function<void()> reloadNewMusicLists_;
     std::function<void()> libraryStart_;
     std::function<void(ProgramSettings::SaveHooks&)> saveHooks_;

@@ -1,5 +1,6 @@
-// What the hand-off and the start argument may do to the main window: commands are clicks of
-// named controls, so each code takes the same path as the user's own click.
+// What the hand-off and the start argument may do to the main window. Playback commands go to
+// the player core's methods, the same ones the buttons call; page commands are clicks of the
+// named controls that open those pages.
 #pragma once
 #include <QString>
 
@@ -9,6 +10,9 @@ class ShellCommands {
 public:
     virtual ~ShellCommands() = default;
     virtual void bringToFront() = 0;
+    // Playback: the play/pause toggle and next, as the player bar's buttons do them.
+    virtual void playPause() = 0;
+    virtual void playNext() = 0;
     // Clicks the control of that name; a control that does not exist is logged and skipped.
     virtual void click(const QString& control) = 0;
     // The control is set visible (as its own flag says, whether or not the window is shown).

@@ -9,6 +9,7 @@
 #include "library/pages/library_pages.h"
 #include "library/pages/video_grid_page.h"
 #include "player/install_player.h"
+#include "player/player_core.h"
 #include "player/play_control.h"
 #include "playlists/library_services.h"
 #include "playlists/now_playing.h"
@@ -29,13 +30,14 @@ Subsystems::Subsystems(TFormMainPlayer& window)
       library_(new LibraryModel(this)),
       watch_(new LibraryWatch(library_, this)),
       nowPlaying_(new NowPlayingList(this)),
-      openPlaylist_(new OpenPlaylist(this)) {
+      openPlaylist_(new OpenPlaylist(this)),
+      imports_(new PlaylistImports(services_, this)) {
     attachSteps();
     // A settings or list file that could not be saved is named once in the status line; the
     // old file is still whole, but the user should know the change did not last.
     connect(&SaveFailures::instance(), &SaveFailures::saveFailed, this, [this](const QString& name) {
         if (auto* status = window_.findChild<QLabel*>(QStringLiteral("Label71")))
-            status->setText(itext(419) + name);
+            status->setText(itext(420) + name);
     }, Qt::QueuedConnection);
 }
 
@@ -76,6 +78,8 @@ void Subsystems::attachSteps() {
     });
     seq.attach(S::Player, [this, &settings] {
         player_ = installPlayer(&window_, settings, nowPlaying_, openPlaylist_);
+        PlayerCore* core = player_->core;
+        window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
     });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
@@ -83,7 +87,7 @@ void Subsystems::attachSteps() {
         library_->setFileTypes(fileTypes_);
         library_->setM3uImport([this, &settings](const QString& m3u) {
             if (settings.parmetr.flag(Setting::ImportM3uOnScan))
-                importM3uFromScan(services_, m3u);
+                imports_->importM3u(m3u);
         });
         library_->setNewMusicPlaylist([this, &settings](const QStringList& paths) {
             if (settings.parmetr.flag(Setting::CollectNewMusic))
@@ -118,9 +122,9 @@ void Subsystems::attachSteps() {
 
 void Subsystems::releaseFile(const QString& path) {
     // A file about to be deleted must not stay open in the player.
-    if (player_ && player_->play && player_->play->state().CurrentItem == path &&
-        player_->play->state().PlayState != u"stop")
-        window_.click(QStringLiteral("SpeedButton11"));
+    if (player_ && player_->core && player_->core->snapshot().currentItem == path &&
+        player_->core->snapshot().state != PlayState::Stopped)
+        player_->core->stop();
 }
 
 // After the library pages: the folder page takes over their scan button's side effects.
@@ -166,7 +170,7 @@ void Subsystems::startLibrary() {
     watch_->start(library_->folders());
     library_->LoadLibraryLists();
     library_->writeFileFormat();
-    updatep3uplaylist(services_, library_->folders());
+    imports_->importLibraryFolders(library_->folders());
 }
 
 } // namespace korvex

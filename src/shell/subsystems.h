@@ -15,6 +15,7 @@ class LibraryWatch;
 class NowPlayingList;
 class OpenPlaylist;
 class PlayerControllers;
+class PlaylistImports;
 class TFormMainPlayer;
 
 class Subsystems : public QObject {
@@ -43,6 +44,7 @@ private:
     LibraryWatch* watch_;
     NowPlayingList* nowPlaying_;
     OpenPlaylist* openPlaylist_;
+    PlaylistImports* imports_; // after services_: it copies them
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
 };

@@ -38,8 +38,6 @@ protected:
         AudioLibrary::outputSetting = output;
         player_ = std::make_unique<TBassSimpleFX>();
         ASSERT_TRUE(TBassSimple::startError().isEmpty()) << TBassSimple::startError().toStdString();
-        TBassSimple::EndSyncOn = true;
-        TBassSimple::FadeTime = 0;
     }
     void startWav() { start(QStringLiteral("wav:") + path("out.wav")); }
     void TearDown() override {
@@ -147,6 +145,8 @@ TEST_F(PlayerTest, ChoosesTheDecoderByNameAndExtension) {
         SCOPED_TRACE(c.name.toStdString());
         player_->Reset();
         player_->OpenFile(c.name);
+        // Modules and addresses open on the player's worker.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !player_->opening(); }, 10000));
         EXPECT_EQ(player_->Loaded, c.loaded);
         EXPECT_EQ(player_->Stream != 0, c.channel);
         EXPECT_EQ(player_->Radio(), c.radio);
@@ -237,14 +237,13 @@ TEST_F(PlayerTest, OverlappingFadeKeepsTheOldItemGoingAndReleasesIt) {
     start(QStringLiteral("wav-rt:") + path("out.wav"));  // real time: the UI steps take time
     test::writeToneWav(spath("a.wav"), 440, 3.0);
     test::writeToneWav(spath("b.wav"), 1000, 2.0);
-    TBassSimple::FadeTime = 1000;
-    TBassSimple::EndSyncOn = false;
-    player_->Play(path("a.wav"));
-    QTest::qWait(100);
+    const OpenOptions noEnd{.endSync = false};
+    player_->Play(path("a.wav"), noEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > 0.05; }, 5000));
     const audio::Handle old = player_->Stream;
-    player_->perehod2();
+    player_->perehod2(1000);
     EXPECT_EQ(player_->Stream, 0u);
-    player_->Play(path("b.wav"));
+    player_->Play(path("b.wav"), noEnd);
     // The faded channel is released by its own fade.
     EXPECT_TRUE(QTest::qWaitFor([&] { return audio::channelIsActive(old) == audio::kStopped &&
                                              !audio::channelPlay(old, false); }, 5000));

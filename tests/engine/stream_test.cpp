@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,7 +103,10 @@ TEST_F(StreamTest, TitleChangesReachThePlayer) {
     });
     const QString url = QString::fromStdString(server.url());
     player_->Play(url);
-    ASSERT_NE(player_->Stream, 0u) << audio::errorText(audio::lastError());
+    // The address opens on the player's worker; the window's thread goes on meanwhile.
+    EXPECT_TRUE(player_->opening());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player_->opening(); }, 10000));
+    ASSERT_NE(player_->Stream, 0u) << audio::errorText(player_->openError());
     EXPECT_TRUE(player_->Radio());
     EXPECT_TRUE(server.sawIcyRequest());
     ASSERT_TRUE(QTest::qWaitFor([&] { return titles.contains(QStringLiteral("Last")); }, 10000))
@@ -299,3 +304,49 @@ TEST_F(StreamTest, AStallOfTwoSecondsDoesNotStopPlaybackThatHasBuffer) {
 }
 
 } // namespace
+
+namespace korvex {
+namespace {
+
+// A station that accepts the connection and then says nothing; a dead address; a newer open:
+// the caller is never held, the newer open wins, and a given-up open leaves nothing behind.
+TEST_F(StreamTest, AddressesOpenAsideAndANewerOpenWins) {
+    QTcpServer silent;  // listens; the kernel accepts, nobody ever answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    folder_ = std::make_unique<test::TempProgramFolder>();
+    AudioLibrary::outputSetting = QStringLiteral("null");
+    qunsetenv("KORVEX_AUDIO_OUTPUT");
+    player_ = std::make_unique<TBassSimpleFX>();
+    const QString wav = folder_->file(QStringLiteral("tone.wav"));
+    test::writeToneWav(wav.toStdString(), 440, 2.0);
+    QList<quint64> ready;
+    QObject::connect(player_.get(), &TBassSimple::OnReady, [&](quint64 serial) { ready << serial; });
+
+    const QString stalled = QStringLiteral("http://127.0.0.1:%1/live").arg(silent.serverPort());
+    player_->Play(stalled);
+    EXPECT_TRUE(player_->opening());
+    EXPECT_EQ(player_->Status(), 1);  // playing as far as the user is concerned
+    EXPECT_EQ(player_->title, QStringLiteral("Loading ..."));
+
+    player_->Play(wav);  // the user moves on before the station answers
+    EXPECT_FALSE(player_->opening());
+    const audio::Handle local = player_->Stream;
+    const quint64 serial = player_->serial();
+    ASSERT_NE(local, 0u);
+    QTest::qWait(300);  // the given-up open ends at FFmpeg's next interrupt check
+    EXPECT_EQ(player_->Stream, local);
+    EXPECT_EQ(player_->serial(), serial);
+    EXPECT_EQ(ready, QList<quint64>{serial});
+
+    // A dead address: the open ends without a channel and says so once.
+    ready.clear();
+    player_->Play(QStringLiteral("http://127.0.0.1:1/none"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ready.isEmpty(); }, 10000));
+    EXPECT_FALSE(player_->opening());
+    EXPECT_EQ(player_->Stream, 0u);
+    EXPECT_NE(player_->openError(), audio::kOk);
+    EXPECT_EQ(player_->title, QStringLiteral("http://127.0.0.1:1/none"));  // the address, not "Loading ..."
+}
+
+} // namespace
+} // namespace korvex

@@ -6,8 +6,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace korvex {
 namespace {
@@ -115,6 +120,74 @@ TEST_F(FolderMonTest, ErrorsCarryTheirMessages) {
     EXPECT_EQ(message([&] { mon.setMonitorSubFolders(false); }),
               QStringLiteral("Please deactivate the monitor first"));
     EXPECT_EQ(message([&] { mon.setMonitorSubFolders(true); }), QString()); // unchanged value
+}
+
+// The first walk of the subfolders runs on the watcher's thread. It is held at its first
+// folder until the owner's zero timer opens it: run on the owner's thread, the walk would wait
+// out the deadline instead. The root is watched from Activate on, the subfolders once the
+// walk has ended.
+TEST_F(FolderMonTest, FirstWalkOfSubfoldersLeavesTheOwnerThreadFree) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("c")));
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    bool late = false;
+    QStringList listed;
+    mon.setListingProbe([&](const QString& folder) {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return open; }))
+            late = true;
+        listed << QDir(dir.path()).relativeFilePath(folder);
+    });
+    QSignalSpy watched(&mon, &TFolderMon::OnSubtreeWatched);
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        std::lock_guard lock(m);
+        open = true;
+        cv.notify_all();
+    });
+    mon.Activate();
+    ASSERT_TRUE(test::writeBytes(dir.filePath(QStringLiteral("root.mp3")), "data"));
+    ASSERT_TRUE(watched.wait(15000));
+    EXPECT_TRUE(timerRan);
+    {
+        std::lock_guard lock(m);
+        EXPECT_FALSE(late);
+        EXPECT_EQ(listed, QStringList({QStringLiteral("."), QStringLiteral("a"), QStringLiteral("a/b"),
+                                       QStringLiteral("c")}));
+    }
+    EXPECT_TRUE(waitForChange(QStringLiteral("root.mp3"), QStringLiteral("New"), 1000));
+    ASSERT_TRUE(test::writeBytes(dir.filePath(QStringLiteral("a/b/deep.mp3")), "data"));
+    EXPECT_TRUE(waitForChange(QStringLiteral("a/b/deep.mp3"), QStringLiteral("New"), 1000));
+    EXPECT_EQ(watched.size(), 1);
+}
+
+// Deactivating while the first walk runs stops it between two folders, and nothing of it
+// arrives afterwards.
+TEST_F(FolderMonTest, DeactivationDuringTheFirstWalkEndsIt) {
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("d%1/e").arg(i)));
+    std::mutex m;
+    std::condition_variable cv;
+    int listings = 0;
+    mon.setListingProbe([&](const QString&) {
+        std::lock_guard lock(m);
+        ++listings;
+        cv.notify_all();
+    });
+    QSignalSpy watched(&mon, &TFolderMon::OnSubtreeWatched);
+    mon.Activate();
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return listings > 0; }));
+    }
+    mon.Deactivate();
+    EXPECT_FALSE(mon.IsActive());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(watched.isEmpty());
+    EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(FolderMonTest, RemovedFolderEndsTheWatchWithoutSpinning) {

@@ -4,6 +4,7 @@
 // screen-saver service of their own.
 #include "player_fixture.h"
 
+#include "core/platform/handoff_record.h"
 #include "core/platform/taskbar_progress.h"
 #include "engine/bass_simple_fx.h"
 #include "player/screen_saver.h"
@@ -18,9 +19,12 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QSlider>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -382,3 +386,80 @@ TEST(DesktopBus, TaskbarProgressSendsOnlyVisibleStepsAndKeepsItsRange) {
 }
 
 #include "desktop_bus_test.moc"
+
+namespace {
+
+// What a view sees of each announced change that concerns the item and its state.
+QStringList snapshotLog(PlayerCore& core, std::function<void()> issue) {
+    QStringList log;
+    const auto c = QObject::connect(&core, &PlayerCore::changed, [&](const PlayerSnapshot& s, PlayerCore::Changes what) {
+        if (what & (PlayerCore::Change::State | PlayerCore::Change::Item | PlayerCore::Change::Title))
+            log << s.playStateText() + u'|' + QFileInfo(s.currentItem).fileName() + u'|' + s.title + u'|' + s.status;
+    });
+    issue();
+    QObject::disconnect(c);
+    return log;
+}
+
+} // namespace
+
+// One command, whatever issued it (a button, the desktop's MPRIS client, a hand-off code of a
+// second start or a jump-list task), takes one path: the same snapshots follow.
+TEST(DesktopBus, EveryIssuerOfACommandGivesTheSameSnapshotSequence) {
+    REQUIRE_BUS();
+    QDBusConnection desk = peer("issuers");
+    ASSERT_TRUE(desk.isConnected());
+    using Issue = std::function<void(PlayerWindow&)>;
+    const auto button = [](const char* name) -> Issue { return [name](PlayerWindow& w) { w.click(name); }; };
+    const auto mpris = [&desk](const char* method) -> Issue {
+        return [&desk, method](PlayerWindow&) { callPlayer(desk, kPlayerIface, QString::fromLatin1(method)); };
+    };
+    const auto handoff = [](const char* code) -> Issue {
+        return [code](PlayerWindow& w) {
+            w.window->receiveHandoff({HandoffRecord::Kind::Text, QString::fromLatin1(code), false});
+        };
+    };
+    enum class Start { NothingOpened, PlayingFirst, PlayingSecond, Paused };
+    struct Row {
+        const char* command;
+        Start start;
+        std::vector<std::pair<const char*, Issue>> issuers;
+    };
+    const Row rows[] = {
+        {"play", Start::NothingOpened,
+         {{"SpeedButton8", button("SpeedButton8")}, {"Play", mpris("Play")}, {"PlayPause", mpris("PlayPause")},
+          {"code 1", handoff("1")}}},
+        {"pause", Start::PlayingFirst,
+         {{"SpeedButton9", button("SpeedButton9")}, {"SpeedButtonpause", button("SpeedButtonpause")},
+          {"Pause", mpris("Pause")}, {"PlayPause", mpris("PlayPause")}, {"code 1", handoff("1")}}},
+        {"resume", Start::Paused,
+         {{"SpeedButton8", button("SpeedButton8")}, {"SpeedButtonplay", button("SpeedButtonplay")},
+          {"Play", mpris("Play")}, {"PlayPause", mpris("PlayPause")}, {"code 1", handoff("1")}}},
+        {"stop", Start::PlayingFirst, {{"SpeedButton11", button("SpeedButton11")}, {"Stop", mpris("Stop")}}},
+        {"next", Start::PlayingFirst,
+         {{"SpeedButton10", button("SpeedButton10")}, {"SpeedButton59", button("SpeedButton59")},
+          {"Next", mpris("Next")}, {"code 2", handoff("2")}}},
+        {"previous", Start::PlayingSecond,
+         {{"SpeedButton7", button("SpeedButton7")}, {"SpeedButton90", button("SpeedButton90")},
+          {"Previous", mpris("Previous")}}},
+    };
+    for (const Row& row : rows) {
+        QStringList expected;
+        for (const auto& [name, issue] : row.issuers) {
+            SCOPED_TRACE(std::string(row.command) + " by " + name);
+            PlayerWindow w(QStringLiteral("null"));
+            w.addToQueue({w.tone("first.wav", 440, 8.0), w.tone("second.wav", 660, 8.0)});
+            if (row.start == Start::PlayingFirst || row.start == Start::Paused)
+                w.player->nowPlaying().playRow(0);
+            if (row.start == Start::PlayingSecond)
+                w.player->nowPlaying().playRow(1);
+            if (row.start == Start::Paused)
+                w.play().pause();
+            const QStringList log = snapshotLog(w.play(), [&] { issue(w); });
+            EXPECT_FALSE(log.isEmpty());
+            if (expected.isEmpty())
+                expected = log;
+            EXPECT_EQ(log, expected);
+        }
+    }
+}

@@ -35,7 +35,7 @@ TEST(NowPlayingPage, DroppingThreeFilesMakesTheLastCurrentWithoutPlayingIt) {
     PlayerWindow w(QStringLiteral("null"));
     const QStringList files = {w.tone("a.wav", 300, 1.0), w.tone("b.wav", 400, 1.0), w.tone("c.wav", 500, 1.0)};
     QStringList started;
-    QObject::connect(&w.play(), &PlayControl::itemStarted, [&](const QString& item) { started << item; });
+    QObject::connect(&w.play(), &PlayerCore::itemStarted, [&](const QString& item) { started << item; });
     auto* view = w.control<QTreeView>("ListViewnowplay");
     ASSERT_TRUE(view);
 

@@ -116,7 +116,7 @@ TEST(PlayControl, TheEndOfAnItemAdvancesThroughTheQueueAndStopsAfterTheLast) {
     const QStringList files = {w.tone("a.wav", 300, 0.5), w.tone("b.wav", 400, 0.5), w.tone("c.wav", 500, 0.5)};
     w.addToQueue(files);
     QStringList started;
-    QObject::connect(&w.play(), &PlayControl::itemStarted, [&](const QString& item) { started << item; });
+    QObject::connect(&w.play(), &PlayerCore::itemStarted, [&](const QString& item) { started << item; });
     w.player->nowPlaying().playRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state().PlayState == u"stop"; }, 10000));
     EXPECT_EQ(started, files);
@@ -136,7 +136,7 @@ TEST(PlayControl, RepeatReplaysTheCurrentEntryAndShuffleAndRepeatExcludeEachOthe
     EXPECT_FALSE(w.control<QAbstractButton>("SpeedButton13")->isChecked());
 
     QStringList started;
-    QObject::connect(&w.play(), &PlayControl::itemStarted, [&](const QString& item) { started << item; });
+    QObject::connect(&w.play(), &PlayerCore::itemStarted, [&](const QString& item) { started << item; });
     w.player->nowPlaying().playRow(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.size() >= 3; }, 10000));
     w.click("SpeedButton23");  // repeat off: the next end stops after the last entry
@@ -162,7 +162,7 @@ TEST(PlayControl, CrossfadeStartsTheNextEntryAtLengthMinusLeadAndOverlaps) {
 
         QElapsedTimer clock;
         qint64 secondAt = -1;
-        QObject::connect(&w.play(), &PlayControl::itemStarted, [&](const QString& item) {
+        QObject::connect(&w.play(), &PlayerCore::itemStarted, [&](const QString& item) {
             if (item == files[1] && secondAt < 0)
                 secondAt = clock.elapsed();
         });
@@ -240,6 +240,9 @@ TEST(PlayControl, VolumePopupStepsTheVolumeAndTheBalanceSliderPans) {
     w.control<QSlider>("TrackBar2")->setValue(-10);
     w.play().TimermainTimer();
     EXPECT_EQ(w.player->PlayerMusicfile->Volume(), 30);
+    // The slider's −10 is the core's −100, all to the left (the output itself is checked in
+    // the core's own tests).
+    EXPECT_EQ(w.play().snapshot().balance, -100);
     w.player->Form5->hide();
 }
 
@@ -252,13 +255,13 @@ TEST(PlayControl, RoadsFollowTheItemName) {
     test::writeTone(video, 440, 1.0);
 
     // A local path holding "http" takes the address road.
-    w.play().setSourceMarker(QStringLiteral("1"));
-    w.play().OpenStream(httpFolder);
+    w.play().setStationMarker(false);
+    w.play().open(httpFolder);
     EXPECT_EQ(w.state().ItemOrigin, QStringLiteral("r"));
     EXPECT_TRUE(w.state().VkItemFlag);
 
     // ".MP4" goes to the video road only, which is refused with a status text.
-    w.play().OpenStream(video);
+    w.play().open(video);
     EXPECT_EQ(w.state().ItemOrigin, QStringLiteral("n"));
     EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
     EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
@@ -268,7 +271,7 @@ TEST(PlayControl, RoadsFollowTheItemName) {
     EXPECT_TRUE(w.shown("SpeedButton8"));
 
     // A file that no longer exists is stopped right after the attempt.
-    w.play().OpenStream(w.file("gone.wav"));
+    w.play().open(w.file("gone.wav"));
     EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
     EXPECT_TRUE(w.shown("SpeedButton8"));
 }
@@ -277,7 +280,7 @@ TEST(PlayControl, CrossfadeTextsFollowTheSliders) {
     PlayerWindow w(QStringLiteral("null"));
     w.control<QSlider>("TrackBar13")->setValue(7);
     w.control<QSlider>("TrackBar14")->setValue(2500);
-    w.play().TimerstatusTimer();
+
     EXPECT_EQ(labelText(w, "Label27"), itext(88) + QStringLiteral("7") + itext(89));
     EXPECT_EQ(labelText(w, "Label28"), itext(86) + QStringLiteral("25") + itext(87));
     EXPECT_EQ(w.window->settings().parmetr.value(Setting::CrossfadeLength), QStringLiteral("2500"));

@@ -55,15 +55,20 @@ WavData readWav(const QString& path) {
             const int frame = bytes * std::max(1, w.channels);
             for (qsizetype i = 0; i + frame <= avail; i += frame) {
                 const char* p = all.constData() + body + i;
-                if (format == 3 && bits == 32) {
-                    float v;
-                    std::memcpy(&v, p, 4);
-                    w.left.push_back(v);
-                } else {
+                const auto sample = [&](int channel) {
+                    const char* q = p + channel * bytes;
+                    if (format == 3 && bits == 32) {
+                        float v;
+                        std::memcpy(&v, q, 4);
+                        return v;
+                    }
                     std::int16_t v;
-                    std::memcpy(&v, p, 2);
-                    w.left.push_back(v / 32768.0f);
-                }
+                    std::memcpy(&v, q, 2);
+                    return v / 32768.0f;
+                };
+                w.left.push_back(sample(0));
+                if (w.channels > 1)
+                    w.right.push_back(sample(1));
             }
             break;
         }
@@ -91,11 +96,14 @@ PlayerWindow::PlayerWindow(const QString& output) {
     AudioLibrary::stop();
     qunsetenv("KORVEX_AUDIO_OUTPUT");
     AudioLibrary::outputSetting = output;
-    TBassSimple::EndSyncOn = true;
-    TBassSimple::FadeTime = 0;
     window = std::make_unique<TFormMainPlayer>(QStringList{});
     window->setModeStarter([](const QString&) {});
-    window->sequence().attach(StartStep::Player, [this] { player = installPlayer(window.get(), window->settings()); });
+    window->sequence().attach(StartStep::Player, [this] {
+        player = installPlayer(window.get(), window->settings());
+        // As the shell wires it: hand-off codes command the core.
+        PlayerCore* core = player->core;
+        window->setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
+    });
     window->sequence().attach(StartStep::StatusTimer, [this] { player->startStatusTimer(); });
     window->sequence().attach(StartStep::CrossfadeReady, [this] { player->setCrossfadeReady(); });
     window->show();

@@ -3,7 +3,8 @@
 #pragma once
 #include "engine/audio_library.h"
 #include "player/install_player.h"
-#include "player/play_control.h"
+#include "player/play_state.h"
+#include "player/player_core.h"
 #include "shell/main_window.h"
 #include "test_support.h"
 
@@ -23,7 +24,8 @@ void writeTone(const QString& path, double hz, double seconds, double amplitude 
 struct WavData {
     int rate = 0;
     int channels = 0;
-    std::vector<float> left;  // first channel, −1 … 1
+    std::vector<float> left;   // first channel, −1 … 1
+    std::vector<float> right;  // second channel (empty for mono)
 };
 WavData readWav(const QString& path);
 
@@ -48,8 +50,8 @@ public:
     }
     void click(const char* name) const;
     bool shown(const char* name) const;
-    PlayControl& play() const { return *player->play; }
-    const PlayStateTexts& state() const { return player->play->state(); }
+    PlayerCore& play() const { return *player->core; }
+    PlayStateTexts state() const { return stateTexts(player->core->snapshot()); }
     // Adds files to the now-playing list as the page's "add" does.
     void addToQueue(const QStringList& paths);
 };

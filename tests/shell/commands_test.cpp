@@ -14,6 +14,8 @@ public:
     QStringList log;
     QStringList shown;
     void bringToFront() override { log << QStringLiteral("front"); }
+    void playPause() override { log << QStringLiteral("play/pause"); }
+    void playNext() override { log << QStringLiteral("next"); }
     void click(const QString& c) override { log << QStringLiteral("click ") + c; }
     bool isShown(const QString& c) const override { return shown.contains(c); }
     void setCaption(const QString& c, const QString& t) override { log << QStringLiteral("caption %1=%2").arg(c, t); }
@@ -37,11 +39,9 @@ TEST(Handoff, EachCodeActsAloneAndAnythingElseIsAPath) {
     const Case cases[] = {
         {{HandoffRecord::Kind::ComeToFront, {}, false}, {}, {QStringLiteral("front")}},
         {text(QStringLiteral("0")), {}, {QStringLiteral("front")}},
-        {text(QStringLiteral("1")), {QStringLiteral("SpeedButton8"), QStringLiteral("SpeedButton9")},
-         {QStringLiteral("click SpeedButton9")}},
-        {text(QStringLiteral("1")), {QStringLiteral("SpeedButton8")}, {QStringLiteral("click SpeedButton8")}},
-        {text(QStringLiteral("1")), {}, {}},
-        {text(QStringLiteral("2")), {}, {QStringLiteral("click SpeedButton10")}},
+        // Playback codes go to the player's own commands, whatever the buttons show.
+        {text(QStringLiteral("1")), {}, {QStringLiteral("play/pause")}},
+        {text(QStringLiteral("2")), {}, {QStringLiteral("next")}},
         {text(QStringLiteral("3")), {}, {QStringLiteral("front"), QStringLiteral("click d5")}},
         {text(QStringLiteral("00")), {}, {QStringLiteral("front"), QStringLiteral("click s8")}},
         {text(QStringLiteral("01")), {}, {QStringLiteral("front"), QStringLiteral("click f11")}},

@@ -144,9 +144,9 @@ TEST(MainWindow, AFailedSaveIsNamedInTheStatusLine) {
     auto* status = window.findChild<QLabel*>(QStringLiteral("Label71"));
     ASSERT_NE(status, nullptr);
     EXPECT_FALSE(writeFileAtomic(folder.file(QStringLiteral("zunosys/gone/media.list")), "x"));
-    const QString shown = itext(419) + QStringLiteral("zunosys/gone/media.list");
+    const QString shown = itext(420) + QStringLiteral("zunosys/gone/media.list");
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == shown; }, 5000)) << status->text().toStdString();
-    EXPECT_FALSE(itext(419).isEmpty());
+    EXPECT_FALSE(itext(420).isEmpty());
 }
 
 TEST(MainWindow, StartArgumentWithLibraryOpensItsOwnPageInsteadOfTheSongs) {
@@ -174,13 +174,15 @@ TEST(MainWindow, StartArgumentWithLibraryOpensItsOwnPageInsteadOfTheSongs) {
     }
 }
 
-TEST(MainWindow, HandoffCommandsClickTheNamedControls) {
+TEST(MainWindow, HandoffCommandsReachThePlayerAndClickTheNamedPages) {
     Started s;
+    QStringList played;
+    s.window->setPlaybackHooks({[&] { played << QStringLiteral("play/pause"); }, [&] { played << QStringLiteral("next"); }});
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("2"), false});
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("1"), false});
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("3"), false});
-    EXPECT_EQ(s.clicks.mid(s.clicks.size() - 3),
-              (QStringList{QStringLiteral("SpeedButton10"), QStringLiteral("SpeedButton8"), QStringLiteral("d5")}));
+    EXPECT_EQ(played, (QStringList{QStringLiteral("next"), QStringLiteral("play/pause")}));
+    EXPECT_EQ(s.clicks.mid(s.clicks.size() - 1), QStringList{QStringLiteral("d5")});
     s.control("Panel75")->hide();
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("ok"), false});
     EXPECT_FALSE(s.control("Panel75")->isHidden());

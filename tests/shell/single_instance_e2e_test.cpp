@@ -127,7 +127,7 @@ TEST(SingleInstanceE2E, SecondStartsHandOverAndEnd) {
     // "2": next track, and the window is not brought forward or moved.
     EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
     EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 2")),
-              QStringList{QStringLiteral("click SpeedButton10")});
+              QStringList{QStringLiteral("next")});
 
     // A launch-mode word in another case is a path for the running player (which then stops,
     // as no such file exists), and the window is not brought forward for it.
@@ -186,7 +186,7 @@ TEST(SingleInstanceE2E, KilledPlayerDoesNotBlockTheNextStart) {
     // The lock and the socket file of the dead player are left behind.
     QProcess* next = players.startPlayer();
     EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
-    EXPECT_TRUE(players.waitFor(next, QStringLiteral("click SpeedButton10")));
+    EXPECT_TRUE(players.waitFor(next, QStringLiteral("next")));
 }
 
 TEST(SingleInstanceE2E, SecondaryModesRunAloneAndEndAtOnce) {
@@ -236,13 +236,13 @@ TEST(SingleInstanceE2E, MessagesOfAnotherUserAreRefused) {
     EXPECT_FALSE(out.contains("PermissionError")) << out.toStdString();
     EXPECT_FALSE(out.contains("answer b'\\x06'")) << out.toStdString();
     EXPECT_TRUE(players.waitFor(first, QStringLiteral("refused sender is user 65534")));
-    EXPECT_FALSE(players.events(first).contains(QStringLiteral("click SpeedButton10")));
+    EXPECT_FALSE(players.events(first).contains(QStringLiteral("next")));
 
     // The player's own user still gets through (with the folder private again, as it must be).
     QFile::setPermissions(players.runtimePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
-    EXPECT_TRUE(players.waitFor(first, QStringLiteral("click SpeedButton10")));
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("next")));
 }
 
 TEST(SingleInstanceE2E, NoFolderOthersCanEnterHoldsTheLockOrTheSocket) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 using namespace korvex;
 
@@ -105,7 +106,6 @@ int main(int argc, char** argv) {
     else if (parser.isSet(output))
         qputenv("KORVEX_AUDIO_OUTPUT", parser.value(output).toUtf8());
 
-    TBassSimple::EndSyncOn = true;
     TBassSimpleFX player;
     if (!TBassSimple::startError().isEmpty()) {
         err(QStringLiteral("no sound: ") + QString(TBassSimple::startError()).replace(u'\r', u' '));
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         if (recordKind < 0)
             return;
         recorder.StopRecord();
-        if (titleIsAddress(player.title) || player.Status() != 1)
+        if (titleIsAddress(player.title) || player.Status() != 1 || player.Stream == 0)
             return;
         const QString file = titleRecordingPath(recordFolder, player.title, recordKind);
         if (recorder.StartRecordByBass(player, file, recordKind))
@@ -143,10 +143,15 @@ int main(int argc, char** argv) {
 
     int next = 0;
     int failures = 0;
+    QString opening;  // an address or module still opening on the player's worker
     std::function<void()> playNext = [&] {
         while (next < items.size()) {
             const QString item = items.at(next++);
             player.Play(item);
+            if (player.opening()) {
+                opening = item;
+                return;
+            }
             if (player.Stream != 0)
                 return;
             err(QStringLiteral("cannot play ") + item + QStringLiteral(": ") + ErrorText(player.openError()));
@@ -162,7 +167,17 @@ int main(int argc, char** argv) {
         if (!recorder.Recording())
             recordTitle();
     });
-    QObject::connect(&player, &TBassSimple::OnReady, [&](quint64) { player.setChannelPan(balance); });
+    QObject::connect(&player, &TBassSimple::OnReady, [&](quint64) {
+        player.setChannelPan(balance);
+        if (opening.isEmpty())
+            return;
+        const QString item = std::exchange(opening, QString());
+        if (player.Stream == 0) {
+            err(QStringLiteral("cannot play ") + item + QStringLiteral(": ") + ErrorText(player.openError()));
+            ++failures;
+            QTimer::singleShot(0, &app, playNext);
+        }
+    });
     QObject::connect(&player, &TBassSimple::OnEndPlay, [&](quint64) {
         out(QStringLiteral("end"));
         QTimer::singleShot(0, &app, playNext);

@@ -475,17 +475,18 @@ Handle streamCreateMemory(const void* data, std::size_t size, std::uint32_t flag
     return addChannel(std::move(decoder), flags, false, id3FromBytes(tail));
 }
 
-Handle streamCreateUrl(const std::string& url, std::uint32_t flags) {
+Handle streamCreateUrl(const std::string& url, std::uint32_t flags, const std::atomic<bool>* cancel) {
     if (!requireStarted())
         return 0;
     if (url.empty())
         return fail(kErrorFileOpen, Handle{0});
     FfmpegOpenOptions o = options();
+    o.cancel = cancel;
     o.builtinOnly = false;  // stations send AAC and Opus as often as MP3
     std::string address = url;
     // A list at the address: play its first entry (lists pointing at lists: a few levels).
     for (int depth = 0; depth < 3 && engine().netPlaylist.load() && namesPlaylist(address); ++depth) {
-        const std::string entry = firstPlaylistEntry(fetchSmall(address, o.timeoutMs, 64 * 1024));
+        const std::string entry = firstPlaylistEntry(fetchSmall(address, o.timeoutMs, 64 * 1024, cancel));
         if (entry.empty())
             return fail(kErrorFileForm, Handle{0});
         address = entry;

@@ -9,6 +9,7 @@
 #pragma once
 #include "engine/audio/audio_types.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,7 +62,9 @@ Handle streamCreateFile(const std::string& path, std::uint32_t flags);
 Handle streamCreateMemory(const void* data, std::size_t size, std::uint32_t flags);
 // http://, https:// (and anything FFmpeg opens). Blocks until the server answered and the
 // format is known (at most the NetTimeout); playback waits for NetPrebuf of the buffer.
-Handle streamCreateUrl(const std::string& url, std::uint32_t flags);
+// Meant for a worker thread: `cancel`, when another thread sets it, ends the wait early
+// (fails with kErrorTimeout).
+Handle streamCreateUrl(const std::string& url, std::uint32_t flags, const std::atomic<bool>* cancel = nullptr);
 // Tracker modules through libopenmpt.
 Handle musicLoad(const std::string& path, std::uint32_t flags);
 // A stream fed by a producer (called on the decoder thread; returns frames written, 0 at

@@ -118,6 +118,7 @@ struct FfmpegDecoder::Impl {
     double seekTarget = -1.0;  // drop converted frames before this time after a seek
     std::atomic<std::int64_t> deadline{0};
     std::atomic<bool> aborted{false};
+    const std::atomic<bool>* openCancel = nullptr;  // only while openUrl runs
     int timeoutMs = 5000;
     bool network = false;
     std::string meta, icyHeaders;
@@ -137,6 +138,8 @@ struct FfmpegDecoder::Impl {
     static int interrupt(void* opaque) {
         auto* self = static_cast<Impl*>(opaque);
         if (self->aborted.load())
+            return 1;
+        if (const std::atomic<bool>* c = self->openCancel; c && c->load())
             return 1;
         const std::int64_t d = self->deadline.load();
         return d > 0 && nowMs() > d ? 1 : 0;
@@ -317,11 +320,16 @@ struct FfmpegDecoder::Impl {
     }
 };
 
-std::string fetchSmall(const std::string& url, int timeoutMs, std::size_t maxBytes) {
+std::string fetchSmall(const std::string& url, int timeoutMs, std::size_t maxBytes,
+                       const std::atomic<bool>* cancel) {
     struct Deadline {
         std::int64_t at;
-        static int check(void* o) { return nowMs() > static_cast<Deadline*>(o)->at ? 1 : 0; }
-    } deadline{nowMs() + timeoutMs};
+        const std::atomic<bool>* cancel;
+        static int check(void* o) {
+            const auto* d = static_cast<Deadline*>(o);
+            return (d->cancel && d->cancel->load()) || nowMs() > d->at ? 1 : 0;
+        }
+    } deadline{nowMs() + timeoutMs, cancel};
     AVIOInterruptCB cb{&Deadline::check, &deadline};
     AVIOContext* io = nullptr;
     if (!isStreamAddressAllowed(url))
@@ -392,6 +400,7 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::openUrl(const std::string& url,
     auto impl = std::make_unique<Impl>();
     impl->network = true;
     impl->timeoutMs = options.timeoutMs;
+    impl->openCancel = options.cancel;
     impl->fc = avformat_alloc_context();
     impl->fc->interrupt_callback.callback = &Impl::interrupt;
     impl->fc->interrupt_callback.opaque = impl.get();
@@ -400,6 +409,10 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::openUrl(const std::string& url,
     impl->fc->io_open = &Impl::guardedIoOpen;
     // Live streams: a short probe keeps the wait before the first sound small.
     impl->fc->probesize = 64 * 1024;
+    // The demuxer keeps a seek index entry for every key packet: on a station that never ends
+    // it grew by about 1 kB a second up to FFmpeg's 1 MB default. A stream is not seeked far
+    // back, so a small index (a minute of MP3 frames) is enough and the memory stays flat.
+    impl->fc->max_index_size = 64 * 1024;
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "icy", "1", 0);
     av_dict_set(&opts, "user_agent", "Korvex", 0);
@@ -418,7 +431,10 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::openUrl(const std::string& url,
         impl->icyHeaders = reinterpret_cast<const char*>(headers);
         av_free(headers);
     }
-    return finishOpen(std::move(impl), options, error);
+    auto decoder = finishOpen(std::move(impl), options, error);
+    if (decoder)
+        decoder->d->openCancel = nullptr;  // the flag belongs to the open, not to the stream
+    return decoder;
 }
 
 std::unique_ptr<FfmpegDecoder> FfmpegDecoder::finishOpen(std::unique_ptr<Impl> impl,

@@ -16,10 +16,14 @@ struct FfmpegOpenOptions {
     int outRate = 0;          // 0: the source's rate
     bool stereo = true;       // false: keep the source's channel count
     int timeoutMs = 5000;     // network waits
+    // Set by another thread to give up an open that is still connecting (a newer open
+    // replaced it). Only read while the open runs.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Reads up to `maxBytes` of an address (play lists behind stream addresses); empty on failure.
-std::string fetchSmall(const std::string& url, int timeoutMs, std::size_t maxBytes);
+std::string fetchSmall(const std::string& url, int timeoutMs, std::size_t maxBytes,
+                       const std::atomic<bool>* cancel = nullptr);
 
 class FfmpegDecoder final : public Decoder {
 public:

@@ -85,7 +85,11 @@ void TBassEqalizer::SetBalance(int value) {
 }
 
 void TBassEqalizer::ApplyToChannel() {
-    if (!bassObj || bassObj->Status() < 0 || fxHz.Count() == 0)
+    if (!bassObj || bassObj->Status() < 0)
+        return;
+    // The balance belongs to every channel, with or without bands to shape it.
+    SetBalance(Rbalance);
+    if (fxHz.Count() == 0)
         return;
     auto chain = bassObj->channelEffects();
     if (!chain)
@@ -97,7 +101,6 @@ void TBassEqalizer::ApplyToChannel() {
     fxChain = chain;
     for (int i = 0; i < fxHz.Count(); ++i)
         setBand(i);
-    SetBalance(Rbalance);
 }
 
 } // namespace korvex

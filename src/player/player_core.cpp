@@ -1,0 +1,605 @@
+// UI thread only. The stream player's OnEndPlay, OnTitleChange and OnReady come queued from
+// the audio layer's notification thread or the opening worker, already filtered to the item
+// that is open. Changes made inside one command are announced once, at its end.
+#include "player/player_core.h"
+
+#include "core/fields.h"
+#include "core/lang/interface_texts.h"
+#include "core/settings.h"
+#include "engine/bass_simple_fx.h"
+#include "engine/equalizer/t_bass_eqalizer.h"
+#include "library/bass_simple_tag.h"
+#include "player/record_rules.h"
+#include "playlists/now_playing.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvex {
+namespace {
+
+const QString kProductCaption = QStringLiteral("Velmoran Media Player");
+const QString kLoading = QStringLiteral("Loading ...");
+
+// Interface text of the notice that the sound output could not start.
+constexpr int kNoSoundText = 419;
+
+template <typename T>
+bool assign(T& field, const T& value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+// Collects the changes of one command and announces them once when the outermost command
+// returns, so a view never draws a half-done state.
+class ChangeBatch {
+public:
+    explicit ChangeBatch(PlayerCore& core) : core_(core) { ++core_.batch_; }
+    ~ChangeBatch() {
+        if (--core_.batch_ == 0)
+            core_.flush();
+    }
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+private:
+    PlayerCore& core_;
+};
+
+QString PlayerSnapshot::playStateText() const {
+    switch (state) {
+    case PlayState::Playing: return QStringLiteral("play");
+    case PlayState::Paused: return QStringLiteral("pause");
+    case PlayState::Stopped: break;
+    }
+    return QStringLiteral("stop");
+}
+QString PlayerSnapshot::playerKindText() const { return kind == ItemKind::Video ? QStringLiteral("v") : QStringLiteral("m"); }
+QString PlayerSnapshot::sourceKindText() const { return source == SourceKind::Station ? QStringLiteral("r") : QStringLiteral("m"); }
+QString PlayerSnapshot::itemOriginText() const { return origin == ItemOrigin::Address ? QStringLiteral("r") : QStringLiteral("n"); }
+
+PlayerCore::PlayerCore(Parts parts, QObject* parent) : QObject(parent), p_(std::move(parts)) {
+    setObjectName(QStringLiteral("PlayerCore"));
+    timermain_.setObjectName(QStringLiteral("Timermain"));
+    timermain_.setInterval(1000);
+    timerstatus_.setObjectName(QStringLiteral("Timerstatus"));
+    timerstatus_.setInterval(100);
+    fadeWait_.setInterval(10);
+    connect(&timermain_, &QTimer::timeout, this, &PlayerCore::TimermainTimer);
+    connect(&timerstatus_, &QTimer::timeout, this, &PlayerCore::TimerstatusTimer);
+    connect(&fadeWait_, &QTimer::timeout, this, &PlayerCore::finishPendingStart);
+
+    if (p_.player) {
+        // Each notice names the item it belongs to; one about an item that is no longer open
+        // (the user moved on while it was on its way) is dropped.
+        const auto current = [this](quint64 serial) { return serial == p_.player->serial(); };
+        connect(p_.player, &TBassSimple::OnEndPlay, this, [this, current](quint64 serial) {
+            if (current(serial))
+                onEndPlay();
+        });
+        connect(p_.player, &TBassSimple::OnTitleChange, this, [this, current](quint64 serial) {
+            if (current(serial))
+                onTitleChange();
+        });
+        connect(p_.player, &TBassSimple::OnReady, this, [this, current](quint64 serial) {
+            if (current(serial))
+                onReady();
+        });
+    }
+    if (NowPlayingList* np = p_.nowPlaying) {
+        s_.shuffle = np->shuffle();
+        s_.repeat = np->repeat();
+        connect(np, &NowPlayingList::playRequested, this, [this](int, const QString& path) {
+            const VkMarkers m = vkMarkersForPath(path);
+            if (m.first)
+                stationMarker_ = *m.first == u"0";
+            if (m.second)
+                vkContext_ = *m.second == u"1";
+            open(path);
+        });
+        connect(np, &NowPlayingList::stopRequested, this, &PlayerCore::stop);
+    }
+    loadSettings();
+    // A sound output that did not start leaves a usable, silent player; the user is told once.
+    if (const QString why = TBassSimple::startError(); !why.isEmpty()) {
+        s_.notice = itext(kNoSoundText) + QStringLiteral(" (") + QString(why).replace(u'\r', u' ').simplified() +
+                    QStringLiteral(")");
+        s_.status = s_.notice;
+    }
+    timermain_.start();
+}
+
+PlayerCore::~PlayerCore() = default;
+
+void PlayerCore::note(Changes what) {
+    pending_ |= what;
+    if (batch_ == 0)
+        flush();
+}
+
+void PlayerCore::flush() {
+    if (!pending_)
+        return;
+    const Changes what = pending_;
+    pending_ = {};
+    Q_EMIT changed(s_, what);
+}
+
+// ---- settings ------------------------------------------------------------------------------
+
+void PlayerCore::loadSettings() {
+    if (!p_.settings)
+        return;
+    const PositionalList& par = p_.settings->parmetr;
+    const auto intLine = [&](int line, int fallback) {
+        bool good = false;
+        const int v = par.value(line).toInt(&good);
+        return good ? v : fallback;
+    };
+    s_.volume = std::clamp(intLine(Setting::VolumeStep, 10), 0, 10) * 10;
+    if (p_.player)
+        p_.player->SetVolume(s_.volume);
+    s_.crossfade.lengthMs = std::clamp(intLine(Setting::CrossfadeLength, 1000), 0, 3000);
+    s_.crossfade.leadSeconds = std::clamp(intLine(Setting::CrossfadeLead, 5), 0, 50);
+    s_.crossfade.kind = par.value(Setting::CrossfadeKind) == u"1" ? CrossfadeKind::Overlap : CrossfadeKind::FadeOutFirst;
+    s_.crossfade.on = par.flag(Setting::CrossfadeOn);
+}
+
+void PlayerCore::collectSettings() {
+    if (!p_.settings)
+        return;
+    PositionalList& par = p_.settings->parmetr;
+    par.setValue(Setting::VolumeStep, QString::number((s_.volume + 5) / 10));
+    par.setValue(Setting::CrossfadeLength, QString::number(s_.crossfade.lengthMs));
+    par.setValue(Setting::CrossfadeLead, QString::number(s_.crossfade.leadSeconds));
+    par.setValue(Setting::CrossfadeKind,
+                 s_.crossfade.kind == CrossfadeKind::Overlap ? QStringLiteral("1") : QStringLiteral("0"));
+    par.setValue(Setting::CrossfadeOn, s_.crossfade.on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// ---- open ----------------------------------------------------------------------------------
+
+bool PlayerCore::open(const QString& StreamName) {
+    {
+        ChangeBatch batch(*this);
+        ++s_.serial;
+        s_.currentItem = StreamName;
+        note(Change::Item);
+        // Case-sensitive, anywhere in the name: a folder called "http" takes the address road too.
+        if (StreamName.contains(QLatin1String("http")) || StreamName.contains(QLatin1String("mms"))) {
+            addressRoad(StreamName);
+        } else {
+            const QString suffix = QFileInfo(StreamName).suffix();
+            if (suffix != u"mp4" && suffix != u"MP4")
+                localRoad(StreamName);
+            if (p_.fileTypes.videoCheckFileExt(StreamName))
+                videoRefused(StreamName);
+        }
+    }
+    const bool started = s_.state == PlayState::Playing;
+    if (started)
+        Q_EMIT itemStarted(StreamName);
+    return started;
+}
+
+void PlayerCore::prepareAudio() {
+    if (p_.player)
+        p_.player->SetVolume(s_.volume);
+    if (p_.equalizer)
+        p_.equalizer->SetBalance(s_.balance);
+    s_.kind = ItemKind::Audio;
+}
+
+// Crossfade preparation and the start on the stream player. With crossfade the player reports
+// no end (the status timer starts the next item early); kind "fade out first" lets the old
+// item fade before the new one starts, waiting on the event loop, never blocking it.
+void PlayerCore::startOnPlayer(const QString& name) {
+    fadeWait_.stop();
+    fadeNext_.clear();
+    OpenOptions options;
+    options.endSync = !s_.crossfade.on;
+    if (!s_.crossfade.on) {
+        p_.player->Play(name, options);
+        return;
+    }
+    const int ms = s_.crossfade.lengthMs;
+    if (s_.crossfade.kind == CrossfadeKind::Overlap) {
+        p_.player->perehod2(ms);
+        p_.player->Play(name, options);
+        return;
+    }
+    p_.player->perehod(ms);
+    if (p_.player->fading()) {
+        fadeNext_ = name;
+        fadeWait_.start();
+        return;
+    }
+    p_.player->PlayStream(ms);
+    p_.player->Play(name, options);
+}
+
+void PlayerCore::finishPendingStart() {
+    if (fadeNext_.isEmpty()) {
+        fadeWait_.stop();
+        return;
+    }
+    if (p_.player->fading())
+        return;
+    fadeWait_.stop();
+    const QString name = std::exchange(fadeNext_, QString());
+    OpenOptions options;
+    options.endSync = !s_.crossfade.on;
+    p_.player->PlayStream(s_.crossfade.lengthMs);
+    p_.player->Play(name, options);
+    ChangeBatch batch(*this);
+    onReady();
+}
+
+void PlayerCore::setTitles(const QString& title, const QString& caption) {
+    bool changedAny = assign(s_.title, title);
+    changedAny |= assign(s_.caption, caption);
+    if (changedAny)
+        note(Change::Title);
+}
+
+void PlayerCore::localRoad(const QString& name) {
+    if (p_.record && p_.fileTypes.BassCheckFileExt(name))
+        p_.record->endRecording();
+    prepareAudio();
+    s_.origin = ItemOrigin::Local;
+    s_.vkItem = false;
+    if (p_.record)
+        p_.record->endRecording();
+    s_.source = SourceKind::Other;
+    s_.currentItem = name;
+    startOnPlayer(name);
+
+    TBassTag tags;
+    const bool tagged = tags.LoadFile(name);
+    s_.tagTitle = tagged ? tags.tag.Title.trimmed() : QString();
+    s_.tagArtist = tagged ? tags.tag.Artist.trimmed() : QString();
+    s_.state = PlayState::Playing;
+    s_.opening = p_.player->opening();
+    note(Change::State);
+
+    if (!QFileInfo::exists(name)) {
+        stop();
+        return;
+    }
+    s_.coverFile = name;
+    const QString fileName = QFileInfo(name).fileName();
+    if (!s_.tagTitle.isEmpty())
+        setTitles(s_.tagTitle, s_.tagTitle + QStringLiteral(" - ") + s_.tagArtist + QStringLiteral("- ") + kProductCaption);
+    else
+        setTitles(fileName, fileName + QStringLiteral("- ") + kProductCaption);
+    s_.artist = s_.tagArtist;
+    s_.status = s_.title;
+    s_.length = 0;
+    s_.position = 0;
+    updatePosition();
+    note(Change::Title | Change::Position);
+}
+
+void PlayerCore::addressRoad(const QString& name) {
+    prepareAudio();
+    s_.origin = ItemOrigin::Address;
+    s_.coverFile.clear();
+    const bool station = stationMarker_;
+    if (station) {
+        s_.source = SourceKind::Station;
+        s_.position = 0;
+        s_.vkItem = false;
+        // The previous item's title means nothing for the new station: show the address
+        // until the station's own title arrives.
+        setTitles(name, name + QStringLiteral(" - ") + kProductCaption);
+        s_.status = name;
+        s_.artist = itext(255);
+        if (p_.record)
+            p_.record->endRecording();
+    } else {
+        s_.vkItem = true;
+        s_.source = SourceKind::Other;
+        std::optional<VkTrack> track;
+        if (vkContext_ && vkTrack)
+            track = vkTrack(name);
+        if (track) {
+            s_.tagTitle = track->title;
+            s_.tagArtist = track->artist;
+            s_.trackId = track->trackId;
+            s_.ownerId = track->ownerId;
+            setTitles(track->title + QStringLiteral(" - ") + track->artist,
+                      track->title + QStringLiteral(" - ") + track->artist + QStringLiteral(" - ") + kProductCaption);
+        } else {
+            // Without the VK context the now-playing entry names the stream.
+            QString shown = name;
+            if (const NowPlayingList* np = p_.nowPlaying) {
+                const int i = np->currentIndex();
+                if (i >= 0 && i < np->count() && np->Listplaingfile().at(i) == name && !np->NowTitles().at(i).isEmpty())
+                    shown = np->NowTitles().at(i);
+            }
+            setTitles(shown, shown + QStringLiteral(" - ") + kProductCaption);
+        }
+        s_.status = s_.title;
+        s_.artist = itext(255);
+        s_.currentItem = name;
+    }
+    s_.state = PlayState::Playing;
+    note(Change::State | Change::Title);
+    if (station) {
+        fadeWait_.stop();
+        fadeNext_.clear();
+        p_.player->Play(name, OpenOptions{});
+        // While the station connects the player's title says so; its own title follows.
+        const QString t = p_.player->title.isEmpty() ? name : p_.player->title;
+        setTitles(t, t + QStringLiteral(" - ") + kProductCaption);
+        s_.status = t;
+    } else {
+        startOnPlayer(name);
+        s_.artist = itext(254);
+    }
+    s_.opening = p_.player->opening();
+    s_.status = s_.title + QStringLiteral(" [") + s_.artist + QStringLiteral("]");
+    s_.length = 0;
+    updatePosition();
+    note(Change::Title | Change::Position);
+}
+
+void PlayerCore::videoRefused(const QString& name) {
+    // Video playback arrives with the video window; until then a video item is stopped with a
+    // plain notice instead of playing nothing in silence.
+    if (p_.record)
+        p_.record->endRecording();
+    fadeWait_.stop();
+    fadeNext_.clear();
+    p_.player->Stop();
+    s_.origin = ItemOrigin::Local;
+    s_.source = SourceKind::Other;
+    s_.state = PlayState::Stopped;
+    s_.opening = false;
+    const QString fileName = QFileInfo(name).fileName();
+    s_.coverFile.clear();
+    s_.artist.clear();
+    setTitles(fileName, fileName + QStringLiteral("- ") + kProductCaption);
+    s_.status = fileName + QStringLiteral(" \u2014 ") + itext(417);
+    note(Change::State | Change::Title);
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void PlayerCore::play() {
+    NowPlayingList* np = p_.nowPlaying;
+    if (!np || np->isEmpty() || s_.state == PlayState::Playing)
+        return;
+    if (s_.currentItem.isEmpty()) {
+        // Nothing was opened yet: start the current entry (or the first).
+        np->playRow(std::max(0, np->currentIndex()));
+        return;
+    }
+    ChangeBatch batch(*this);
+    s_.state = PlayState::Playing;
+    note(Change::State);
+    if (s_.kind == ItemKind::Audio) {
+        OpenOptions options;
+        options.endSync = !s_.crossfade.on;
+        p_.player->Play(s_.currentItem, options);
+        s_.opening = p_.player->opening();
+    }
+}
+
+void PlayerCore::pause() {
+    if (s_.state != PlayState::Playing)
+        return;
+    ChangeBatch batch(*this);
+    if (p_.record)
+        p_.record->endRecording();
+    s_.state = PlayState::Paused;
+    note(Change::State);
+    if (!fadeNext_.isEmpty()) {
+        // The old item was fading out for the next one: the next one waits for play now.
+        fadeWait_.stop();
+        fadeNext_.clear();
+        p_.player->Stop();
+        return;
+    }
+    if (s_.kind == ItemKind::Audio)
+        p_.player->Pause();
+}
+
+void PlayerCore::stop() {
+    ChangeBatch batch(*this);
+    if (p_.record)
+        p_.record->endRecording();
+    fadeWait_.stop();
+    fadeNext_.clear();
+    s_.state = PlayState::Stopped;
+    s_.opening = false;
+    note(Change::State);
+    p_.player->Stop();
+}
+
+void PlayerCore::togglePlayPause() {
+    if (s_.state == PlayState::Playing)
+        pause();
+    else
+        play();
+}
+
+void PlayerCore::previous() {
+    NowPlayingList* np = p_.nowPlaying;
+    if (!np || np->isEmpty() || np->currentIndex() <= 0)
+        return;
+    np->playRow(np->currentIndex() - 1);
+}
+
+void PlayerCore::next() {
+    NowPlayingList* np = p_.nowPlaying;
+    if (!np || np->isEmpty() || np->currentIndex() >= np->count() - 1)
+        return;
+    np->playRow(np->currentIndex() + 1);
+}
+
+void PlayerCore::seek(int seconds) {
+    updatePosition();
+    if (s_.dragging || !s_.seekable)
+        return;
+    ChangeBatch batch(*this);
+    const int value = std::clamp(seconds, 0, s_.length);
+    p_.player->SetSecondsPosition(value);
+    s_.position = value;
+    s_.positionText = FormatSeconds(value);
+    note(Change::Seeked | Change::Position);
+}
+
+void PlayerCore::beginSeekDrag() {
+    if (assign(s_.dragging, true))
+        note(Change::Dragging);
+}
+
+void PlayerCore::endSeekDrag() {
+    if (assign(s_.dragging, false))
+        note(Change::Dragging);
+}
+
+void PlayerCore::setVolume(int percent) {
+    ChangeBatch batch(*this);
+    if (assign(s_.volume, std::clamp(percent, 0, 100)))
+        note(Change::Volume);
+    if (s_.kind == ItemKind::Audio)
+        p_.player->SetVolume(s_.volume);
+    collectSettings();
+}
+
+void PlayerCore::setBalance(int value) {
+    if (!assign(s_.balance, std::clamp(value, -100, 100)))
+        return;
+    if (p_.equalizer)
+        p_.equalizer->SetBalance(s_.balance);
+    note(Change::Volume);
+}
+
+void PlayerCore::setShuffle(bool on) {
+    ChangeBatch batch(*this);
+    if (p_.nowPlaying)
+        p_.nowPlaying->setShuffle(on);
+    if (assign(s_.shuffle, on))
+        note(Change::Modes);
+    if (on)
+        setRepeat(false);
+}
+
+void PlayerCore::setRepeat(bool on) {
+    ChangeBatch batch(*this);
+    if (p_.nowPlaying)
+        p_.nowPlaying->setRepeat(on);
+    if (assign(s_.repeat, on))
+        note(Change::Modes);
+    if (on)
+        setShuffle(false);
+}
+
+void PlayerCore::setCrossfade(const CrossfadeSettings& settings) {
+    CrossfadeSettings c = settings;
+    c.leadSeconds = std::clamp(c.leadSeconds, 0, 50);
+    c.lengthMs = std::clamp(c.lengthMs, 0, 3000);
+    if (c == s_.crossfade)
+        return;
+    ChangeBatch batch(*this);
+    const bool switched = c.on != s_.crossfade.on;
+    s_.crossfade = c;
+    note(Change::Modes);
+    collectSettings();
+    if (switched && crossfadeReady_) {
+        // The end notification is set when a channel opens, so the current one is dropped.
+        p_.player->AFTERperehod();
+        stop();
+        p_.player->AFTERperehod();
+    }
+}
+
+// ---- notifications -------------------------------------------------------------------------
+
+void PlayerCore::onEndPlay() {
+    if (p_.nowPlaying)
+        p_.nowPlaying->advance();
+}
+
+void PlayerCore::onTitleChange() {
+    if (s_.origin != ItemOrigin::Address)
+        return;
+    const QString t = p_.player->title;
+    if (t.isEmpty())
+        return;
+    ChangeBatch batch(*this);
+    setTitles(t, t + QStringLiteral(" - ") + kProductCaption);
+    if (assign(s_.status, t + QStringLiteral(" [") + s_.artist + QStringLiteral("]")))
+        note(Change::Title);
+    if (p_.record && t != kLoading)
+        p_.record->titleChanged(t);
+}
+
+void PlayerCore::onReady() {
+    if (assign(s_.opening, p_.player->opening()))
+        note(Change::Item);
+    updatePosition();
+}
+
+// ---- timers --------------------------------------------------------------------------------
+
+void PlayerCore::updatePosition() {
+    if (s_.kind != ItemKind::Audio)
+        return;
+    Changes what;
+    if (s_.source != SourceKind::Station && !s_.dragging) {
+        what |= assign(s_.length, static_cast<int>(p_.player->SecondsLength())) ? Change::Position : Change{};
+        what |= assign(s_.position, static_cast<int>(p_.player->SecondsPosition())) ? Change::Position : Change{};
+    }
+    what |= assign(s_.positionText, p_.player->TimePosition()) ? Change::Position : Change{};
+    what |= assign(s_.lengthText, p_.player->TimeLength()) ? Change::Position : Change{};
+    const bool seekable = s_.source != SourceKind::Station && p_.player->Status() > 0 && p_.player->SecondsLength() > 0;
+    what |= assign(s_.seekable, seekable) ? Change::Position : Change{};
+    if (what)
+        note(what);
+}
+
+void PlayerCore::TimermainTimer() {
+    if (s_.kind != ItemKind::Audio)
+        return;
+    ChangeBatch batch(*this);
+    updatePosition();
+    // The volume and the balance are the player's as the user set them, whatever reset them.
+    if (p_.player->Volume() != s_.volume)
+        p_.player->SetVolume(s_.volume);
+    if (p_.equalizer && p_.equalizer->Balance() != s_.balance)
+        p_.equalizer->SetBalance(s_.balance);
+}
+
+void PlayerCore::TimerstatusTimer() {
+    if (!s_.crossfade.on)
+        return;
+    const int pos = s_.position;
+    if (pos == mirrorPos_)
+        return;
+    mirrorPos_ = pos;
+    // The whole-second position is sampled once a second, so it can step over the exact start
+    // second; any position past it starts the next item (once: the position then belongs to
+    // the new item). Items shorter than the lead still change at their end.
+    const int startAt = s_.length - s_.crossfade.leadSeconds;
+    const bool leadReached = startAt > 0 && pos >= startAt;
+    const bool atEnd = s_.positionText == s_.lengthText;
+    if (pos != 0 && !s_.dragging && (leadReached || startAt == pos || atEnd))
+        onEndPlay();
+}
+
+void PlayerCore::shutDown() {
+    timerstatus_.stop();
+    timermain_.stop();
+    fadeWait_.stop();
+}
+
+} // namespace korvex
