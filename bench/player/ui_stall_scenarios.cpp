@@ -19,7 +19,7 @@
 #include "engine/audio/encode/encoder.h"
 #include "engine/audio_library.h"
 #include "player/install_player.h"
-#include "player/play_control.h"
+#include "player/player_core.h"
 #include "playlists/hand_in.h"
 #include "playlists/now_playing.h"
 #include "shell/main_window.h"
@@ -343,8 +343,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(runMs, &app, [] { QCoreApplication::quit(); });
     app.exec();
     tick.stop();
-    const QString endState = player->play ? player->play->state().PlayState + QStringLiteral(" ") +
-                                                QFileInfo(player->play->state().CurrentItem).fileName()
+    const QString endState = player->core ? player->core->snapshot().playStateText() + QStringLiteral(" ") +
+                                                QFileInfo(player->core->snapshot().currentItem).fileName()
                                           : QString();
     click("SpeedButton11");
 
