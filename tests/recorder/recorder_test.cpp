@@ -110,8 +110,17 @@ TEST(Recorder, ATakenNameGetsANumberAndNothingIsWrittenOver) {
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere.wav")),
                             dir.filePath(QStringLiteral("Planted.wav"))));
     EXPECT_EQ(record(QStringLiteral("Planted")), QStringLiteral("Planted (2).wav"));
+    // A name asked twice in one step before any sound arrived keeps its one file.
+    rec.StopRecord();
+    const QString twice = titleRecordingPath(dir.path(), QStringLiteral("Twice"), TBassSimpleRec::AcmWav);
+    ASSERT_TRUE(rec.StartRecordByBass(stream, true, twice, TBassSimpleRec::AcmWav));
+    rec.StopRecord();
+    ASSERT_TRUE(rec.StartRecordByBass(stream, true, twice, TBassSimpleRec::AcmWav));
+    EXPECT_EQ(rec.fileName(), twice);
+    EXPECT_TRUE(waitUntil([&] { return QFile(twice).size() > 4000; }, 10000));
     rec.StopRecord();
     runEvents(100);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Twice (2).wav"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere.wav"))));
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Song A.wav"))), first);
     audio::streamFree(stream);

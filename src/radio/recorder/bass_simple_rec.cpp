@@ -76,8 +76,20 @@ bool TBassSimpleRec::StartRecordByBass(audio::Handle playerStream, bool playing,
     if (session_ && session_->channel() != playerStream) {
         session_->detach();
         session_.reset();
+        closePending_ = false;
     }
     stream_ = playerStream;
+    const int kind = typeenc == Mp3 ? Mp3 : AcmWav;
+    if (closePending_ && session_ && filename == askedName_ && kind == askedKind_ &&
+        !session_->fileHasSound()) {
+        // The same name asked again in the same step before any sound reached the file (an
+        // open that reports its first title twice): that file goes on, rather than an empty
+        // one left behind and a numbered one beside it.
+        closePending_ = false;
+        FTypeRec = kind;
+        FRecording = true;
+        return true;
+    }
     return startEncoder(filename, typeenc, floatInput);
 }
 
@@ -89,6 +101,7 @@ bool TBassSimpleRec::StartRecordByDevice(const QString& filename, int typeenc) {
         session_->detach();
         session_.reset();
     }
+    closePending_ = false;
     if (stream_) {
         audio::streamFree(stream_);
         stream_ = 0;
@@ -107,6 +120,9 @@ bool TBassSimpleRec::StartRecordByDevice(const QString& filename, int typeenc) {
 }
 
 bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool floatInput) {
+    if (closePending_ && session_)
+        session_->closeFile();
+    closePending_ = false;
     FTypeRec = typeenc == Mp3 ? Mp3 : AcmWav;
     const auto kind = FTypeRec == Mp3 ? audio::EncoderKind::Mp3 : audio::EncoderKind::Wav;
     const QString encoderName = FTypeRec == Mp3 ? QStringLiteral("MP3 ") : QStringLiteral("Windows ACM ");
@@ -182,6 +198,8 @@ bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool flo
         }
     }
     session_->openFile(std::move(encoder), path, kind, floatInput, device.rate, 2);
+    askedName_ = filename;
+    askedKind_ = FTypeRec;
     if (!FBassSimple)
         audio::channelPlay(stream_, false);
     FRecording = true;
@@ -192,14 +210,16 @@ void TBassSimpleRec::StopRecord() {
     FTypeRec = Stopped;
     const bool wasRecording = FRecording;
     FRecording = false;
-    if (session_ && wasRecording)
-        session_->closeFile();
     if (FBassSimple) {
-        // The player's channel goes on playing. The tap stays until control returns to the
-        // event loop, so a new file started in the same step (a title change) continues
-        // exactly where this one ended.
+        // The player's channel goes on playing. The tap, and the file, stay until control
+        // returns to the event loop: a new file started in the same step (a title change)
+        // continues exactly where this one ended, and the same title again keeps this file.
+        if (session_ && wasRecording)
+            closePending_ = true;
         QTimer::singleShot(0, this, &TBassSimpleRec::dropIdleSession);
     } else {
+        if (session_ && wasRecording)
+            session_->closeFile();
         if (session_) {
             session_->detach();
             session_.reset();
@@ -212,6 +232,9 @@ void TBassSimpleRec::StopRecord() {
 void TBassSimpleRec::dropIdleSession() {
     if (FRecording || !session_)
         return;
+    if (closePending_)
+        session_->closeFile();
+    closePending_ = false;
     session_->detach();
     session_.reset();
     stream_ = 0;

@@ -68,6 +68,12 @@ private:
     bool FBassSimple = true;
     audio::Handle stream_ = 0;
     QString fileName_;
+    // A stop of a channel recording closes its file when control returns to the event loop
+    // (or when the next file opens): until then the same name asked again, while the file is
+    // still empty, keeps the file.
+    bool closePending_ = false;
+    QString askedName_;
+    int askedKind_ = Stopped;
     std::shared_ptr<RecorderSession> session_;
 };
 

@@ -29,6 +29,9 @@ struct RecorderSession::Shared {
     std::condition_variable wake;
     std::deque<Item> queue;
     std::atomic<bool> freed{false};
+    // Whether the file opened last may hold sound already (set by the writer, cleared by the
+    // owner when it opens the next file).
+    std::atomic<bool> soundInFile{false};
     std::function<void(std::string)> onWriteError;
     std::thread writer;
 
@@ -76,6 +79,8 @@ struct RecorderSession::Shared {
                 failed = true;
                 if (onWriteError)
                     onWriteError(encoder->error());
+            } else if (block.frames > 0) {
+                soundInFile.store(true);
             }
         };
 
@@ -183,7 +188,12 @@ void RecorderSession::openFile(std::unique_ptr<audio::Encoder> encoder, const st
     item.path = path;
     item.encoderKind = kind;
     item.floatInput = floatInput;
+    shared_->soundInFile.store(false);
     shared_->push(std::move(item));
+}
+
+bool RecorderSession::fileHasSound() const {
+    return shared_->soundInFile.load();
 }
 
 void RecorderSession::closeFile() {

@@ -30,6 +30,8 @@ public:
 
     audio::Handle channel() const { return channel_; }
     bool channelFreed() const;
+    // Whether the file opened last may already hold sound (false: nothing written to it yet).
+    bool fileHasSound() const;
 
     struct Shared;
 
