@@ -276,5 +276,5 @@ TEST(SingleInstanceE2E, NoFolderOthersCanEnterHoldsTheLockOrTheSocket) {
             << folder.toStdString();
     // A second start finds the player there.
     EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
-    EXPECT_TRUE(players.waitFor(first, QStringLiteral("click SpeedButton10")));
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("handoff text 2"))) << players.events(first).join(u'|').toStdString();
 }
