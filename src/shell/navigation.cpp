@@ -2,8 +2,8 @@
 
 #include "core/lang/interface_texts.h"
 #include "core/program_folder.h"
-#include "library/pages/wildcard_match.h"
 #include "online/service_config.h"
+#include "pages/library/wildcard_match.h"
 #include "shell/log.h"
 
 #include <QAbstractButton>
