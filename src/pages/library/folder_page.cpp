@@ -1,8 +1,8 @@
 #include "pages/library/folder_page.h"
 
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
 #include "library/library_model.h"
+#include "ui/notebook_pages.h"
 
 #include <QDateTime>
 #include <QDir>

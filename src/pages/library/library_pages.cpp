@@ -1,7 +1,6 @@
 #include "pages/library/library_pages.h"
 
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
 #include "library/library_files.h"
@@ -13,6 +12,7 @@
 #include "pages/library/library_settings_page.h"
 #include "pages/library/song_menu.h"
 #include "playlists/playlist_store.h"
+#include "ui/notebook_pages.h"
 
 #include <QAbstractButton>
 #include <QEvent>

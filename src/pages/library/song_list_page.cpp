@@ -1,8 +1,8 @@
 #include "pages/library/song_list_page.h"
 
-#include "core/column_layout.h"
 #include "core/lang/interface_texts.h"
 #include "pages/library/song_table_model.h"
+#include "ui/column_layout.h"
 
 #include <QFileInfo>
 #include <QFrame>

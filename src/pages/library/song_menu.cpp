@@ -1,8 +1,8 @@
 #include "pages/library/song_menu.h"
 
 #include "core/lang/interface_texts.h"
-#include "core/platform/file_manager.h"
 #include "pages/library/song_list_page.h"
+#include "ui/platform/file_manager.h"
 
 #include <QAction>
 #include <QFileDialog>

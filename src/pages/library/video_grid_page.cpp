@@ -1,8 +1,6 @@
 #include "pages/library/video_grid_page.h"
 
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
-#include "core/platform/file_manager.h"
 #include "library/library_files.h"
 #include "library/log.h"
 #include "pages/library/file_work.h"
@@ -12,6 +10,8 @@
 #include "pages/library/video_thumb_cache.h"
 #include "pages/library/video_thumb_loader.h"
 #include "playlists/playlist_line.h"
+#include "ui/notebook_pages.h"
+#include "ui/platform/file_manager.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,9 +1,9 @@
 // The artist, album and genre grids: tile order, letter case, opening a tile, the grid search.
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
 #include "library/library_model.h"
 #include "pages/library/group_grid_page.h"
 #include "pages_fixture.h"
+#include "ui/notebook_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // removed and cleared, a scan of generated files filling the song list, the options written to
 // their settings lines.
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
 #include "core/settings.h"
 #include "library/library_files.h"
 #include "library/library_model.h"
 #include "pages/library/library_settings_page.h"
 #include "pages_fixture.h"
+#include "ui/notebook_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "pages_fixture.h"
 
 #include "core/lang/interface_texts.h"
-#include "core/lang/text_table.h"
 #include "engine/audio/encode/encoder.h"
 #include "library/library_files.h"
+#include "ui/apply_texts.h"
 
 #include <QDir>
 #include <QFile>

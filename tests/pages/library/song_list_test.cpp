@@ -1,11 +1,11 @@
 // The all-songs page against the real main window: the virtual song list over "media.list",
 // its columns and colours, the search and its result header, and playing from the list.
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
 #include "core/settings.h"
 #include "library/library_model.h"
 #include "pages/library/song_table_model.h"
 #include "pages_fixture.h"
+#include "ui/notebook_pages.h"
 
 #include <gtest/gtest.h>
 

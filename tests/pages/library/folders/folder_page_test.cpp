@@ -2,11 +2,11 @@
 // shows the chosen folder's files without storing them and sets `Label60`, and the close
 // button brings the library back only while a folder-page scan is shown.
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
 #include "library/library_files.h"
 #include "library/library_model.h"
 #include "pages/library/folder_page.h"
 #include "pages_fixture.h"
+#include "ui/notebook_pages.h"
 #include "video_clips.h"
 
 #include <gtest/gtest.h>

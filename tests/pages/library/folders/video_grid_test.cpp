@@ -2,12 +2,12 @@
 // the background and read from the disk cache on the next opening, placeholders for files
 // without a picture, playing by a double click, and the menu's copy and delete.
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
 #include "library/library_files.h"
 #include "pages/library/video_grid_model.h"
 #include "pages/library/video_grid_page.h"
 #include "pages/library/video_thumb_loader.h"
 #include "pages_fixture.h"
+#include "ui/notebook_pages.h"
 #include "video_clips.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "menu_fixture.h"
 
 #include "library/library_model.h"
-#include "core/notebook_pages.h"
+#include "ui/notebook_pages.h"
 
 #include <QAbstractButton>
 #include <QItemSelectionModel>

@@ -1,12 +1,12 @@
 // The song list's menu `menulib` on a real library: add to playlist through the side page,
 // queue next, copy files, delete, and which entries a window without a player offers.
 #include "core/lang/interface_texts.h"
-#include "core/notebook_pages.h"
 #include "library/library_files.h"
 #include "menu_fixture.h"
 #include "pages/library/add_to_playlist.h"
 #include "pages/library/song_menu.h"
 #include "playlists/playlist_store.h"
+#include "ui/notebook_pages.h"
 
 #include <gtest/gtest.h>
 

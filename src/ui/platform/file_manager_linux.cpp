@@ -1,6 +1,6 @@
-#include "core/platform/file_manager.h"
+#include "ui/platform/file_manager.h"
 
-#include "core/platform/open_with_system.h"
+#include "ui/platform/open_with_system.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

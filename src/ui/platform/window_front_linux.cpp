@@ -1,4 +1,4 @@
-#include "core/platform/window_front.h"
+#include "ui/platform/window_front.h"
 
 #include <QWidget>
 #include <QWindow>

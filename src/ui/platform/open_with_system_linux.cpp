@@ -1,4 +1,4 @@
-#include "core/platform/open_with_system.h"
+#include "ui/platform/open_with_system.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

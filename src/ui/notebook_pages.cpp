@@ -1,4 +1,4 @@
-#include "core/notebook_pages.h"
+#include "ui/notebook_pages.h"
 
 #include <QStackedWidget>
 #include <QVariant>

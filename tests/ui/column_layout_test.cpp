@@ -1,4 +1,4 @@
-#include "core/column_layout.h"
+#include "ui/column_layout.h"
 
 #include "core/ini_file.h"
 #include "test_support.h"

@@ -1,5 +1,6 @@
 // The load-time table applied to a small window whose controls carry the main window's names.
-#include "core/lang/text_table.h"
+#include "ui/apply_texts.h"
+
 #include "core/text_file.h"
 #include "test_support.h"
 
