@@ -21,8 +21,7 @@ QWidget* notebookPage(QWidget* root, const QString& notebook, const QString& pag
     return notebookPage(findNotebook(root, notebook), page);
 }
 
-bool selectNotebookPage(QWidget* root, const QString& notebook, const QString& page) {
-    QStackedWidget* nb = findNotebook(root, notebook);
+bool selectNotebookPage(QStackedWidget* nb, const QString& page) {
     QWidget* w = notebookPage(nb, page);
     if (!w)
         return false;
@@ -30,9 +29,16 @@ bool selectNotebookPage(QWidget* root, const QString& notebook, const QString& p
     return true;
 }
 
-QString activeNotebookPage(QWidget* root, const QString& notebook) {
-    QStackedWidget* nb = findNotebook(root, notebook);
+bool selectNotebookPage(QWidget* root, const QString& notebook, const QString& page) {
+    return selectNotebookPage(findNotebook(root, notebook), page);
+}
+
+QString activeNotebookPage(const QStackedWidget* nb) {
     return nb && nb->currentWidget() ? nb->currentWidget()->property(kNotebookPageProperty).toString() : QString();
+}
+
+QString activeNotebookPage(QWidget* root, const QString& notebook) {
+    return activeNotebookPage(findNotebook(root, notebook));
 }
 
 QWidget* addNotebookPage(QStackedWidget* nb, const QString& page, QWidget* widget) {

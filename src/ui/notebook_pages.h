@@ -14,8 +14,11 @@ inline constexpr char kNotebookPageProperty[] = "notebookPage";
 QStackedWidget* findNotebook(QWidget* root, const QString& name);
 QWidget* notebookPage(const QStackedWidget* notebook, const QString& page);
 QWidget* notebookPage(QWidget* root, const QString& notebook, const QString& page);
-// False (and nothing changes) when the notebook lacks the page.
+// False (and nothing changes) when the notebook is null or lacks the page.
+bool selectNotebookPage(QStackedWidget* notebook, const QString& page);
 bool selectNotebookPage(QWidget* root, const QString& notebook, const QString& page);
+// Empty for a null notebook.
+QString activeNotebookPage(const QStackedWidget* notebook);
 QString activeNotebookPage(QWidget* root, const QString& notebook);
 // A page the player adds to a notebook of its own.
 QWidget* addNotebookPage(QStackedWidget* notebook, const QString& page, QWidget* widget);

@@ -38,6 +38,10 @@ std::span<const CaptionCopy> interfaceCaptionCopies();
 // The text a row assigns: its text, or its two texts joined by a space.
 QString assignedText(const InterfaceTexts& texts, const TextAssignment& row);
 
+// The caption the table gives the control of that name (the first caption row for it); empty
+// when the table gives it none.
+QString tableCaption(const char* control, const InterfaceTexts& texts = InterfaceTexts::current());
+
 // The titles of the seven jump-list tasks: task 0 is the product's fixed name, tasks 1 and 2
 // come from the table, tasks 4, 5 and 6 carry the captions of the playlists, radio and VK
 // page buttons; task 3 has none.

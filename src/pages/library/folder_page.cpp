@@ -3,6 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "library/library_model.h"
 #include "ui/notebook_pages.h"
+#include "ui/ui_names.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,9 +23,10 @@
 
 namespace korvex {
 
-FolderPage::FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model,
+FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model,
                        FolderPageHooks hooks, QObject* parent)
-    : QObject(parent), window_(window), page_(page), model_(model), hooks_(std::move(hooks)) {
+    : QObject(parent), frame_(std::move(frame)), page_(page), model_(model),
+      hooks_(std::move(hooks)) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(8, 6, 8, 8);
     col->setSpacing(6);
@@ -80,8 +82,8 @@ FolderPage::FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model,
     connect(&model_, &LibraryModel::folderPageBuilt, this, &FolderPage::folderScanBuilt);
     // The library settings page's full scan leaves the folder page first; `pressed` comes
     // before the page's own click handler starts the scan.
-    if (auto* fullScan = window_->findChild<QAbstractButton*>(QStringLiteral("Button4")))
-        connect(fullScan, &QAbstractButton::pressed, this, &FolderPage::close);
+    if (hooks_.fullScan)
+        connect(hooks_.fullScan, &QAbstractButton::pressed, this, &FolderPage::close);
 
     // The tree starts reading the disk when the page is first shown, not at the player's start.
     page_->installEventFilter(this);
@@ -159,11 +161,11 @@ void FolderPage::scan() {
         return;
     }
     const QString found = itext(104);
-    if (auto* title = window_->findChild<QLabel*>(QStringLiteral("Panel1Caption")))
-        title->setText(found);
+    if (frame_.setCaption)
+        frame_.setCaption(found);
     caption_->setText(found);
-    if (auto* notice = window_->findChild<QWidget*>(QStringLiteral("Panel75")))
-        notice->hide();
+    if (frame_.notice)
+        frame_.notice->hide();
     if (hooks_.closeSidePanel)
         hooks_.closeSidePanel();
 }
@@ -193,11 +195,12 @@ void FolderPage::goToDesktop() {
         selectFolder(QDir::homePath());
 }
 
-FolderPage* installFolderPage(QMainWindow* window, LibraryModel& model, FolderPageHooks hooks) {
-    QWidget* page = notebookPage(window, QStringLiteral("NotebookmainMEnu"), QStringLiteral("folder"));
+FolderPage* installFolderPage(QMainWindow* window, const LibraryFrame& frame, LibraryModel& model,
+                              FolderPageHooks hooks) {
+    QWidget* page = notebookPage(frame.side, names::sidePage::folder);
     if (!page)
         return nullptr;
-    return new FolderPage(window, page, model, std::move(hooks), window);
+    return new FolderPage(frame, page, model, std::move(hooks), window);
 }
 
 } // namespace korvex

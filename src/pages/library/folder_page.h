@@ -3,6 +3,8 @@
 // button `SpeedButton27` that brings the library back. `Label60` says which of the two the
 // library pages show: "1" a folder-page scan, "0" the library.
 #pragma once
+#include "pages/library/library_frame.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -24,13 +26,16 @@ struct FolderPageHooks {
     std::function<void()> closeSidePanel;
     // The all-songs page read afresh from "media.list" (the all-songs button `d4`).
     std::function<void()> openAllSongs;
+    // The library settings page's full-scan button `Button4`: pressing it leaves a folder-page
+    // scan first. Null when there is no such page.
+    QAbstractButton* fullScan = nullptr;
 };
 
 class FolderPage : public QObject {
     Q_OBJECT
 public:
-    // Builds the page into `page`; `window` holds the header caption and the notice panel.
-    FolderPage(QMainWindow* window, QWidget* page, LibraryModel& model, FolderPageHooks hooks,
+    // Builds the page into `page`; a scan sets the frame's header caption and hides its notice.
+    FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, FolderPageHooks hooks,
                QObject* parent = nullptr);
 
     // The folder chosen in the tree; empty when none.
@@ -57,7 +62,7 @@ private:
     void keepChoiceInView();
     void startBrowsing();
 
-    QMainWindow* window_;
+    LibraryFrame frame_;
     QWidget* page_;
     LibraryModel& model_;
     FolderPageHooks hooks_;
@@ -75,8 +80,9 @@ private:
     QToolButton* SpeedButton27 = nullptr;
 };
 
-// Builds the folder page into the side page "folder" of `NotebookmainMEnu`. Null when the
-// frame has no such page. The window owns the result.
-FolderPage* installFolderPage(QMainWindow* window, LibraryModel& model, FolderPageHooks hooks);
+// Builds the folder page into the side page "folder" of the frame's `NotebookmainMEnu`. Null
+// when the frame has no such page. The window owns the result.
+FolderPage* installFolderPage(QMainWindow* window, const LibraryFrame& frame, LibraryModel& model,
+                              FolderPageHooks hooks);
 
 } // namespace korvex

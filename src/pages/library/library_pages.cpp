@@ -13,6 +13,7 @@
 #include "pages/library/song_menu.h"
 #include "playlists/playlist_store.h"
 #include "ui/notebook_pages.h"
+#include "ui/ui_names.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -28,9 +29,7 @@
 namespace korvex {
 namespace {
 
-const QString kMain = QStringLiteral("NotebookMAIN");
-const QString kLib = QStringLiteral("NotebookLIB");
-const QString kSide = QStringLiteral("NotebookmainMEnu");
+namespace lib = names::libraryPage;
 // From this width on the window lays the group header out beside the list.
 constexpr int kWideFrom = 620;
 // Below this width the narrow header shrinks while the list scrolls down.
@@ -38,9 +37,10 @@ constexpr int kShrinkBelow = 619;
 
 } // namespace
 
-LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, LibraryModel* model,
-                           LibraryPageHooks hooks)
-    : QObject(window), window_(window), settings_(settings), model_(model), hooks_(std::move(hooks)) {
+LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSettings& settings,
+                           LibraryModel* model, LibraryPageHooks hooks)
+    : QObject(window), window_(window), frame_(std::move(frame)), settings_(settings),
+      model_(model), hooks_(std::move(hooks)) {
     if (!model_) {
         model_ = new LibraryModel(this);
         model_->setTexts({itext(11), itext(205), itext(206), itext(207)});
@@ -48,7 +48,7 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
         model_->loadFolders();
     }
 
-    if (QWidget* all = notebookPage(window, kLib, QStringLiteral("all"))) {
+    if (QWidget* all = notebookPage(frame_.library, lib::all)) {
         songs_ = new SongListPage(all, hooks_.playRows, this);
         header_ = new GroupHeader(all);
         header_->setParent(this);
@@ -61,12 +61,12 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
         menuHooks.queueNext = hooks_.queueNext;
         menuHooks.releaseFile = hooks_.releaseFile;
         menuHooks.editTags = hooks_.editTags;
-        if (notebookPage(window, kSide, QStringLiteral("addinpl")))
+        if (notebookPage(frame_.side, names::sidePage::addinpl))
             menuHooks.addToPlaylist = [this](const QList<PlaylistRow>& lines) { openAddToPlaylist(lines); };
         menu_ = new SongMenu(*songs_, std::move(menuHooks), this);
         connect(songs_, &SongListPage::menuRequested, this, &LibraryPages::popupSongMenu);
     }
-    if (QWidget* addinpl = notebookPage(window, kSide, QStringLiteral("addinpl"))) {
+    if (QWidget* addinpl = notebookPage(frame_.side, names::sidePage::addinpl)) {
         PlaylistStore* store = hooks_.playlists;
         if (!store) {
             ownStore_ = std::make_unique<PlaylistStore>();
@@ -76,40 +76,38 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
         addPage_->closePanel = hooks_.closeSidePanel;
         addPage_->playlistsChanged = hooks_.playlistsChanged;
     }
-    if (auto* lib = window->findChild<QStackedWidget*>(kLib))
-        connect(lib, &QStackedWidget::currentChanged, this, [this] {
+    if (frame_.library)
+        connect(frame_.library, &QStackedWidget::currentChanged, this, [this] {
             // A group's header belongs to its song list only. Whoever turns from a group's list
             // to the grid (this page's back or the window's) finds the grid of that group.
-            const QString page = activeNotebookPage(window_, kLib);
-            if (page == u"sort" && header_ && header_->isOpen())
+            const QString page = activeNotebookPage(frame_.library);
+            if (page == lib::sort && header_ && header_->isOpen())
                 returnToGrid(header_->kind());
-            else if (page != u"all")
+            else if (page != lib::all)
                 leaveGroup();
         });
-    const std::pair<const char*, GroupKind> linkButtons[] = {{"Button64", GroupKind::Album},
-                                                            {"Button65", GroupKind::Artist}};
-    for (auto [name, kind] : linkButtons)
-        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
-            connect(b, &QAbstractButton::clicked, this, [this, b, kind = kind] { openLink(kind, b->text()); });
-    SpeedButton63 = window->findChild<QAbstractButton*>(QStringLiteral("SpeedButton63"));
+    const std::pair<QAbstractButton*, GroupKind> linkButtons[] = {
+        {frame_.albumLink, GroupKind::Album}, {frame_.artistLink, GroupKind::Artist}};
+    for (auto [b, kind] : linkButtons)
+        if (b)
+            connect(b, &QAbstractButton::clicked, this,
+                    [this, b = b, kind = kind] { openLink(kind, b->text()); });
     // A window that runs its own back button says so through the hook.
-    if (SpeedButton63 && !hooks_.backAvailable)
-        connect(SpeedButton63, &QAbstractButton::clicked, this, &LibraryPages::backFromGroup);
+    if (frame_.back && !hooks_.backAvailable)
+        connect(frame_.back, &QAbstractButton::clicked, this, &LibraryPages::backFromGroup);
     window->installEventFilter(this);
-    if (QWidget* sort = notebookPage(window, kLib, QStringLiteral("sort"))) {
+    if (QWidget* sort = notebookPage(frame_.library, lib::sort)) {
         grid_ = new GroupGridPage(sort, this);
         connect(grid_, &GroupGridPage::groupOpened, this, &LibraryPages::openGroup);
     }
-    const std::pair<const char*, GroupKind> gridButtons[] = {
-        {"d1", GroupKind::Artist}, {"d2", GroupKind::Album}, {"v1", GroupKind::Genre}};
-    for (auto [name, kind] : gridButtons)
-        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
-            connect(b, &QAbstractButton::clicked, this, [this, kind = kind] { openGroupGrid(kind); });
-    if (QWidget* parlib = notebookPage(window, QStringLiteral("NotebookPAR"), QStringLiteral("parlib"))) {
+    for (GroupKind kind : {GroupKind::Artist, GroupKind::Album, GroupKind::Genre})
+        if (QAbstractButton* b = groupingButton(kind))
+            connect(b, &QAbstractButton::clicked, this, [this, kind] { openGroupGrid(kind); });
+    if (QWidget* parlib = notebookPage(frame_.settings, names::settingsPage::parlib)) {
         settingsPage_ = new LibrarySettingsPage(parlib, settings_, *model_, this);
         settingsPage_->setBeforeScan([this] {
-            if (Panel75)
-                Panel75->hide();
+            if (frame_.notice)
+                frame_.notice->hide();
             if (songs_)
                 songs_->showColumns({});
         });
@@ -117,37 +115,32 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
             if (model_->folders().isEmpty()) {
                 if (songs_)
                     songs_->showColumns({});
-                selectNotebookPage(window_, kLib, QStringLiteral("nofile"));
+                selectNotebookPage(frame_.library, lib::nofile);
             }
         });
     }
 
-    Panel75 = window->findChild<QWidget*>(QStringLiteral("Panel75"));
-    Label88 = window->findChild<QLabel*>(QStringLiteral("Label88"));
-    Button37 = window->findChild<QAbstractButton*>(QStringLiteral("Button37"));
-    if (Button37)
-        connect(Button37, &QAbstractButton::clicked, this, &LibraryPages::noticeButtonClicked);
-    Label197 = window->findChild<QLabel*>(QStringLiteral("Label197"));
-    if (Label197) {
-        Label197->setCursor(Qt::PointingHandCursor);
-        Label197->installEventFilter(this);
+    if (frame_.noticeButton)
+        connect(frame_.noticeButton, &QAbstractButton::clicked, this,
+                &LibraryPages::noticeButtonClicked);
+    if (frame_.emptyPrompt) {
+        frame_.emptyPrompt->setCursor(Qt::PointingHandCursor);
+        frame_.emptyPrompt->installEventFilter(this);
     }
     connect(model_, &LibraryModel::noticeChanged, this,
             [this](LibraryNotice n) { showNotice(static_cast<int>(n)); });
 
-    d4 = window->findChild<QAbstractButton*>(QStringLiteral("d4"));
-    if (d4)
-        connect(d4, &QAbstractButton::clicked, this, &LibraryPages::openAllSongs);
-    Edit13 = window->findChild<QLineEdit*>(QStringLiteral("Edit13"));
-    if (auto* go = window->findChild<QAbstractButton*>(QStringLiteral("SpeedButton24")); go && Edit13)
-        connect(go, &QAbstractButton::clicked, this, [this] { search(Edit13->text()); });
+    if (frame_.allSongs)
+        connect(frame_.allSongs, &QAbstractButton::clicked, this, &LibraryPages::openAllSongs);
+    if (frame_.searchButton && frame_.search)
+        connect(frame_.searchButton, &QAbstractButton::clicked, this,
+                [this] { search(frame_.search->text()); });
 
     connect(model_, &LibraryModel::libraryBuilt, this, &LibraryPages::openAllSongs);
     connect(model_, &LibraryModel::folderPageBuilt, this, [this] {
         if (!songs_)
             return;
-        selectNotebookPage(window_, kMain, QStringLiteral("lib"));
-        selectNotebookPage(window_, kLib, QStringLiteral("all"));
+        showLibraryPage(lib::all);
         songs_->showColumns(buildAllSongsColumns(model_->folderPageEntries()));
         setHeaderCaption(itext(104));
     });
@@ -156,28 +149,37 @@ LibraryPages::LibraryPages(QMainWindow* window, ProgramSettings& settings, Libra
 LibraryPages::~LibraryPages() = default;
 
 void LibraryPages::setHeaderCaption(const QString& text) {
-    if (auto* caption = window_->findChild<QLabel*>(QStringLiteral("Panel1Caption")))
-        caption->setText(text);
+    if (frame_.setCaption)
+        frame_.setCaption(text);
+}
+
+void LibraryPages::showLibraryPage(const QString& page) {
+    selectNotebookPage(frame_.main, names::mainPage::lib);
+    selectNotebookPage(frame_.library, page);
+}
+
+QAbstractButton* LibraryPages::groupingButton(GroupKind kind) const {
+    return kind == GroupKind::Artist  ? frame_.artists
+           : kind == GroupKind::Album ? frame_.albums
+                                      : frame_.genres;
 }
 
 void LibraryPages::openAllSongs() {
     if (!songs_)
         return;
     leaveGroup();
-    selectNotebookPage(window_, kMain, QStringLiteral("lib"));
     if (model_->folders().isEmpty()) {
-        selectNotebookPage(window_, kLib, QStringLiteral("nofile"));
+        showLibraryPage(lib::nofile);
         songs_->showColumns({});
     } else {
-        selectNotebookPage(window_, kLib, QStringLiteral("all"));
+        showLibraryPage(lib::all);
         songs_->openAllSongs(settings_.parmetr.flag(Setting::StripedRows));
     }
-    setHeaderCaption(d4 ? d4->text() : itext(17));
+    setHeaderCaption(frame_.allSongs ? frame_.allSongs->text() : itext(17));
 }
 
 QString LibraryPages::groupingCaption(GroupKind kind) const {
-    const char* button = kind == GroupKind::Artist ? "d1" : kind == GroupKind::Album ? "d2" : "v1";
-    if (auto* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(button)); b && !b->text().isEmpty())
+    if (const QAbstractButton* b = groupingButton(kind); b && !b->text().isEmpty())
         return b->text();
     return itext(kind == GroupKind::Artist ? 13 : kind == GroupKind::Album ? 14 : 15);
 }
@@ -185,13 +187,12 @@ QString LibraryPages::groupingCaption(GroupKind kind) const {
 void LibraryPages::openGroupGrid(GroupKind kind) {
     if (!grid_)
         return;
-    selectNotebookPage(window_, kMain, QStringLiteral("lib"));
     if (model_->folders().isEmpty()) {
-        selectNotebookPage(window_, kLib, QStringLiteral("nofile"));
+        showLibraryPage(lib::nofile);
         return;
     }
     leaveGroup();
-    selectNotebookPage(window_, kLib, QStringLiteral("sort"));
+    showLibraryPage(lib::sort);
     grid_->build(loadAllSongsColumns(), kind);
     gridCaption_ = groupingCaption(kind);
     setHeaderCaption(gridCaption_);
@@ -205,8 +206,7 @@ void LibraryPages::openGroup(GroupKind kind, const QString& name) {
 
 void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns,
                              const QString& caption) {
-    selectNotebookPage(window_, kMain, QStringLiteral("lib"));
-    selectNotebookPage(window_, kLib, QStringLiteral("all"));
+    showLibraryPage(lib::all);
     // A group's list is drawn plain; the stored stripes choice stays the user's.
     songs_->setStriped(false);
     songs_->showColumns(columns);
@@ -220,8 +220,8 @@ void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryC
 void LibraryPages::openLink(GroupKind kind, const QString& encodedName) {
     if (!songs_)
         return;
-    if (d4)
-        d4->click();
+    if (frame_.allSongs)
+        frame_.allSongs->click();
     else
         openAllSongs();
     const QString name = decodeLinkName(encodedName);
@@ -244,17 +244,16 @@ void LibraryPages::openAlbumsOfArtist(const QString& artist) {
     if (!grid_)
         return;
     leaveGroup();
-    selectNotebookPage(window_, kMain, QStringLiteral("lib"));
-    selectNotebookPage(window_, kLib, QStringLiteral("sort"));
+    showLibraryPage(lib::sort);
     grid_->build(filterGroup(loadAllSongsColumns(), GroupKind::Artist, artist), GroupKind::Album);
     gridCaption_ = artist;
     setHeaderCaption(gridCaption_);
 }
 
 bool LibraryPages::backFromGroup() {
-    if (!header_ || !header_->isOpen() || activeNotebookPage(window_, kLib) != u"all")
+    if (!header_ || !header_->isOpen() || activeNotebookPage(frame_.library) != lib::all)
         return false;
-    if (!selectNotebookPage(window_, kLib, QStringLiteral("sort")))
+    if (!selectNotebookPage(frame_.library, lib::sort))
         leaveGroup();
     return true;
 }
@@ -284,8 +283,8 @@ void LibraryPages::setBackVisible(bool on) {
     backShown_ = on;
     if (hooks_.backAvailable)
         hooks_.backAvailable(on);
-    else if (SpeedButton63)
-        SpeedButton63->setVisible(on);
+    else if (frame_.back)
+        frame_.back->setVisible(on);
 }
 
 void LibraryPages::applyWidth(int width) {
@@ -305,20 +304,20 @@ void LibraryPages::openAddToPlaylist(const QList<PlaylistRow>& lines) {
     if (!addPage_ || lines.isEmpty())
         return;
     addPage_->start(lines);
-    selectNotebookPage(window_, kSide, QStringLiteral("addinpl"));
+    selectNotebookPage(frame_.side, names::sidePage::addinpl);
     if (hooks_.openSidePanel)
         hooks_.openSidePanel();
 }
 
 bool LibraryPages::search(const QString& query) {
-    if (activeNotebookPage(window_, kMain) != u"lib")
+    if (activeNotebookPage(frame_.main) != names::mainPage::lib)
         return false;
-    const QString page = activeNotebookPage(window_, kLib);
-    if (page == u"all" && songs_) {
+    const QString page = activeNotebookPage(frame_.library);
+    if (page == lib::all && songs_) {
         songs_->search(query);
         return true;
     }
-    if (page == u"sort" && grid_) {
+    if (page == lib::sort && grid_) {
         grid_->search(query);
         return true;
     }
@@ -326,19 +325,19 @@ bool LibraryPages::search(const QString& query) {
 }
 
 void LibraryPages::showNotice(int notice) {
-    if (!Panel75)
+    if (!frame_.notice)
         return;
     switch (static_cast<LibraryNotice>(notice)) {
     case LibraryNotice::Hidden:
-        Panel75->hide();
+        frame_.notice->hide();
         return;
     case LibraryNotice::NewFiles:
     case LibraryNotice::NoFolders:
-        if (Label88)
-            Label88->setText(model_->noticeText());
-        if (Button37)
-            Button37->setText(model_->noticeButtonText());
-        Panel75->show();
+        if (frame_.noticeText)
+            frame_.noticeText->setText(model_->noticeText());
+        if (frame_.noticeButton)
+            frame_.noticeButton->setText(model_->noticeButtonText());
+        frame_.notice->show();
         return;
     }
 }
@@ -347,16 +346,17 @@ void LibraryPages::noticeButtonClicked() {
     // The frame shows the no-folders notice on its own at start, so the text tells the role
     // when the model has not raised a notice itself.
     const bool newFiles = model_->notice() == LibraryNotice::NewFiles ||
-                          (model_->notice() == LibraryNotice::Hidden && Label88 && Label88->text() == itext(205));
+                          (model_->notice() == LibraryNotice::Hidden && frame_.noticeText &&
+                           frame_.noticeText->text() == itext(205));
     if (newFiles) {
-        if (Panel75)
-            Panel75->hide();
+        if (frame_.notice)
+            frame_.notice->hide();
         model_->AdoptNewFiles();
         return;
     }
     model_->dismissNoFolders();
-    if (Panel75)
-        Panel75->hide();
+    if (frame_.notice)
+        frame_.notice->hide();
     openLibrarySettings();
 }
 
@@ -372,8 +372,8 @@ bool LibraryPages::eventFilter(QObject* watched, QEvent* event) {
             songs_->view()->verticalScrollBar()->isVisible() && wheel->angleDelta().y() != 0)
             header_->setCompact(wheel->angleDelta().y() < 0);
     }
-    if (watched == Label197 && event->type() == QEvent::MouseButtonRelease) {
-        selectNotebookPage(window_, kLib, QStringLiteral("all"));
+    if (watched == frame_.emptyPrompt && event->type() == QEvent::MouseButtonRelease) {
+        selectNotebookPage(frame_.library, lib::all);
         openLibrarySettings();
         return true;
     }
@@ -381,8 +381,8 @@ bool LibraryPages::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryPages::openLibrarySettings() {
-    selectNotebookPage(window_, QStringLiteral("NotebookmainMEnu"), QStringLiteral("op"));
-    selectNotebookPage(window_, QStringLiteral("NotebookPAR"), QStringLiteral("parlib"));
+    selectNotebookPage(frame_.side, names::sidePage::op);
+    selectNotebookPage(frame_.settings, names::settingsPage::parlib);
     if (hooks_.openSidePanel)
         hooks_.openSidePanel();
 }
@@ -396,9 +396,10 @@ bool LibraryPages::saveColumnLayouts() const {
     return !songs_ || songs_->saveColumnLayout(ProgramFolder::file(QStringLiteral("ListMusicshow.cfg")));
 }
 
-LibraryPages* installLibraryPages(QMainWindow* window, ProgramSettings& settings, LibraryModel* model,
+LibraryPages* installLibraryPages(QMainWindow* window, LibraryFrame frame,
+                                  ProgramSettings& settings, LibraryModel* model,
                                   LibraryPageHooks hooks) {
-    return new LibraryPages(window, settings, model, std::move(hooks));
+    return new LibraryPages(window, std::move(frame), settings, model, std::move(hooks));
 }
 
 } // namespace korvex

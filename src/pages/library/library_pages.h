@@ -2,6 +2,7 @@
 // notice panel, built into the frame's named pages and wired to the library model.
 #pragma once
 #include "pages/library/group_grid.h"
+#include "pages/library/library_frame.h"
 #include "pages/library/song_list_page.h"
 
 #include <QObject>
@@ -10,10 +11,7 @@
 #include <memory>
 
 class QAbstractButton;
-class QLabel;
-class QLineEdit;
 class QMainWindow;
-class QWidget;
 
 namespace korvex {
 
@@ -52,9 +50,10 @@ struct LibraryPageHooks {
 class LibraryPages : public QObject {
     Q_OBJECT
 public:
-    // `model` may be null: the pages then keep a model of their own, with the folders of
-    // "findfolder.ini" and the built-in file types.
-    LibraryPages(QMainWindow* window, ProgramSettings& settings, LibraryModel* model, LibraryPageHooks hooks);
+    // `frame`: the window's parts the pages live on. `model` may be null: the pages then keep
+    // a model of their own, with the folders of "findfolder.ini" and the built-in file types.
+    LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSettings& settings,
+                 LibraryModel* model, LibraryPageHooks hooks);
     ~LibraryPages() override;
 
     LibraryModel& model() const { return *model_; }
@@ -111,22 +110,19 @@ private:
     void applyWidth(int width);
     void setBackVisible(bool on);
     void setHeaderCaption(const QString& text);
+    // Main page "lib" with this library page.
+    void showLibraryPage(const QString& page);
+    QAbstractButton* groupingButton(GroupKind kind) const;
     QString groupingCaption(GroupKind kind) const;
 
     QMainWindow* window_;
+    LibraryFrame frame_;
     ProgramSettings& settings_;
     LibraryModel* model_;
     LibraryPageHooks hooks_;
     SongListPage* songs_ = nullptr;
     LibrarySettingsPage* settingsPage_ = nullptr;
     GroupGridPage* grid_ = nullptr;
-    QWidget* Panel75 = nullptr;
-    QLabel* Label88 = nullptr;
-    QAbstractButton* Button37 = nullptr;
-    QLabel* Label197 = nullptr; // the empty-library prompt's link
-    QAbstractButton* d4 = nullptr;
-    QLineEdit* Edit13 = nullptr;
-    QAbstractButton* SpeedButton63 = nullptr;
     GroupHeader* header_ = nullptr;
     SongMenu* menu_ = nullptr;
     AddToPlaylistPage* addPage_ = nullptr;
@@ -135,10 +131,10 @@ private:
     bool backShown_ = false;   // the back button was shown for a group's list
 };
 
-// Builds the library pages into `window` (which must already hold the frame). Call once at
-// start, after the interface texts are loaded and before the library's start step; the
-// window owns the result.
-LibraryPages* installLibraryPages(QMainWindow* window, ProgramSettings& settings, LibraryModel* model,
+// Builds the library pages into the frame's pages of `window`. Call once at start, after the
+// interface texts are loaded and before the library's start step; the window owns the result.
+LibraryPages* installLibraryPages(QMainWindow* window, LibraryFrame frame,
+                                  ProgramSettings& settings, LibraryModel* model,
                                   LibraryPageHooks hooks);
 
 } // namespace korvex

@@ -156,6 +156,10 @@ LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& setting
     loadOptions();
 }
 
+QAbstractButton* LibrarySettingsPage::scanButton() const {
+    return Button4;
+}
+
 void LibrarySettingsPage::bindFlag(QCheckBox* box, int line) {
     connect(box, &QCheckBox::toggled, this, [this, line](bool on) {
         if (!loading_)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,8 @@ public:
     void loadOptions();
 
     QListWidget* folderList() const { return ListBox1; }
+    // The full-scan button `Button4`.
+    QAbstractButton* scanButton() const;
 
 Q_SIGNALS:
     // The folder list changed (added, removed or cleared).

@@ -12,6 +12,7 @@
 #include "playlists/playlist_line.h"
 #include "ui/notebook_pages.h"
 #include "ui/platform/file_manager.h"
+#include "ui/ui_names.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
@@ -39,9 +39,9 @@ QAction* menuAction(QMenu* menu, const char* name, const QString& text) {
 
 } // namespace
 
-VideoGridPage::VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks hooks,
-                             const QString& cacheFolder, QObject* parent)
-    : QObject(parent), window_(window), hooks_(std::move(hooks)) {
+VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* page,
+                             VideoPageHooks hooks, const QString& cacheFolder, QObject* parent)
+    : QObject(parent), window_(window), frame_(std::move(frame)), hooks_(std::move(hooks)) {
     if (!hooks_.chooseFolder)
         hooks_.chooseFolder = [this](const QString& caption) {
             return QFileDialog::getExistingDirectory(window_, caption);
@@ -136,14 +136,14 @@ void VideoGridPage::updateActions() {
 
 void VideoGridPage::open() {
     // Leaving a folder-page scan first, as the close button of that page does.
-    if (auto* close = window_->findChild<QAbstractButton*>(QStringLiteral("SpeedButton27")))
-        close->click();
+    if (hooks_.leaveFolderScan)
+        hooks_.leaveFolderScan();
     model_->setPaths({});
-    selectNotebookPage(window_, QStringLiteral("NotebookLIB"), QStringLiteral("video"));
-    selectNotebookPage(window_, QStringLiteral("NotebookMAIN"), QStringLiteral("lib"));
-    auto* c2 = window_->findChild<QAbstractButton*>(QStringLiteral("c2"));
-    if (auto* caption = window_->findChild<QLabel*>(QStringLiteral("Panel1Caption")))
-        caption->setText(c2 && !c2->text().isEmpty() ? c2->text() : itext(18));
+    selectNotebookPage(frame_.library, names::libraryPage::video);
+    selectNotebookPage(frame_.main, names::mainPage::lib);
+    if (frame_.setCaption)
+        frame_.setCaption(frame_.videos && !frame_.videos->text().isEmpty() ? frame_.videos->text()
+                                                                            : itext(18));
     model_->setPaths(videoGridPaths(readUtf16List(LibraryFile::path(LibraryFile::video()))));
     if (hooks_.closeSidePanel)
         hooks_.closeSidePanel();
@@ -248,13 +248,14 @@ bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-VideoGridPage* installVideoGridPage(QMainWindow* window, VideoPageHooks hooks) {
-    QWidget* page = notebookPage(window, QStringLiteral("NotebookLIB"), QStringLiteral("video"));
+VideoGridPage* installVideoGridPage(QMainWindow* window, const LibraryFrame& frame,
+                                    VideoPageHooks hooks) {
+    QWidget* page = notebookPage(frame.library, names::libraryPage::video);
     if (!page)
         return nullptr;
-    auto* grid = new VideoGridPage(window, page, std::move(hooks), {}, window);
-    for (const char* name : {"c2", "SpeedButton72"})
-        if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+    auto* grid = new VideoGridPage(window, frame, page, std::move(hooks), {}, window);
+    for (QAbstractButton* b : {frame.videos, frame.musicVideos})
+        if (b)
             QObject::connect(b, &QAbstractButton::clicked, grid, &VideoGridPage::open);
     return grid;
 }

@@ -3,6 +3,8 @@
 // (play, queue next, add to playlist, copy files, show in folder, delete) and playing the grid
 // by a double click.
 #pragma once
+#include "pages/library/library_frame.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -38,14 +40,16 @@ struct VideoPageHooks {
     std::function<void(const QString& path)> showInFolder;
     // Whether the library pages show a folder-page scan (`Label60` "1").
     std::function<bool()> folderPageOpen;
+    // Leaves a folder-page scan, as that page's close button `SpeedButton27` does.
+    std::function<void()> leaveFolderScan;
 };
 
 class VideoGridPage : public QObject {
     Q_OBJECT
 public:
-    // Builds the grid into `page`; `window` holds the frame's other controls (header caption,
-    // notebooks, `c2`, `SpeedButton72`, `SpeedButton27`). `cacheFolder` empty: the default.
-    VideoGridPage(QMainWindow* window, QWidget* page, VideoPageHooks hooks,
+    // Builds the grid into `page`; `frame` holds the header caption, the notebooks and `c2`;
+    // `window` parents the dialogs. `cacheFolder` empty: the default.
+    VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* page, VideoPageHooks hooks,
                   const QString& cacheFolder = {}, QObject* parent = nullptr);
 
     // The library video page (`c2`, `SpeedButton72`): closes the folder page, shows the page
@@ -83,6 +87,7 @@ private:
     QString selectedPath() const;
 
     QMainWindow* window_;
+    LibraryFrame frame_;
     VideoPageHooks hooks_;
     VideoThumbLoader* loader_ = nullptr;
     VideoGridModel* model_ = nullptr;
@@ -98,6 +103,7 @@ private:
 
 // Builds the video grid into the frame's "video" page of `NotebookLIB` and connects `c2` and
 // `SpeedButton72`. Null when the frame has no such page. The window owns the result.
-VideoGridPage* installVideoGridPage(QMainWindow* window, VideoPageHooks hooks);
+VideoGridPage* installVideoGridPage(QMainWindow* window, const LibraryFrame& frame,
+                                    VideoPageHooks hooks);
 
 } // namespace korvex

@@ -85,7 +85,7 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
     auto* menu = notebook(side, "NotebookmainMEnu", {"main", "music", "op", "addinpl"});
     auto* d4 = named(new QToolButton(page(menu, "music")), "d4");
     d4->setText(itext(17));
-    notebook(page(menu, "op"), "NotebookPAR", {"parlib", "play", "eq"});
+    auto* par = notebook(page(menu, "op"), "NotebookPAR", {"parlib", "play", "eq"});
 
     auto* content = new QWidget(central);
     auto* col = new QVBoxLayout(content);
@@ -94,14 +94,19 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
     auto* headerRow = new QHBoxLayout(header);
     auto* back = named(new QToolButton(header), "SpeedButton63");
     back->hide();
+    auto* caption = named(new QLabel(header), "Panel1Caption");
+    auto* search = named(new QLineEdit(header), "Edit13");
+    auto* searchButton = named(new QToolButton(header), "SpeedButton24");
     headerRow->addWidget(back);
-    headerRow->addWidget(named(new QLabel(header), "Panel1Caption"), 1);
-    headerRow->addWidget(named(new QLineEdit(header), "Edit13"));
-    headerRow->addWidget(named(new QToolButton(header), "SpeedButton24"));
+    headerRow->addWidget(caption, 1);
+    headerRow->addWidget(search);
+    headerRow->addWidget(searchButton);
     auto* notice = named(new QFrame(content), "Panel75");
     auto* noticeRow = new QHBoxLayout(notice);
-    noticeRow->addWidget(named(new QLabel(notice), "Label88"), 1);
-    noticeRow->addWidget(named(new QPushButton(notice), "Button37"));
+    auto* noticeText = named(new QLabel(notice), "Label88");
+    auto* noticeButton = named(new QPushButton(notice), "Button37");
+    noticeRow->addWidget(noticeText, 1);
+    noticeRow->addWidget(noticeButton);
     notice->hide();
     auto* mainNb = new QStackedWidget(content);
     mainNb->setObjectName(QStringLiteral("NotebookMAIN"));
@@ -113,13 +118,31 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
     auto* lib = notebook(mainNb->widget(0), "NotebookLIB", {"sort", "all", "playlist", "video", "nofile"});
     auto* prompt = named(new QLabel(page(lib, "nofile")), "Label197");
     prompt->setText(itext(206));
-    for (const char* link : {"Button64", "Button65"})
-        named(new QPushButton(content), link)->hide();
+    auto* albumLink = named(new QPushButton(content), "Button64");
+    auto* artistLink = named(new QPushButton(content), "Button65");
+    albumLink->hide();
+    artistLink->hide();
     col->addWidget(header);
     col->addWidget(notice);
     col->addWidget(mainNb, 1);
     row->addWidget(side);
     row->addWidget(content, 1);
+
+    frame.main = mainNb;
+    frame.library = lib;
+    frame.side = menu;
+    frame.settings = par;
+    frame.setCaption = [caption](const QString& text) { caption->setText(text); };
+    frame.back = back;
+    frame.search = search;
+    frame.searchButton = searchButton;
+    frame.notice = notice;
+    frame.noticeText = noticeText;
+    frame.noticeButton = noticeButton;
+    frame.emptyPrompt = prompt;
+    frame.allSongs = d4;
+    frame.albumLink = albumLink;
+    frame.artistLink = artistLink;
 
     LibraryPageHooks hooks;
     hooks.playRows = [this](const QList<PlaylistRow>& rows, int index) {
@@ -132,7 +155,7 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { queued.append(rows); };
         hooks.releaseFile = [this](const QString& path) { releasedFiles.append(path); };
     }
-    pages = installLibraryPages(window.get(), settings, nullptr, hooks);
+    pages = installLibraryPages(window.get(), frame, settings, nullptr, hooks);
     applyInterfaceTexts(window.get());
     window->resize(1100, 640);
 }

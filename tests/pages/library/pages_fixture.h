@@ -22,6 +22,7 @@ struct PagesFixture {
     TempProgramFolder folder;
     ProgramSettings settings;
     std::unique_ptr<QMainWindow> window;
+    LibraryFrame frame; // the parts of `window` the pages are handed
     LibraryPages* pages = nullptr;
     QList<PlaylistRow> playedRows;
     int playedIndex = -1;

@@ -182,3 +182,29 @@ TEST(SongList, DoubleClickPlaysTheShownRowsAndIsRemembered) {
     EXPECT_EQ(list->currentIndex().row(), 2);
     test::PagesFixture::snapshot(f.window.get(), QStringLiteral("library_pages_songs"));
 }
+
+TEST(LibraryPages, AWindowWithoutTheFramePartsGetsNoPagesAndStaysUsable) {
+    test::TempProgramFolder folder;
+    loadCurrentInterfaceTexts();
+    ProgramSettings settings;
+    settings.loadCore();
+    settings.loadRest();
+    QMainWindow window;
+    LibraryPages* pages =
+        installLibraryPages(&window, LibraryFrame{}, settings, nullptr, LibraryPageHooks{});
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->songs(), nullptr);
+    EXPECT_EQ(pages->grid(), nullptr);
+    EXPECT_EQ(pages->settingsPage(), nullptr);
+    EXPECT_EQ(pages->addToPlaylistPage(), nullptr);
+    // Every command a window could issue leaves such a window as it is.
+    pages->openAllSongs();
+    pages->openGroupGrid(GroupKind::Album);
+    pages->openAlbumLink(QStringLiteral("Some|Album"));
+    pages->openAddToPlaylist({PlaylistRow{}});
+    pages->noticeButtonClicked();
+    pages->openLibrarySettings();
+    EXPECT_FALSE(pages->search(QStringLiteral("x")));
+    EXPECT_FALSE(pages->backFromGroup());
+    EXPECT_TRUE(pages->saveColumnLayouts());
+}

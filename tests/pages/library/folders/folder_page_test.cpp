@@ -5,6 +5,7 @@
 #include "library/library_files.h"
 #include "library/library_model.h"
 #include "pages/library/folder_page.h"
+#include "pages/library/library_settings_page.h"
 #include "pages_fixture.h"
 #include "ui/notebook_pages.h"
 #include "video_clips.h"
@@ -42,7 +43,8 @@ struct FolderFixture : test::PagesFixture {
             ++allSongsOpened;
             pages->openAllSongs();
         };
-        folderPage = installFolderPage(window.get(), pages->model(), hooks);
+        hooks.fullScan = pages->settingsPage()->scanButton();
+        folderPage = installFolderPage(window.get(), frame, pages->model(), hooks);
     }
 
     QString label60() const { return control<QLabel>("Label60")->text(); }
