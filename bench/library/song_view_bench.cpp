@@ -11,7 +11,7 @@
 #include "core/program_folder.h"
 #include "core/text_codec.h"
 #include "library/page_columns.h"
-#include "library/pages/song_list_page.h"
+#include "pages/library/song_list_page.h"
 
 #include <QApplication>
 #include <QDir>

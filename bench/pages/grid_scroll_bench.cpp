@@ -6,8 +6,8 @@
 //   grid_scroll_bench [albums] [work folder]     (defaults: 5000, /tmp/korvex-grid-bench)
 //
 // The generated files are kept between runs; the thumbnail cache is made afresh each run.
-#include "library/pages/group_grid_page.h"
-#include "library/pages/tile_model.h"
+#include "pages/library/group_grid_page.h"
+#include "pages/library/tile_model.h"
 
 #include <QApplication>
 #include <QBuffer>

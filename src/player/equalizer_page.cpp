@@ -2,7 +2,7 @@
 
 #include "core/lang/interface_texts.h"
 #include "engine/equalizer/equalizer_model.h"
-#include "core/notebook_pages.h"
+#include "ui/notebook_pages.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "player/install_player.h"
 
-#include "core/lang/text_table.h"
+#include "ui/apply_texts.h"
 #include "core/platform/taskbar_progress.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
@@ -8,7 +8,7 @@
 #include "library/file_types.h"
 #include "player/equalizer_page.h"
 #include "player/mpris.h"
-#include "core/notebook_pages.h"
+#include "ui/notebook_pages.h"
 #include "player/now_playing_page.h"
 #include "player/play_control.h"
 #include "player/player_core.h"

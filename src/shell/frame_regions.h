@@ -1,8 +1,10 @@
 // The regions of the main window, each built by its own function: the header, the player
-// bar, the side panel and the content notebooks with their named pages. Controls the start
-// sequence and the hand-off use are kept here; every other control is found by its name.
+// bar, the side panel and the content notebooks with their named pages. The controls that
+// the window and the page families wire are kept here as typed pointers.
 #pragma once
 #include "shell/notebook.h"
+
+#include <QHash>
 
 class QFrame;
 class QLabel;
@@ -43,11 +45,15 @@ PlayerBarRegion buildPlayerBar(QWidget* parent);
 struct SidePanelRegion {
     QFrame* SplitView1 = nullptr; // 232 px, slides in over the content
     QFrame* Panel108 = nullptr;   // 120 px with the cover, or 51
+    QLabel* Panel108Title = nullptr;      // the brand, shown on the high header only
     QToolButton* SpeedButton73 = nullptr; // closes the panel
     QToolButton* SpeedButton76 = nullptr; // now-playing list
     QToolButton* SpeedButton75 = nullptr; // side header, 33 px when shown, 0 when hidden
     Notebook* NotebookmainMEnu = nullptr;
+    Notebook* NotebookPAR = nullptr;      // the settings pages, on side page "op"
     QToolButton* SpeedButton47 = nullptr; // update, shown once the window is up
+    // Every entry of the side panel's menus (main, music, settings) by its control name.
+    QHash<QString, QToolButton*> entries;
 };
 SidePanelRegion buildSidePanel(QWidget* parent);
 
@@ -59,6 +65,7 @@ struct ContentRegion {
     QLabel* Label88 = nullptr;
     QPushButton* Button37 = nullptr;
     QLabel* Label197 = nullptr;  // the empty-library prompt's action
+    QLabel* Image82 = nullptr;   // the empty-library prompt's picture
 };
 ContentRegion buildContent(QWidget* parent);
 

@@ -1,5 +1,6 @@
 #include "shell/frame_regions.h"
 #include "shell/widget_kit.h"
+#include "ui/ui_names.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,18 +14,18 @@ HeaderRegion buildHeader(QWidget* parent) {
     using namespace kit;
     HeaderRegion h;
     const QColor ink(0xe8, 0xec, 0xf2);
-    h.Panel1 = panel(parent, QStringLiteral("Panel1"));
+    h.Panel1 = panel(parent, names::Panel1);
     h.Panel1->setFixedHeight(51);
     auto* row = new QHBoxLayout(h.Panel1);
     row->setContentsMargins(6, 0, 10, 0);
     row->setSpacing(4);
 
-    h.SpeedButton74 = iconButton(h.Panel1, QStringLiteral("SpeedButton74"), shapeIcon(Shape::Menu, ink), 40);
-    h.SpeedButton63 = iconButton(h.Panel1, QStringLiteral("SpeedButton63"), shapeIcon(Shape::Back, ink), 40);
+    h.SpeedButton74 = iconButton(h.Panel1, names::SpeedButton74, shapeIcon(Shape::Menu, ink), 40);
+    h.SpeedButton63 = iconButton(h.Panel1, names::SpeedButton63, shapeIcon(Shape::Back, ink), 40);
     h.SpeedButton63->hide();
-    h.caption = label(h.Panel1, QStringLiteral("Panel1Caption"));
+    h.caption = label(h.Panel1, names::Panel1Caption);
     h.caption->setTextFormat(Qt::PlainText);
-    h.SpeedButton6 = iconButton(h.Panel1, QStringLiteral("SpeedButton6"), shapeIcon(Shape::More, ink), 40);
+    h.SpeedButton6 = iconButton(h.Panel1, names::SpeedButton6, shapeIcon(Shape::More, ink), 40);
 
     h.Panel36 = panel(h.Panel1, QStringLiteral("Panel36"));
     h.Panel36->setFixedSize(226, 34);
@@ -32,9 +33,9 @@ HeaderRegion buildHeader(QWidget* parent) {
     search->setContentsMargins(10, 0, 2, 0);
     search->setSpacing(0);
     h.Edit13 = new QLineEdit(h.Panel36);
-    h.Edit13->setObjectName(QStringLiteral("Edit13"));
+    h.Edit13->setObjectName(names::Edit13);
     h.Edit13->setFrame(false);
-    h.SpeedButton24 = iconButton(h.Panel36, QStringLiteral("SpeedButton24"),
+    h.SpeedButton24 = iconButton(h.Panel36, names::SpeedButton24,
                                  shapeIcon(Shape::Search, QColor(0x9a, 0xa4, 0xb5)), 30);
     search->addWidget(h.Edit13);
     search->addWidget(h.SpeedButton24);

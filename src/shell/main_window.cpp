@@ -4,7 +4,6 @@
 #include "core/lang/interface_texts.h"
 #include "core/lang/text_table.h"
 #include "core/platform/desktop_actions.h"
-#include "core/platform/window_front.h"
 #include "core/program_folder.h"
 #include "shell/base_look.h"
 #include "shell/error_off.h"
@@ -13,6 +12,8 @@
 #include "shell/log.h"
 #include "shell/navigation.h"
 #include "shell/start_argument.h"
+#include "ui/apply_texts.h"
+#include "ui/platform/window_front.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,12 @@
 #include "shell/navigation.h"
 
 #include "core/lang/interface_texts.h"
+#include "core/lang/text_table.h"
 #include "core/program_folder.h"
-#include "library/pages/wildcard_match.h"
 #include "online/service_config.h"
+#include "pages/library/wildcard_match.h"
 #include "shell/log.h"
+#include "ui/ui_names.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -30,13 +32,6 @@ int findNextRow(const QStringList& candidates, const QString& query, int positio
     return -1;
 }
 
-namespace {
-const QString kMain = QStringLiteral("NotebookMAIN");
-const QString kLib = QStringLiteral("NotebookLIB");
-const QString kSide = QStringLiteral("NotebookmainMEnu");
-const QString kPar = QStringLiteral("NotebookPAR");
-} // namespace
-
 Navigation::Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegion& side, ContentRegion& content,
                        PlayerBarRegion& bar)
     : QObject(window), window_(window), header_(header), side_(side), content_(content), bar_(bar) {
@@ -56,8 +51,7 @@ Navigation::Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegio
 }
 
 QString Navigation::mainPage() const {
-    auto* nb = window_->findChild<Notebook*>(kMain);
-    return nb ? nb->activePage() : QString();
+    return content_.NotebookMAIN ? content_.NotebookMAIN->activePage() : QString();
 }
 
 QString Navigation::libraryPage() const {
@@ -76,11 +70,6 @@ void Navigation::setHeaderTitle(const QString& title) {
     header_.caption->setText(title);
 }
 
-QString Navigation::buttonCaption(const char* name) const {
-    auto* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    return b ? b->text() : QString();
-}
-
 void Navigation::showSide(const QString& page) {
     side_.NotebookmainMEnu->setActivePage(page);
 }
@@ -88,8 +77,7 @@ void Navigation::showSide(const QString& page) {
 void Navigation::setPanel108Height(int h) {
     side_.Panel108->setFixedHeight(h);
     // The low header has room for its buttons only.
-    if (auto* brand = side_.Panel108->findChild<QLabel*>(QStringLiteral("Panel108Title")))
-        brand->setVisible(h >= 100);
+    side_.Panel108Title->setVisible(h >= 100);
 }
 
 void Navigation::setSideHeader(const QString& caption) {
@@ -161,13 +149,13 @@ void Navigation::menuButtonClicked() {
         setPanel108Height(51);
     } else if (side == u"addradio") {
         showSide(QStringLiteral("radio"));
-        setSideHeader(itext(285) + QStringLiteral("  ") + buttonCaption("s8"));
+        setSideHeader(itext(285) + QStringLiteral("  ") + tableCaption("s8"));
         setPanel108Height(120);
     } else if (lib == u"playlist" || side == u"addinpl") {
         plainMain(false);
     } else if (side == u"addalvk") {
         showSide(QStringLiteral("VK"));
-        setSideHeader(itext(285) + QStringLiteral("  ") + buttonCaption("f11"));
+        setSideHeader(itext(285) + QStringLiteral("  ") + tableCaption("f11"));
         setPanel108Height(120);
     } else if (lib == u"all" || lib == u"sort") {
         showSide(QStringLiteral("music"));
@@ -181,18 +169,18 @@ void Navigation::menuButtonClicked() {
         plainMain(true);
     } else if (main == u"video") {
         plainMain(true);
-        switchPage(window_, kMain, QStringLiteral("lib"));
+        content_.NotebookMAIN->setActivePage(names::mainPage::lib);
         setHeaderTitle(previousTitle_);
     } else if (lib == u"radio") {
         showSide(QStringLiteral("radio"));
         setSideHeader(section);
         setPanel108Height(120);
     } else if (lib == u"vk") {
-        if (headerTitle() == buttonCaption("a2")) {
+        if (headerTitle() == tableCaption("a2")) {
             showSide(QStringLiteral("VK"));
             setSideHeader(section);
         } else {
-            switchPage(window_, QStringLiteral("NotebookVK"), QStringLiteral("al"));
+            switchPage(window_, names::NotebookVK, QStringLiteral("al"));
             showSide(QStringLiteral("vkfr"));
             setSideHeader(itext(285) + u' ' + itext(350));
             sideMode_.clear();
@@ -244,12 +232,8 @@ void Navigation::resetBack(const QString& libraryPage) {
 
 void Navigation::backClicked() {
     const QString lib = libraryPage();
-    if (lib == u"top") {
-        if (auto* own = window_->findChild<QAbstractButton*>(QStringLiteral("artistwebback")); own && own->isVisible()) {
-            own->click();
-            return;
-        }
-    }
+    if (lib == names::libraryPage::top && pageBack(lib))
+        return;
     const auto fromOrigin = [this](const char* elsewhere, const char* fromTop) {
         if (backOrigin_ == QLatin1String(elsewhere))
             resetBack(QStringLiteral("ar"));
@@ -260,24 +244,29 @@ void Navigation::backClicked() {
         fromOrigin("1", "01");
         return;
     }
-    if (lib == u"playlist") {
-        switchPage(window_, QStringLiteral("NotebookPLAYLIST"), QStringLiteral("list"));
-        if (auto* b = window_->findChild<QAbstractButton*>(QStringLiteral("Button7")))
-            b->click();
+    if (lib == names::libraryPage::playlist) {
+        switchPage(window_, names::NotebookPLAYLIST, QStringLiteral("list"));
+        pageBack(lib);
         setBackAvailable(false);
         return;
     }
-    if (lib == u"all") {
-        auto* groupHeader = window_->findChild<QWidget*>(QStringLiteral("W7Panel1"));
-        if (groupHeader && groupHeader->isVisible()) {
-            content_.NotebookLIB->setActivePage(QStringLiteral("sort"));
-            groupHeader->hide();
+    if (lib == names::libraryPage::all) {
+        if (pageBack(lib)) {
             if (backOrigin_ == u"0")
                 setBackAvailable(false);
             return;
         }
         fromOrigin("2", "02");
     }
+}
+
+void Navigation::setPageBack(const QString& libraryPage, std::function<bool()> back) {
+    pageBacks_.insert(libraryPage, std::move(back));
+}
+
+bool Navigation::pageBack(const QString& libraryPage) const {
+    const auto it = pageBacks_.constFind(libraryPage);
+    return it != pageBacks_.constEnd() && *it && (*it)();
 }
 
 void Navigation::setContextMenu(const QString& pageKey, std::function<void(const QPoint&)> popup) {
@@ -288,11 +277,6 @@ void Navigation::contextMenuClicked(const QPoint& at) {
     const QString main = mainPage();
     if (main == u"show") {
         bar_.Panel394->setVisible(!bar_.Panel394->isVisible());
-        return;
-    }
-    if (main == u"vis") {
-        if (auto* list = window_->findChild<QWidget*>(QStringLiteral("ListBoxVIS")))
-            list->setVisible(!list->isVisible());
         return;
     }
     const QString key = main == u"lib" ? QStringLiteral("lib/") + libraryPage() : main;
@@ -342,18 +326,18 @@ void Navigation::openSettingsMenu() {
 
 void Navigation::connectMenus() {
     const auto on = [this](const char* name, auto slot) {
-        if (auto* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+        if (QToolButton* b = side_.entries.value(QString::fromLatin1(name)))
             connect(b, &QAbstractButton::clicked, this, slot);
     };
     on("d4q", [this] {
         showSide(QStringLiteral("music"));
-        setSideHeader(itext(285) + QStringLiteral("  ") + buttonCaption("d4q"));
+        setSideHeader(itext(285) + QStringLiteral("  ") + tableCaption("d4q"));
         slideIn();
     });
     on("d8", [this] { openSettingsMenu(); });
     on("d9", [this] {
         showSide(QStringLiteral("folder"));
-        setSideHeader(itext(285) + QStringLiteral("  ") + buttonCaption("d9"));
+        setSideHeader(itext(285) + QStringLiteral("  ") + tableCaption("d9"));
         slideIn();
     });
     on("SpeedButton47", [] {
@@ -372,16 +356,15 @@ void Navigation::connectMenus() {
         {"SpeedButton40", "file"},  {"SpeedButton46", "about"}};
     for (auto [button, page] : settingsPages)
         on(button, [this, page = QString::fromLatin1(page)] {
-            switchPage(window_, kPar, page);
+            side_.NotebookPAR->setActivePage(page);
             showSide(QStringLiteral("op"));
             slideIn();
         });
     // The tag page only once the tag editor has a file.
     on("SpeedButton19", [this] {
-        auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("Edit7"));
-        if (!edit || edit->text().isEmpty())
+        if (!tagEditorHasFile_ || !tagEditorHasFile_())
             return;
-        switchPage(window_, kPar, QStringLiteral("info"));
+        side_.NotebookPAR->setActivePage(names::settingsPage::info);
         showSide(QStringLiteral("op"));
         side_.SplitView1->show();
     });
@@ -398,10 +381,15 @@ void Navigation::connectMenus() {
 }
 
 void Navigation::watchContentClicks() {
-    for (const char* name : {"Panel1", "Panel4", "Panel01", "Panel7", "Panel34", "Panel147", "Panel149", "W7Panel4",
-                             "W7Panel5", "Memo11", "Edit13", "listshowradio", "Image82"})
-        if (auto* w = window_->findChild<QWidget*>(QString::fromLatin1(name)))
-            w->installEventFilter(this);
+    for (QWidget* w :
+         {static_cast<QWidget*>(header_.Panel1), static_cast<QWidget*>(bar_.Panel4),
+          static_cast<QWidget*>(header_.Edit13), static_cast<QWidget*>(content_.Image82)})
+        closeSideOnClick(w);
+}
+
+void Navigation::closeSideOnClick(QWidget* control) {
+    if (control)
+        control->installEventFilter(this);
 }
 
 bool Navigation::eventFilter(QObject* watched, QEvent* event) {

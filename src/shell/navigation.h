@@ -35,14 +35,32 @@ public:
     // The find-next search of a library page: its candidates and how a row is selected.
     void setFindNext(const QString& libraryPage, std::function<QStringList()> candidates,
                      std::function<void(int row)> select);
+    // A library page's own step back, tried by the back button before the way back the window
+    // keeps: true when the page took it. "all": a group's song list back to its grid; "top":
+    // the chart's own back button `artistwebback` while it is shown; "playlist": the playlist
+    // page's list button `Button7` (the page is always left for its list).
+    void setPageBack(const QString& libraryPage, std::function<bool()> back);
+    // Whether the tag editor holds a file (its field `Edit7`); the settings menu's tag entry
+    // opens the tag page only then. Unset: no tag editor, no file.
+    void setTagEditorHasFile(std::function<bool()> hasFile) {
+        tagEditorHasFile_ = std::move(hasFile);
+    }
+    // A control of a page (the station list `listshowradio`, the chart and VK panels, the
+    // group header's panels) that closes the side panel when clicked, as the content does.
+    void closeSideOnClick(QWidget* control);
     // The page and header title before the video or hub page was entered, given back when
     // the menu button leaves those pages.
     void setPreviousPage(const QString& mainPage, const QString& title) {
         previousMainPage_ = mainPage;
         previousTitle_ = title;
     }
-    // Controls that other parts build later close the side panel on a click too.
+    // The frame's own content controls close the side panel on a click.
     void watchContentClicks();
+
+    // The frame's regions, for the subsystems that wire their pages into them.
+    const HeaderRegion& header() const { return header_; }
+    const SidePanelRegion& side() const { return side_; }
+    const ContentRegion& content() const { return content_; }
 
     void menuButtonClicked();   // SpeedButton74 / SpeedButton98
     void sideHeaderClicked();   // SpeedButton75
@@ -80,7 +98,7 @@ private:
     void resetBack(const QString& libraryPage);
     void openSettingsMenu();
     void connectMenus();
-    QString buttonCaption(const char* name) const;
+    bool pageBack(const QString& libraryPage) const;
 
     struct FindNext {
         std::function<QStringList()> candidates;
@@ -94,6 +112,8 @@ private:
     PlayerBarRegion& bar_;
     QHash<QString, std::function<void(const QPoint&)>> menus_;
     QHash<QString, FindNext> findNext_;
+    QHash<QString, std::function<bool()>> pageBacks_;
+    std::function<bool()> tagEditorHasFile_;
     QPropertyAnimation* slide_ = nullptr;
 
     QString sideMode_ = QStringLiteral("lib"); // `Label154`

@@ -1,6 +1,6 @@
 #include "shell/notebook.h"
 
-#include "core/notebook_pages.h"
+#include "ui/notebook_pages.h"
 
 #include <QVariant>
 

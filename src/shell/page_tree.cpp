@@ -1,5 +1,6 @@
 #include "shell/frame_regions.h"
 #include "shell/widget_kit.h"
+#include "ui/ui_names.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,10 +21,10 @@ Notebook* nestedNotebook(QWidget* host, const QString& name, const QStringList& 
     return nb;
 }
 
-QStringList names(std::initializer_list<const char*> list) {
+QStringList pageList(std::initializer_list<names::Name> list) {
     QStringList out;
-    for (const char* n : list)
-        out.append(QString::fromLatin1(n));
+    for (names::Name n : list)
+        out.append(n);
     return out;
 }
 
@@ -32,12 +33,13 @@ QWidget* emptyLibraryPage(ContentRegion& c) {
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->addStretch(2);
-    QLabel* picture = kit::label(page, QStringLiteral("Image82"));
-    picture->setPixmap(kit::glyphIcon(QChar(0x266B), QColor(0x5a, 0x8d, 0xee), 64).pixmap(96, 96));
-    picture->setAlignment(Qt::AlignCenter);
-    c.Label197 = kit::label(page, QStringLiteral("Label197"));
+    c.Image82 = kit::label(page, names::Image82);
+    c.Image82->setPixmap(
+        kit::glyphIcon(QChar(0x266B), QColor(0x5a, 0x8d, 0xee), 64).pixmap(96, 96));
+    c.Image82->setAlignment(Qt::AlignCenter);
+    c.Label197 = kit::label(page, names::Label197);
     c.Label197->setAlignment(Qt::AlignCenter);
-    col->addWidget(picture);
+    col->addWidget(c.Image82);
     col->addSpacing(12);
     col->addWidget(c.Label197);
     col->addStretch(3);
@@ -55,39 +57,45 @@ ContentRegion buildContent(QWidget* parent) {
     col->setSpacing(0);
 
     // The notice panel (new music found, no library folders) above the pages.
-    c.Panel75 = kit::panel(c.area, QStringLiteral("Panel75"));
+    c.Panel75 = kit::panel(c.area, names::Panel75);
     auto* notice = new QHBoxLayout(c.Panel75);
     notice->setContentsMargins(16, 8, 12, 8);
-    c.Label88 = kit::label(c.Panel75, QStringLiteral("Label88"));
+    c.Label88 = kit::label(c.Panel75, names::Label88);
     c.Label88->setWordWrap(true);
     c.Button37 = new QPushButton(c.Panel75);
-    c.Button37->setObjectName(QStringLiteral("Button37"));
+    c.Button37->setObjectName(names::Button37);
     c.Button37->setCursor(Qt::PointingHandCursor);
     notice->addWidget(c.Label88, 1);
     notice->addWidget(c.Button37);
     c.Panel75->hide();
 
-    c.NotebookMAIN = new Notebook(QStringLiteral("NotebookMAIN"), c.area);
-    QWidget* lib = c.NotebookMAIN->addPage(QStringLiteral("lib"));
-    for (const QString& p : names({"par", "video", "show", "hub", "vis", "first", "sel"}))
-        c.NotebookMAIN->addPage(p);
+    c.NotebookMAIN = new Notebook(names::NotebookMAIN, c.area);
+    QWidget* lib = c.NotebookMAIN->addPage(names::mainPage::lib);
+    {
+        using namespace names::mainPage;
+        for (const QString& p : pageList({par, video, show, hub, vis, first, sel}))
+            c.NotebookMAIN->addPage(p);
+    }
 
-    c.NotebookLIB = nestedNotebook(lib, QStringLiteral("NotebookLIB"),
-                                   names({"sort", "all", "playlist", "video", "radio", "vk", "top", "load"}));
-    c.NotebookLIB->addPage(QStringLiteral("nofile"), emptyLibraryPage(c));
-    nestedNotebook(c.NotebookLIB->page(QStringLiteral("playlist")), QStringLiteral("NotebookPLAYLIST"),
-                   names({"list", "mplay"}));
-    nestedNotebook(c.NotebookLIB->page(QStringLiteral("radio")), QStringLiteral("NotebookRADIOCatalog"),
-                   names({"radio"}));
-    nestedNotebook(c.NotebookLIB->page(QStringLiteral("vk")), QStringLiteral("NotebookShowVk"),
-                   names({"music", "video"}));
-    nestedNotebook(c.NotebookLIB->page(QStringLiteral("top")), QStringLiteral("NotebookTOP"),
-                   names({"artist", "music", "song", "pl"}));
+    c.NotebookLIB = nestedNotebook(lib, names::NotebookLIB, [] {
+        using namespace names::libraryPage;
+        return pageList({sort, all, playlist, video, radio, vk, top, load});
+    }());
+    c.NotebookLIB->addPage(names::libraryPage::nofile, emptyLibraryPage(c));
+    nestedNotebook(c.NotebookLIB->page(names::libraryPage::playlist), names::NotebookPLAYLIST,
+                   {QStringLiteral("list"), QStringLiteral("mplay")});
+    nestedNotebook(c.NotebookLIB->page(names::libraryPage::radio), names::NotebookRADIOCatalog,
+                   {QStringLiteral("radio")});
+    nestedNotebook(c.NotebookLIB->page(names::libraryPage::vk), names::NotebookShowVk,
+                   {QStringLiteral("music"), QStringLiteral("video")});
+    nestedNotebook(c.NotebookLIB->page(names::libraryPage::top), names::NotebookTOP,
+                   {QStringLiteral("artist"), QStringLiteral("music"), QStringLiteral("song"),
+                    QStringLiteral("pl")});
 
     // The pages as they stand before the start selects the real ones.
-    c.NotebookMAIN->setActivePage(QStringLiteral("lib"));
-    c.NotebookLIB->setActivePage(QStringLiteral("all"));
-    switchPage(c.area, QStringLiteral("NotebookPLAYLIST"), QStringLiteral("mplay"));
+    c.NotebookMAIN->setActivePage(names::mainPage::lib);
+    c.NotebookLIB->setActivePage(names::libraryPage::all);
+    switchPage(c.area, names::NotebookPLAYLIST, QStringLiteral("mplay"));
 
     col->addWidget(c.Panel75);
     col->addWidget(c.NotebookMAIN, 1);

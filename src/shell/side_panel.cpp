@@ -1,5 +1,6 @@
 #include "shell/frame_regions.h"
 #include "shell/widget_kit.h"
+#include "ui/ui_names.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -11,8 +12,9 @@
 namespace korvex {
 namespace {
 
-// A column of side-panel menu entries.
-QWidget* menuColumn(const QList<QPair<const char*, char16_t>>& entries, QList<QToolButton*>* made = nullptr) {
+// A column of side-panel menu entries; each entry is also listed in `made` by its name.
+QWidget* menuColumn(const QList<QPair<const char*, char16_t>>& entries,
+                    QHash<QString, QToolButton*>& made) {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 6, 0, 6);
@@ -20,15 +22,15 @@ QWidget* menuColumn(const QList<QPair<const char*, char16_t>>& entries, QList<QT
     for (const auto& [name, glyph] : entries) {
         QToolButton* b = kit::menuButton(w, QString::fromLatin1(name), QChar(glyph));
         col->addWidget(b);
-        if (made)
-            made->append(b);
+        made.insert(b->objectName(), b);
     }
     col->addStretch(1);
     return w;
 }
 
-void menuPage(Notebook* nb, const QString& page, const QList<QPair<const char*, char16_t>>& entries) {
-    nb->addPage(page, menuColumn(entries));
+void menuPage(Notebook* nb, const QString& page, const QList<QPair<const char*, char16_t>>& entries,
+              QHash<QString, QToolButton*>& made) {
+    nb->addPage(page, menuColumn(entries, made));
 }
 
 // A side page that holds a notebook of its own.
@@ -50,77 +52,79 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
     using namespace kit;
     SidePanelRegion s;
     const QColor ink(0xe8, 0xec, 0xf2);
-    s.SplitView1 = panel(parent, QStringLiteral("SplitView1"));
+    s.SplitView1 = panel(parent, names::SplitView1);
     s.SplitView1->setFixedWidth(232);
     auto* col = new QVBoxLayout(s.SplitView1);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    s.Panel108 = panel(s.SplitView1, QStringLiteral("Panel108"));
+    s.Panel108 = panel(s.SplitView1, names::Panel108);
     s.Panel108->setFixedHeight(120);
     auto* head = new QVBoxLayout(s.Panel108);
     head->setContentsMargins(10, 6, 6, 10);
     auto* topRow = new QHBoxLayout;
-    s.SpeedButton73 = iconButton(s.Panel108, QStringLiteral("SpeedButton73"), shapeIcon(Shape::Close, ink), 36);
-    s.SpeedButton76 = iconButton(s.Panel108, QStringLiteral("SpeedButton76"),
-                                 glyphIcon(QChar(0x266B), ink), 36);
+    s.SpeedButton73 =
+        iconButton(s.Panel108, names::SpeedButton73, shapeIcon(Shape::Close, ink), 36);
+    s.SpeedButton76 =
+        iconButton(s.Panel108, names::SpeedButton76, glyphIcon(QChar(0x266B), ink), 36);
     topRow->addWidget(s.SpeedButton73);
     topRow->addStretch(1);
     topRow->addWidget(s.SpeedButton76);
     head->addLayout(topRow);
     head->addStretch(1);
-    QLabel* brand = label(s.Panel108, QStringLiteral("Panel108Title"), QStringLiteral("Korvex"));
-    head->addWidget(brand);
+    s.Panel108Title = label(s.Panel108, names::Panel108Title, QStringLiteral("Korvex"));
+    head->addWidget(s.Panel108Title);
 
     s.SpeedButton75 = new QToolButton(s.SplitView1);
-    s.SpeedButton75->setObjectName(QStringLiteral("SpeedButton75"));
+    s.SpeedButton75->setObjectName(names::SpeedButton75);
     // Its caption begins with the language's back arrow, so it carries no icon of its own.
     s.SpeedButton75->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     s.SpeedButton75->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     s.SpeedButton75->setAutoRaise(true);
     s.SpeedButton75->setFixedHeight(0);
 
-    s.NotebookmainMEnu = new Notebook(QStringLiteral("NotebookmainMEnu"), s.SplitView1);
+    s.NotebookmainMEnu = new Notebook(names::NotebookmainMEnu, s.SplitView1);
     Notebook* nb = s.NotebookmainMEnu;
 
     // The main menu scrolls when the window is too low for all its entries.
-    QList<QToolButton*> mainEntries;
     QWidget* mainColumn = menuColumn(
         {{"d4q", u'\u266B'}, {"c2", u'\u25B6'}, {"d5", u'\u2630'}, {"s8", u'\u25C9'},
          {"f11", u'\u2601'}, {"SpeedButton88", u'\u2605'}, {"SpeedButton97", u'\u2302'},
          {"SpeedButton69", u'\u266A'}, {"SpeedButton70", u'\u25B7'}, {"d9", u'\u25A4'},
          {"d8", u'\u2699'}, {"SpeedButton47", u'\u27F3'}, {"SpeedButton87", u'?'}},
-        &mainEntries);
-    for (QToolButton* b : mainEntries)
-        if (b->objectName() == u"SpeedButton47")
-            s.SpeedButton47 = b;
+        s.entries);
+    const int mainEntries = static_cast<int>(s.entries.size());
+    s.SpeedButton47 = s.entries.value(names::SpeedButton47);
     s.SpeedButton47->hide();
     QLabel* newVersion = label(mainColumn, QStringLiteral("Label147"));
     newVersion->hide(); // the update check shows it when a new version is known
-    static_cast<QVBoxLayout*>(mainColumn->layout())->insertWidget(static_cast<int>(mainEntries.size()), newVersion);
+    static_cast<QVBoxLayout*>(mainColumn->layout())->insertWidget(mainEntries, newVersion);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("ScrollBox7"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(mainColumn);
-    nb->addPage(QStringLiteral("main"), scroll);
+    nb->addPage(names::sidePage::main, scroll);
 
-    menuPage(nb, QStringLiteral("music"),
-             {{"d1", u'\u263A'}, {"d2", u'\u25CE'}, {"v1", u'\u2261'}, {"d4", u'\u266B'}, {"SpeedButton72", u'\u25B6'}});
-    menuPage(nb, QStringLiteral("VK"), {});
-    menuPage(nb, QStringLiteral("radio"), {});
-    menuPage(nb, QStringLiteral("par"),
+    menuPage(nb, names::sidePage::music,
+             {{"d1", u'\u263A'}, {"d2", u'\u25CE'}, {"v1", u'\u2261'}, {"d4", u'\u266B'},
+              {"SpeedButton72", u'\u25B6'}},
+             s.entries);
+    menuPage(nb, names::sidePage::VK, {}, s.entries);
+    menuPage(nb, names::sidePage::radio, {}, s.entries);
+    menuPage(nb, names::sidePage::par,
              {{"SpeedButton1", u'\u25A4'}, {"SpeedButton2", u'\u25B6'}, {"SpeedButton12", u'\u2261'},
               {"SpeedButton19", u'\u270E'}, {"SpeedButton28", u'\u25C9'}, {"SpeedButton32", u'\u25D0'},
-              {"SpeedButton37", u'\u25A3'}, {"SpeedButton40", u'\u25A5'}, {"SpeedButton46", u'\u24D8'}});
-    nb->addPage(QStringLiteral("folder"));
-    nb->addPage(QStringLiteral("play"));
-    Notebook* par = notebookPage(nb, QStringLiteral("op"), QStringLiteral("NotebookPAR"),
-                                 {QStringLiteral("parlib"), QStringLiteral("play"), QStringLiteral("eq"),
-                                  QStringLiteral("info"), QStringLiteral("radio"), QStringLiteral("per"),
-                                  QStringLiteral("slaid"), QStringLiteral("file"), QStringLiteral("about"),
-                                  QStringLiteral("eqpar")});
+              {"SpeedButton37", u'\u25A3'}, {"SpeedButton40", u'\u25A5'}, {"SpeedButton46", u'\u24D8'}},
+             s.entries);
+    nb->addPage(names::sidePage::folder);
+    nb->addPage(names::sidePage::play);
+    Notebook* par = notebookPage(nb, names::sidePage::op, names::NotebookPAR, [] {
+        using namespace names::settingsPage;
+        return QStringList{parlib, play, eq, info, radio, per, slaid, file, about, eqpar};
+    }());
+    s.NotebookPAR = par;
     const auto inner = [](Notebook* host, const QString& page, const QString& name, const QStringList& pages) {
         auto* w = host->page(page);
         auto* l = new QVBoxLayout(w);
@@ -130,16 +134,20 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
             n->addPage(p);
         l->addWidget(n);
     };
-    inner(par, QStringLiteral("eq"), QStringLiteral("NotebookEQ"),
+    inner(par, names::settingsPage::eq, names::NotebookEQ,
           {QStringLiteral("eq"), QStringLiteral("ef"), QStringLiteral("my")});
-    inner(par, QStringLiteral("info"), QStringLiteral("NotebookTAG"),
+    inner(par, names::settingsPage::info, names::NotebookTAG,
           {QStringLiteral("tag"), QStringLiteral("ly"), QStringLiteral("coverart")});
-    inner(par, QStringLiteral("per"), QStringLiteral("NotebookPERS"),
+    inner(par, names::settingsPage::per, names::NotebookPERS,
           {QStringLiteral("basic"), QStringLiteral("lib"), QStringLiteral("ext")});
-    notebookPage(nb, QStringLiteral("vkfr"), QStringLiteral("NotebookVK"), {QStringLiteral("fr"), QStringLiteral("al")});
-    notebookPage(nb, QStringLiteral("radioop"), QStringLiteral("NotebookRADIO"), {QStringLiteral("list")});
-    for (const char* p : {"ar", "addinpl", "addalvk", "addradio", "addcover", "top", "sel"})
-        nb->addPage(QString::fromLatin1(p));
+    notebookPage(nb, names::sidePage::vkfr, names::NotebookVK,
+                 {QStringLiteral("fr"), QStringLiteral("al")});
+    notebookPage(nb, names::sidePage::radioop, names::NotebookRADIO, {QStringLiteral("list")});
+    {
+        using namespace names::sidePage;
+        for (names::Name p : {ar, addinpl, addalvk, addradio, addcover, top, sel})
+            nb->addPage(p);
+    }
 
     col->addWidget(s.Panel108);
     col->addWidget(s.SpeedButton75);

@@ -5,9 +5,10 @@
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
-#include "library/pages/folder_page.h"
-#include "library/pages/library_pages.h"
-#include "library/pages/video_grid_page.h"
+#include "pages/library/folder_page.h"
+#include "pages/library/library_pages.h"
+#include "pages/library/library_settings_page.h"
+#include "pages/library/video_grid_page.h"
 #include "player/install_player.h"
 #include "player/player_core.h"
 #include "player/play_control.h"
@@ -17,10 +18,15 @@
 #include "playlists/playlist_features.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "ui/ui_names.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace korvex {
 
@@ -71,9 +77,12 @@ void Subsystems::attachSteps() {
                 nav->setBackOrigin(QStringLiteral("0"));
             nav->setBackAvailable(on);
         };
-        pages_ = installLibraryPages(&window_, settings, library_, std::move(hooks));
-        window_.navigation()->setContextMenu(QStringLiteral("lib/all"),
-                                             [this](const QPoint& at) { pages_->popupSongMenu(at); });
+        pages_ =
+            installLibraryPages(&window_, libraryFrame(), settings, library_, std::move(hooks));
+        Navigation* nav = window_.navigation();
+        nav->setContextMenu(QStringLiteral("lib/all"),
+                            [this](const QPoint& at) { pages_->popupSongMenu(at); });
+        nav->setPageBack(names::libraryPage::all, [this] { return pages_->backFromGroup(); });
         installFolderAndVideoPages();
     });
     seq.attach(S::Player, [this, &settings] {
@@ -120,6 +129,37 @@ void Subsystems::attachSteps() {
     });
 }
 
+LibraryFrame Subsystems::libraryFrame() const {
+    const Navigation& nav = *window_.navigation();
+    const HeaderRegion& header = nav.header();
+    const SidePanelRegion& side = nav.side();
+    const ContentRegion& content = nav.content();
+    LibraryFrame f;
+    f.main = content.NotebookMAIN;
+    f.library = content.NotebookLIB;
+    f.side = side.NotebookmainMEnu;
+    f.settings = side.NotebookPAR;
+    f.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
+    f.back = header.SpeedButton63;
+    f.search = header.Edit13;
+    f.searchButton = header.SpeedButton24;
+    f.notice = content.Panel75;
+    f.noticeText = content.Label88;
+    f.noticeButton = content.Button37;
+    f.emptyPrompt = content.Label197;
+    f.artists = side.entries.value(names::d1);
+    f.albums = side.entries.value(names::d2);
+    f.genres = side.entries.value(names::v1);
+    f.allSongs = side.entries.value(names::d4);
+    f.videos = side.entries.value(names::c2);
+    f.musicVideos = side.entries.value(names::SpeedButton72);
+    // The window keeps the hidden link buttons among its own controls.
+    const QWidget* client = window_.centralWidget();
+    f.albumLink = client->findChild<QAbstractButton*>(names::Button64, Qt::FindDirectChildrenOnly);
+    f.artistLink = client->findChild<QAbstractButton*>(names::Button65, Qt::FindDirectChildrenOnly);
+    return f;
+}
+
 void Subsystems::releaseFile(const QString& path) {
     // A file about to be deleted must not stay open in the player.
     if (player_ && player_->core && player_->core->snapshot().currentItem == path &&
@@ -129,10 +169,12 @@ void Subsystems::releaseFile(const QString& path) {
 
 // After the library pages: the folder page takes over their scan button's side effects.
 void Subsystems::installFolderAndVideoPages() {
+    const LibraryFrame frame = libraryFrame();
     FolderPageHooks folderHooks;
     folderHooks.closeSidePanel = [this] { window_.closeSidePanel(); };
     folderHooks.openAllSongs = [this] { pages_->openAllSongs(); };
-    FolderPage* folderPage = installFolderPage(&window_, *library_, std::move(folderHooks));
+    folderHooks.fullScan = pages_->settingsPage() ? pages_->settingsPage()->scanButton() : nullptr;
+    FolderPage* folderPage = installFolderPage(&window_, frame, *library_, std::move(folderHooks));
 
     VideoPageHooks videoHooks;
     videoHooks.playVideos = [this](const QStringList& paths, int index) {
@@ -149,7 +191,11 @@ void Subsystems::installFolderAndVideoPages() {
     videoHooks.releaseIfPlaying = [this](const QString& path) { releaseFile(path); };
     videoHooks.closeSidePanel = [this] { window_.closeSidePanel(); };
     videoHooks.folderPageOpen = [folderPage] { return folderPage && folderPage->folderScanShown(); };
-    VideoGridPage* videoGrid = installVideoGridPage(&window_, std::move(videoHooks));
+    videoHooks.leaveFolderScan = [folderPage] {
+        if (folderPage)
+            folderPage->close();
+    };
+    VideoGridPage* videoGrid = installVideoGridPage(&window_, frame, std::move(videoHooks));
     if (!videoGrid)
         return;
     Navigation* nav = window_.navigation();

@@ -3,6 +3,7 @@
 // part to the window's start sequence here, so the window itself stays about layout.
 #pragma once
 #include "library/file_types.h"
+#include "pages/library/library_frame.h"
 #include "playlists/playlist_services.h"
 
 #include <QObject>
@@ -33,6 +34,8 @@ public:
 
 private:
     void attachSteps();
+    // The window's parts the library pages live on.
+    LibraryFrame libraryFrame() const;
     void startLibrary();
     void installFolderAndVideoPages();
     void releaseFile(const QString& path);

@@ -133,13 +133,29 @@ TEST(Navigation, SettingsSectionAndTheWayOut) {
     // The tag page needs a file in the tag editor.
     w.click("SpeedButton19");
     EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("main"));
+    bool hasFile = false;
+    w.nav().setTagEditorHasFile([&] { return hasFile; });
+    w.click("SpeedButton19");
+    EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("main"));
+    hasFile = true;
+    w.click("SpeedButton19");
+    EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("op"));
+    EXPECT_EQ(w.nb("NotebookPAR")->activePage(), QStringLiteral("info"));
+    EXPECT_TRUE(w.sideOpen());
 }
 
 TEST(Navigation, BackFromAGroupAndFromASearchStartedOnTheChart) {
     Window w;
+    // A group's song list: its way back is the grid.
     auto* groupHeader = new QWidget(w.nb("NotebookLIB")->page(QStringLiteral("all")));
-    groupHeader->setObjectName(QStringLiteral("W7Panel1"));
     groupHeader->show();
+    w.nav().setPageBack(QStringLiteral("all"), [&] {
+        if (!groupHeader->isVisible())
+            return false;
+        w.nb("NotebookLIB")->setActivePage(QStringLiteral("sort"));
+        groupHeader->hide();
+        return true;
+    });
     w.nb("NotebookLIB")->setActivePage(QStringLiteral("all"));
     w.nav().setBackAvailable(true);
     w.click("SpeedButton63");
@@ -154,6 +170,34 @@ TEST(Navigation, BackFromAGroupAndFromASearchStartedOnTheChart) {
     EXPECT_EQ(w.nb("NotebookLIB")->activePage(), QStringLiteral("top"));
     EXPECT_EQ(w.title(), QStringLiteral("Chart"));
     EXPECT_EQ(w.nav().backOrigin(), QStringLiteral("0"));
+    EXPECT_FALSE(w.nav().backAvailable());
+}
+
+TEST(Navigation, PagesOwnWayBackComesFirst) {
+    Window w;
+    // The chart's own back button takes the step; the window's way back stays.
+    int chartBacks = 0;
+    w.nav().setPageBack(QStringLiteral("top"), [&] {
+        ++chartBacks;
+        return true;
+    });
+    w.nb("NotebookLIB")->setActivePage(QStringLiteral("top"));
+    w.nav().setBackAvailable(true);
+    w.click("SpeedButton63");
+    EXPECT_EQ(chartBacks, 1);
+    EXPECT_TRUE(w.nav().backAvailable());
+
+    // The playlist page always goes to its list, and the way back ends there.
+    int listShown = 0;
+    w.nav().setPageBack(QStringLiteral("playlist"), [&] {
+        ++listShown;
+        return true;
+    });
+    w.nb("NotebookLIB")->setActivePage(QStringLiteral("playlist"));
+    w.nb("NotebookPLAYLIST")->setActivePage(QStringLiteral("mplay"));
+    w.click("SpeedButton63");
+    EXPECT_EQ(listShown, 1);
+    EXPECT_EQ(w.nb("NotebookPLAYLIST")->activePage(), QStringLiteral("list"));
     EXPECT_FALSE(w.nav().backAvailable());
 }
 
@@ -204,6 +248,16 @@ TEST(Navigation, ClickOnTheContentClosesTheSidePanel) {
     w.click("SpeedButton74");
     ASSERT_TRUE(w.sideOpen());
     w.click("d1"); // a library view chosen on the side page
+    EXPECT_FALSE(w.sideOpen());
+
+    // A page's control handed to the navigation closes it too.
+    auto* stations = new QWidget(w.nb("NotebookMAIN")->page(QStringLiteral("lib")));
+    stations->resize(40, 40);
+    stations->show();
+    w.nav().closeSideOnClick(stations);
+    w.click("SpeedButton74");
+    ASSERT_TRUE(w.sideOpen());
+    QTest::mouseClick(stations, Qt::LeftButton);
     EXPECT_FALSE(w.sideOpen());
 
     // The video grid is a section of its own: the way back goes.

@@ -1,15 +1,12 @@
 // The load-time table of interface texts: which text number each control of the main window
-// shows, applied by control name to whatever controls exist under a window. Pages built
-// later get their texts by calling applyInterfaceTexts again. UI thread only.
+// shows, by control name. The table is data only; ui/apply_texts.h gives the controls their
+// texts.
 #pragma once
 #include "core/lang/interface_texts.h"
 
 #include <QStringList>
 
 #include <span>
-
-class QObject;
-class QWidget;
 
 namespace korvex {
 
@@ -38,25 +35,16 @@ std::span<const TextAssignment> interfaceTextTable();
 // Captions taken over from another control after the table has been applied, in this order.
 std::span<const CaptionCopy> interfaceCaptionCopies();
 
-// Gives every control under `root` (and in root's own window) its text. Controls that do not
-// exist are skipped; a drop-down list keeps its chosen entry. Returns the number of
-// assignments made.
-int applyInterfaceTexts(QWidget* root, const InterfaceTexts& texts = InterfaceTexts::current());
+// The text a row assigns: its text, or its two texts joined by a space.
+QString assignedText(const InterfaceTexts& texts, const TextAssignment& row);
+
+// The caption the table gives the control of that name (the first caption row for it); empty
+// when the table gives it none.
+QString tableCaption(const char* control, const InterfaceTexts& texts = InterfaceTexts::current());
 
 // The titles of the seven jump-list tasks: task 0 is the product's fixed name, tasks 1 and 2
 // come from the table, tasks 4, 5 and 6 carry the captions of the playlists, radio and VK
 // page buttons; task 3 has none.
 QStringList jumpListTaskTitles(const InterfaceTexts& texts = InterfaceTexts::current());
-
-// Start-up: load the language named in "lang.par" and apply its texts. Returns whether the
-// language's own file was read (English stands in otherwise).
-bool loadAndApplyInterfaceTexts(QWidget* root);
-
-// The column-header option changed: read the current language's texts again and apply them,
-// so that column titles are set again.
-void reloadInterfaceTexts(QWidget* root);
-
-// The text of a control as the table sets it (caption); empty for an unknown kind.
-QString controlCaption(const QObject* control);
 
 } // namespace korvex

@@ -1,0 +1,206 @@
+#include "pages/library/folder_page.h"
+
+#include "core/lang/interface_texts.h"
+#include "library/library_model.h"
+#include "ui/notebook_pages.h"
+#include "ui/ui_names.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace korvex {
+
+FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model,
+                       FolderPageHooks hooks, QObject* parent)
+    : QObject(parent), frame_(std::move(frame)), page_(page), model_(model),
+      hooks_(std::move(hooks)) {
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(8, 6, 8, 8);
+    col->setSpacing(6);
+
+    Label60 = new QLabel(QStringLiteral("0"), page);
+    Label60->setObjectName(QStringLiteral("Label60"));
+    Label60->hide();
+
+    caption_ = new QLabel(page);
+    caption_->setObjectName(QStringLiteral("FolderCaption"));
+    caption_->setWordWrap(true);
+
+    // Directories only, loaded as the user opens them; the whole file system is reachable.
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setReadOnly(true);
+    ShellTreeView1 = new QTreeView(page);
+    ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
+    ShellTreeView1->setModel(folders_);
+    for (int c = 1; c < folders_->columnCount(); ++c)
+        ShellTreeView1->hideColumn(c);
+    ShellTreeView1->setHeaderHidden(true);
+    ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ShellTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ShellTreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, &FolderPage::keepChoiceInView);
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, &FolderPage::keepChoiceInView);
+    ShellTreeView1->viewport()->installEventFilter(this);
+    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { caption_->setText(QDir::toNativeSeparators(selectedFolder())); });
+
+    auto* buttons = new QHBoxLayout;
+    Button24 = new QPushButton(itext(103), page);
+    Button24->setObjectName(QStringLiteral("Button24"));
+    SpeedButton688 = new QToolButton(page);
+    SpeedButton688->setObjectName(QStringLiteral("SpeedButton688"));
+    SpeedButton688->setText(itext(279));
+    SpeedButton27 = new QToolButton(page);
+    SpeedButton27->setObjectName(QStringLiteral("SpeedButton27"));
+    SpeedButton27->setText(itext(284));
+    buttons->addWidget(Button24);
+    buttons->addWidget(SpeedButton688);
+    buttons->addStretch(1);
+    buttons->addWidget(SpeedButton27);
+
+    col->addWidget(caption_);
+    col->addWidget(ShellTreeView1, 1);
+    col->addLayout(buttons);
+
+    connect(Button24, &QAbstractButton::clicked, this, &FolderPage::scan);
+    connect(SpeedButton27, &QAbstractButton::clicked, this, &FolderPage::close);
+    connect(SpeedButton688, &QAbstractButton::clicked, this, &FolderPage::goToDesktop);
+    connect(&model_, &LibraryModel::folderPageBuilt, this, &FolderPage::folderScanBuilt);
+    // The library settings page's full scan leaves the folder page first; `pressed` comes
+    // before the page's own click handler starts the scan.
+    if (hooks_.fullScan)
+        connect(hooks_.fullScan, &QAbstractButton::pressed, this, &FolderPage::close);
+
+    // The tree starts reading the disk when the page is first shown, not at the player's start.
+    page_->installEventFilter(this);
+}
+
+void FolderPage::startBrowsing() {
+    if (browsing_)
+        return;
+    browsing_ = true;
+    folders_->setRootPath(QDir::rootPath());
+    selectFolder(QDir::homePath());
+}
+
+QString FolderPage::selectedFolder() const {
+    if (!browsing_)
+        return QDir::homePath(); // where the tree opens
+    const QModelIndex current = ShellTreeView1->currentIndex();
+    return current.isValid() ? folders_->filePath(current) : QString();
+}
+
+bool FolderPage::selectFolder(const QString& folder) {
+    startBrowsing();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    const QModelIndex index =
+        folders_->index(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    if (!index.isValid())
+        return false;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        ShellTreeView1->expand(p);
+    ShellTreeView1->setCurrentIndex(index);
+    ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    keepInView_ = folders_->filePath(index);
+    keepInViewUntil_ = QDateTime::currentMSecsSinceEpoch() + 3000;
+    return true;
+}
+
+void FolderPage::keepChoiceInView() {
+    if (keepInView_.isEmpty())
+        return;
+    if (QDateTime::currentMSecsSinceEpoch() > keepInViewUntil_ ||
+        folders_->filePath(ShellTreeView1->currentIndex()) != keepInView_) {
+        keepInView_.clear();
+        return;
+    }
+    // After the model has placed the new rows.
+    QTimer::singleShot(0, this, [this] {
+        if (!keepInView_.isEmpty())
+            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(),
+                                     QAbstractItemView::PositionAtCenter);
+    });
+}
+
+bool FolderPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_ && event->type() == QEvent::Show)
+        startBrowsing();
+    if (watched == ShellTreeView1->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
+        keepInView_.clear();
+    return QObject::eventFilter(watched, event);
+}
+
+bool FolderPage::folderScanShown() const {
+    return Label60->text() == u"1";
+}
+
+void FolderPage::scan() {
+    const QString folder = selectedFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || model_.busy())
+        return;
+    const QString before = Label60->text();
+    Label60->setText(QStringLiteral("1"));
+    if (!model_.ScanLibrary(folder)) {
+        Label60->setText(before);
+        return;
+    }
+    const QString found = itext(104);
+    if (frame_.setCaption)
+        frame_.setCaption(found);
+    caption_->setText(found);
+    if (frame_.notice)
+        frame_.notice->hide();
+    if (hooks_.closeSidePanel)
+        hooks_.closeSidePanel();
+}
+
+void FolderPage::close() {
+    if (!folderScanShown())
+        return;
+    // The browsed folder's files replaced the library's lists; the stored ones come back.
+    model_.LoadLibraryLists();
+    if (hooks_.openAllSongs)
+        hooks_.openAllSongs();
+    Label60->setText(QStringLiteral("0"));
+}
+
+void FolderPage::folderScanBuilt() {
+    // Closed while the scan ran: its result replaced the lists and the song page once more.
+    if (folderScanShown())
+        return;
+    model_.LoadLibraryLists();
+    if (hooks_.openAllSongs)
+        hooks_.openAllSongs();
+}
+
+void FolderPage::goToDesktop() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!selectFolder(desktop))
+        selectFolder(QDir::homePath());
+}
+
+FolderPage* installFolderPage(QMainWindow* window, const LibraryFrame& frame, LibraryModel& model,
+                              FolderPageHooks hooks) {
+    QWidget* page = notebookPage(frame.side, names::sidePage::folder);
+    if (!page)
+        return nullptr;
+    return new FolderPage(frame, page, model, std::move(hooks), window);
+}
+
+} // namespace korvex

@@ -1,0 +1,88 @@
+// The folder page (side page "folder"): a tree of the machine's folders, its scan button that
+// shows the files of the chosen folder in the library pages without storing them, and its close
+// button `SpeedButton27` that brings the library back. `Label60` says which of the two the
+// library pages show: "1" a folder-page scan, "0" the library.
+#pragma once
+#include "pages/library/library_frame.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QFileSystemModel;
+class QLabel;
+class QMainWindow;
+class QPushButton;
+class QToolButton;
+class QTreeView;
+class QWidget;
+
+namespace korvex {
+
+class LibraryModel;
+
+struct FolderPageHooks {
+    std::function<void()> closeSidePanel;
+    // The all-songs page read afresh from "media.list" (the all-songs button `d4`).
+    std::function<void()> openAllSongs;
+    // The library settings page's full-scan button `Button4`: pressing it leaves a folder-page
+    // scan first. Null when there is no such page.
+    QAbstractButton* fullScan = nullptr;
+};
+
+class FolderPage : public QObject {
+    Q_OBJECT
+public:
+    // Builds the page into `page`; a scan sets the frame's header caption and hides its notice.
+    FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, FolderPageHooks hooks,
+               QObject* parent = nullptr);
+
+    // The folder chosen in the tree; empty when none.
+    QString selectedFolder() const;
+    // Moves the tree to a folder (opening its parents); false when it is not a folder.
+    bool selectFolder(const QString& folder);
+    // `Label60` is "1".
+    bool folderScanShown() const;
+
+    // The scan button: the chosen folder's files in the library pages.
+    void scan();
+    // The close button: back to the library when a folder-page scan is shown; else nothing.
+    void close();
+    // `SpeedButton688`: the tree goes to the desktop folder (the home folder without one).
+    void goToDesktop();
+
+    QTreeView* tree() const { return ShellTreeView1; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void folderScanBuilt();
+    void keepChoiceInView();
+    void startBrowsing();
+
+    LibraryFrame frame_;
+    QWidget* page_;
+    LibraryModel& model_;
+    FolderPageHooks hooks_;
+    QFileSystemModel* folders_ = nullptr;
+    bool browsing_ = false;
+    // While the tree still reads the chosen folder's parents, their rows move; the choice is
+    // kept in view until the user takes over or a few seconds have passed.
+    QString keepInView_;
+    qint64 keepInViewUntil_ = 0;
+    QLabel* Label60 = nullptr;
+    QLabel* caption_ = nullptr;
+    QTreeView* ShellTreeView1 = nullptr;
+    QToolButton* SpeedButton688 = nullptr;
+    QPushButton* Button24 = nullptr;
+    QToolButton* SpeedButton27 = nullptr;
+};
+
+// Builds the folder page into the side page "folder" of the frame's `NotebookmainMEnu`. Null
+// when the frame has no such page. The window owns the result.
+FolderPage* installFolderPage(QMainWindow* window, const LibraryFrame& frame, LibraryModel& model,
+                              FolderPageHooks hooks);
+
+} // namespace korvex

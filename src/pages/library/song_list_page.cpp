@@ -1,0 +1,278 @@
+#include "pages/library/song_list_page.h"
+
+#include "core/lang/interface_texts.h"
+#include "pages/library/song_table_model.h"
+#include "ui/column_layout.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace korvex {
+namespace {
+
+constexpr int kColumnWidths[SongColumn::Count] = {183, 182, 182, 182, 182, 0, 182, 1};
+
+PlaylistRow rowAt(const LibraryColumns& c, int i) {
+    PlaylistRow r;
+    r.title = c.ViewTitles.value(i);
+    r.artist = c.ViewArtists.value(i);
+    r.album = c.ViewAlbums.value(i);
+    r.genre = c.ViewGenres.value(i);
+    r.year = c.ViewYears.value(i);
+    r.duration = c.ViewDurations.value(i);
+    r.path = c.ViewPaths.value(i);
+    return r;
+}
+
+} // namespace
+
+SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* parent)
+    : QObject(parent), playRows_(std::move(playRows)) {
+    outer_ = new QBoxLayout(QBoxLayout::LeftToRight, page);
+    outer_->setContentsMargins(0, 0, 0, 0);
+    outer_->setSpacing(0);
+    auto* col = new QVBoxLayout;
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    outer_->addLayout(col, 1);
+
+    Panel124 = new QFrame(page);
+    Panel124->setObjectName(QStringLiteral("Panel124"));
+    auto* bar = new QHBoxLayout(Panel124);
+    bar->setContentsMargins(12, 6, 8, 6);
+    Label149 = new QLabel(Panel124);
+    Label149->setObjectName(QStringLiteral("Label149"));
+    Label149->setTextFormat(Qt::PlainText);
+    Button41 = new QPushButton(itext(236), Panel124);
+    Button41->setObjectName(QStringLiteral("Button41"));
+    Button41->setCursor(Qt::PointingHandCursor);
+    bar->addWidget(Label149, 1);
+    bar->addWidget(Button41);
+    Panel124->hide();
+
+    model_ = new SongTableModel(this);
+    const int titles[SongColumn::Count] = {12, 13, 14, 15, 16, -1, 385, -1};
+    for (int c = 0; c < SongColumn::Count; ++c)
+        if (titles[c] >= 0)
+            model_->setHeaderData(c, Qt::Horizontal, itext(titles[c]));
+    const QPalette pal = page->palette();
+    model_->setRowColours(pal.color(QPalette::AlternateBase), pal.color(QPalette::Base));
+
+    ListMusicshow = new QTableView(page);
+    ListMusicshow->setObjectName(QStringLiteral("ListMusicshow"));
+    ListMusicshow->setModel(model_);
+    ListMusicshow->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListMusicshow->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListMusicshow->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListMusicshow->setShowGrid(false);
+    ListMusicshow->setWordWrap(false);
+    ListMusicshow->setSortingEnabled(false);
+    ListMusicshow->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ListMusicshow->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ListMusicshow->setFrameShape(QFrame::NoFrame);
+    QHeaderView* vh = ListMusicshow->verticalHeader();
+    vh->hide();
+    // A fixed row height keeps the view from measuring rows: the list stays virtual.
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(28);
+    QHeaderView* hh = ListMusicshow->horizontalHeader();
+    hh->setSectionsClickable(false);
+    hh->setHighlightSections(false);
+    hh->setSectionsMovable(true);
+    hh->setStretchLastSection(false);
+    hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hh->setMinimumSectionSize(0);
+    for (int c = 0; c < SongColumn::Count; ++c)
+        hh->resizeSection(c, kColumnWidths[c]);
+    connect(hh, &QHeaderView::sectionResized, this, [hh](int section, int, int size) {
+        // The path column is there for the layout files and tools, never for reading.
+        if (section == SongColumn::Path && size > 1)
+            hh->resizeSection(section, 1);
+    });
+
+    col->addWidget(Panel124);
+    col->addWidget(ListMusicshow, 1);
+
+    ListMusicshow->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListMusicshow, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        Q_EMIT menuRequested(ListMusicshow->viewport()->mapToGlobal(pos));
+    });
+    connect(Button41, &QPushButton::clicked, this, &SongListPage::leaveSearch);
+    connect(ListMusicshow, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { playRow(index.row()); });
+    connect(ListMusicshow, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (!showingSearchResult())
+            rememberedRow_ = index.row();
+    });
+}
+
+const LibraryColumns& SongListPage::shownColumns() const {
+    return model_->columns();
+}
+
+bool SongListPage::showingSearchResult() const {
+    return !Panel124->isHidden();
+}
+
+void SongListPage::setPageColumns(LibraryColumns columns) {
+    Panel124->hide();
+    view_ = std::move(columns);
+    prepareSearch();
+    model_->setColumns(view_);
+    Q_EMIT rowsChanged(static_cast<int>(view_.size()));
+}
+
+// The search texts of a big library take longer than a search may, so they are made on a
+// worker as soon as the rows are known; the columns' strings are shared, not copied.
+void SongListPage::prepareSearch() {
+    indexStale_ = true;
+    pendingIndex_ = QtConcurrent::run([columns = view_] {
+        SongSearchIndex index;
+        index.rebuild(columns);
+        return index;
+    });
+}
+
+void SongListPage::openAllSongs(bool striped) {
+    setStriped(striped);
+    setPageColumns(loadAllSongsColumns());
+    selectRow(rememberedRow_);
+}
+
+void SongListPage::showColumns(LibraryColumns columns) {
+    setPageColumns(std::move(columns));
+}
+
+void SongListPage::setStriped(bool on) {
+    model_->setStriped(on);
+}
+
+void SongListPage::selectRow(int row) {
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    const QModelIndex index = model_->index(row, 0);
+    // Only the rows move: the columns the user scrolled to stay where they were.
+    const int across = ListMusicshow->horizontalScrollBar()->value();
+    ListMusicshow->setCurrentIndex(index);
+    ListMusicshow->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    ListMusicshow->horizontalScrollBar()->setValue(across);
+}
+
+int SongListPage::search(const QString& query) {
+    if (query.isEmpty())
+        return 0;
+    if (pendingIndex_.isValid()) {
+        index_ = pendingIndex_.result();
+        pendingIndex_ = {};
+        indexStale_ = false;
+    }
+    if (indexStale_) {
+        index_.rebuild(view_);
+        indexStale_ = false;
+    }
+    const QList<int> rows = index_.search(query);
+    model_->setColumns(foundColumns(view_, rows, itext(11)));
+    Label149->setText(itext(235) + QStringLiteral("  ") + query);
+    Panel124->show();
+    Q_EMIT rowsChanged(static_cast<int>(rows.size()));
+    return static_cast<int>(rows.size());
+}
+
+void SongListPage::leaveSearch() {
+    if (!showingSearchResult())
+        return;
+    Panel124->hide();
+    model_->setColumns(view_);
+    Q_EMIT rowsChanged(static_cast<int>(view_.size()));
+    selectRow(rememberedRow_);
+}
+
+void SongListPage::playRow(int row) {
+    const LibraryColumns& shown = shownColumns();
+    if (row < 0 || row >= shown.size())
+        return;
+    QList<PlaylistRow> rows;
+    rows.reserve(shown.size());
+    for (int i = 0; i < shown.size(); ++i)
+        rows.append(rowAt(shown, i));
+    if (!showingSearchResult())
+        rememberedRow_ = row;
+    if (playRows_)
+        playRows_(rows, row);
+}
+
+QList<int> SongListPage::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& i : ListMusicshow->selectionModel()->selectedRows())
+        rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<PlaylistRow> SongListPage::rows(const QList<int>& indexes) const {
+    const LibraryColumns& shown = shownColumns();
+    QList<PlaylistRow> out;
+    out.reserve(indexes.size());
+    for (int i : indexes)
+        if (i >= 0 && i < shown.size())
+            out.append(rowAt(shown, i));
+    return out;
+}
+
+void SongListPage::dropRowsWithoutFile() {
+    const auto keepExisting = [](const LibraryColumns& c, int* firstGone) {
+        LibraryColumns kept;
+        for (int i = 0; i < c.size(); ++i) {
+            if (QFileInfo::exists(c.ViewPaths.at(i))) {
+                kept.ViewTitles.append(c.ViewTitles.at(i));
+                kept.ViewArtists.append(c.ViewArtists.at(i));
+                kept.ViewAlbums.append(c.ViewAlbums.at(i));
+                kept.ViewGenres.append(c.ViewGenres.at(i));
+                kept.ViewYears.append(c.ViewYears.at(i));
+                kept.ViewPaths.append(c.ViewPaths.at(i));
+                kept.ViewDurations.append(c.ViewDurations.at(i));
+            } else if (firstGone && *firstGone < 0) {
+                *firstGone = static_cast<int>(kept.size());
+            }
+        }
+        return kept;
+    };
+    const bool result = showingSearchResult();
+    int firstGone = -1;
+    view_ = keepExisting(view_, result ? nullptr : &firstGone);
+    prepareSearch();
+    if (result)
+        model_->setColumns(keepExisting(model_->columns(), &firstGone));
+    else
+        model_->setColumns(view_);
+    rememberedRow_ = std::min(rememberedRow_, std::max(0, static_cast<int>(view_.size()) - 1));
+    Q_EMIT rowsChanged(model_->rowCount());
+    if (firstGone >= 0)
+        selectRow(std::min(firstGone, model_->rowCount() - 1));
+}
+
+void SongListPage::setHeader(QWidget* header) {
+    outer_->insertWidget(0, header);
+}
+
+void SongListPage::setHeaderBeside(bool beside) {
+    outer_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+}
+
+void SongListPage::loadColumnLayout(const QString& path) {
+    korvex::loadColumnLayout(ListMusicshow->horizontalHeader(), path);
+}
+
+bool SongListPage::saveColumnLayout(const QString& path) const {
+    return korvex::saveColumnLayout(ListMusicshow->horizontalHeader(), path);
+}
+
+} // namespace korvex

@@ -1,0 +1,93 @@
+#include "pages/library/song_table_model.h"
+
+namespace korvex {
+
+SongTableModel::SongTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    for (int i = 0; i < SongColumn::Count; ++i)
+        titles_.append(QString());
+}
+
+void SongTableModel::setColumns(LibraryColumns columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    endResetModel();
+}
+
+void SongTableModel::setStriped(bool on) {
+    if (striped_ == on)
+        return;
+    striped_ = on;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SongColumn::Count - 1), {Qt::BackgroundRole});
+}
+
+void SongTableModel::setRowColours(const QColor& odd, const QColor& even) {
+    odd_ = odd;
+    even_ = even;
+    if (striped_ && rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SongColumn::Count - 1), {Qt::BackgroundRole});
+}
+
+int SongTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+int SongTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : SongColumn::Count;
+}
+
+const QStringList& SongTableModel::column(int c) const {
+    switch (c) {
+    case SongColumn::Title: return columns_.ViewTitles;
+    case SongColumn::Artist: return columns_.ViewArtists;
+    case SongColumn::Album: return columns_.ViewAlbums;
+    case SongColumn::Genre: return columns_.ViewGenres;
+    case SongColumn::Year: return columns_.ViewYears;
+    case SongColumn::Path: return columns_.ViewPaths;
+    default: return columns_.ViewDurations;
+    }
+}
+
+QVariant SongTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (index.column() == SongColumn::Filler)
+            return {};
+        return column(index.column()).value(row);
+    case Qt::TextAlignmentRole:
+        if (index.column() == SongColumn::Duration)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        if (!striped_)
+            return {};
+        return (row % 2 == 1) ? odd_ : even_;
+    default:
+        return {};
+    }
+}
+
+QVariant SongTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= SongColumn::Count)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return titles_[section];
+    if (role == Qt::TextAlignmentRole && section == SongColumn::Duration)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+bool SongTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= SongColumn::Count ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    titles_[section] = value.toString();
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
+}
+
+} // namespace korvex

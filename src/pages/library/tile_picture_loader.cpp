@@ -1,0 +1,79 @@
+#include "pages/library/tile_picture_loader.h"
+
+#include "pages/library/tile_cover_reader.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace korvex {
+namespace {
+
+// Covers are decoded while the user scrolls: the UI thread must win the cores. Qt's thread
+// priorities do nothing under Linux's normal scheduler, so the pool's threads take a higher
+// nice value (on Linux it applies to the calling thread only).
+void lowerThisThreadsPriority() {
+#ifdef Q_OS_LINUX
+    static thread_local const bool done = [] {
+        return setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10) == 0;
+    }();
+    (void)done;
+#endif
+}
+
+} // namespace
+
+TilePictureLoader::TilePictureLoader(QSize tileSize, QString cacheFolder, QObject* parent)
+    : QObject(parent), size_(tileSize), cache_(std::make_shared<TileThumbCache>(std::move(cacheFolder))) {
+    pool_.setMaxThreadCount(2);
+    pool_.setExpiryTimeout(5000);
+}
+
+TilePictureLoader::~TilePictureLoader() {
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+QImage TilePictureLoader::load(const TileSource& source, QSize size, TileThumbCache& cache, bool* fromCache) {
+    if (fromCache)
+        *fromCache = false;
+    const QFileInfo info(source.path);
+    if (!info.isFile())
+        return {};
+    const QString key = TileThumbCache::key(source.id(), size, info.lastModified());
+    if (std::optional<QImage> hit = cache.find(key)) {
+        if (fromCache)
+            *fromCache = true;
+        return *hit;
+    }
+    const QImage picture = source.kind == TileSource::AudioCover
+                               ? decodeScaled(embeddedCoverBytes(source.path), size)
+                               : readScaled(source.path, size);
+    cache.store(key, picture);
+    return picture;
+}
+
+void TilePictureLoader::schedule(const QList<TileSource>& sources) {
+    pool_.clear();
+    for (const TileSource& source : sources) {
+        pool_.start([source, size = size_, cache = cache_, this] {
+            lowerThisThreadsPriority();
+            bool hit = false;
+            const QImage picture = load(source, size, *cache, &hit);
+            // The loader waits for its jobs before it goes, so `this` outlives the job.
+            (hit ? cacheHits_ : sourceReads_).fetch_add(1);
+            QMetaObject::invokeMethod(
+                this, [this, id = source.id(), picture] { Q_EMIT pictureReady(id, picture); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+bool TilePictureLoader::waitForDone(int msecs) {
+    return pool_.waitForDone(msecs);
+}
+
+} // namespace korvex

@@ -1,0 +1,49 @@
+// A main window with the frame's named notebooks, pages and controls that the library pages
+// attach to, on a throw-away program folder, with the library pages installed.
+#pragma once
+#include "core/settings.h"
+#include "pages/library/library_pages.h"
+#include "test_support.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+namespace korvex::test {
+
+// A PCM WAV file of `frames` frames of silence (16-bit mono, 8000 Hz).
+bool writeWav(const QString& path, int frames = 8000);
+
+// Entry line of a library file.
+QString entryLine(const QString& title, const QString& artist, const QString& album, const QString& path,
+                  const QString& genre = QStringLiteral("Rock"));
+
+struct PagesFixture {
+    TempProgramFolder folder;
+    ProgramSettings settings;
+    std::unique_ptr<QMainWindow> window;
+    LibraryFrame frame; // the parts of `window` the pages are handed
+    LibraryPages* pages = nullptr;
+    QList<PlaylistRow> playedRows;
+    int playedIndex = -1;
+    int sidePanelOpened = 0;
+    int sidePanelClosed = 0;
+    QList<QList<PlaylistRow>> queued;   // every queue-next call
+    QStringList releasedFiles;          // files playback was asked to let go of
+
+    // `findFolders`: the lines of "findfolder.ini" at start. `allHooks`: false leaves the
+    // optional hooks (queue next, release file) unset, as a window without a player does.
+    explicit PagesFixture(const QStringList& findFolders = {}, bool allHooks = true);
+    ~PagesFixture();
+
+    // The frame's start without library folders: the notice asks for them.
+    void showNoFoldersNotice();
+    // Writes "media.list" (UTF-16, as the library stores it).
+    void writeMediaList(const QStringList& lines) const;
+    template <typename T = QWidget>
+    T* control(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    // Saves a picture of a widget to /tmp for looking at.
+    static void snapshot(QWidget* w, const QString& name);
+};
+
+} // namespace korvex::test
