@@ -53,10 +53,12 @@ std::vector<int> leftSamples(const QString& wav) {
     return out;
 }
 
-// Runs the event loop until the counter stream has made `frames` more frames.
-bool waitProduced(const std::atomic<long long>& produced, long long frames) {
-    const long long from = produced;
-    return QTest::qWaitFor([&] { return produced >= from + frames; }, 10000);
+// Runs the event loop until `stream` has played `seconds` more. What the stream has made is
+// no measure: it fills its buffer ahead of the output.
+bool waitPlayed(audio::Handle stream, double seconds) {
+    const auto played = [stream] { return audio::channelBytes2Seconds(stream, audio::channelGetPosition(stream)); };
+    const double from = played();
+    return QTest::qWaitFor([&] { return played() >= from + seconds; }, 10000);
 }
 
 // A WAV file the writer has closed: its header counts every byte after it.
@@ -83,11 +85,11 @@ TEST(Recorder, ConsecutiveFilesJoinWithoutGapOrOverlap) {
     TBassSimpleRec rec;
     const QString a = dir.filePath(QStringLiteral("a.wav")), b = dir.filePath(QStringLiteral("b.wav"));
     ASSERT_TRUE(rec.StartRecordByBass(stream, true, a, 0));
-    EXPECT_TRUE(waitProduced(produced, 26460));  // 0.6 s
+    EXPECT_TRUE(waitPlayed(stream, 0.6));
     // A title change: the old file closes and the next opens in the same step.
     rec.StopRecord();
     ASSERT_TRUE(rec.StartRecordByBass(stream, true, b, 0));
-    EXPECT_TRUE(waitProduced(produced, 26460));
+    EXPECT_TRUE(waitPlayed(stream, 0.6));
     rec.StopRecord();
     EXPECT_FALSE(rec.Recording());
     EXPECT_TRUE(QTest::qWaitFor([&] { return wavClosed(a) && wavClosed(b); }, 10000));
@@ -146,7 +148,7 @@ TEST(Recorder, FreeingTheChannelEndsTheRecording) {
     QSignalSpy ended(&rec, &TBassSimpleRec::recordingEnded);
     const QString path = dir.filePath(QStringLiteral("c.mp3"));
     ASSERT_TRUE(rec.StartRecordByBass(stream, true, path, 1));
-    EXPECT_TRUE(waitProduced(produced, 13230));  // 0.3 s
+    EXPECT_TRUE(waitPlayed(stream, 0.3));
     audio::streamFree(stream);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1 && QFile(path).size() > 1000; }, 10000));
     EXPECT_EQ(ended.count(), 1);
