@@ -6,7 +6,7 @@ Usage: check_cited_texts.py SOURCE_DIR DATA_DIR
 
 The numbers are read from the C++ sources under SOURCE_DIR, in the ways the player cites
 interface texts:
-  - itext(N) and interfaceText(N): a text of main.lands. The argument may be a literal, a
+  - itext(N), interfaceText(N) and InterfaceTexts::current().text(N): a text of main.lands. The argument may be a literal, a
     choice between literals (a ? 13 : 14), a named constant (constexpr int kName = N), an
     element of a table written in the same file (titles[c], tabs[i].second, or the variable
     of a range-for over such a table: the table's numbers count, so {control, number} pairs
@@ -146,7 +146,8 @@ class Scan:
         self.problems = []
         self.forwarders = set()  # (file, function, parameter) that pass a number on
         # name -> (argument index, language file, defining source or None for everywhere)
-        self.sinks = {"itext": (0, MAIN, None), "interfaceText": (0, MAIN, None)}
+        self.sinks = {"itext": (0, MAIN, None), "interfaceText": (0, MAIN, None),
+                      "current().text": (0, MAIN, None)}
         self.find_helpers()
         for name, (index, file, home) in sorted(self.sinks.items()):
             self.scan_calls(name, index, file, home)

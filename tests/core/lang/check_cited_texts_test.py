@@ -28,6 +28,7 @@ class CitedForms(unittest.TestCase):
     # (what, sources, file, numbers the scan must find there)
     CASES = [
         ("literal", {"a.cpp": "void f() { label->setText(itext(13)); }"}, "main.lands", {13}),
+        ("the current texts", {"a.cpp": "void f() { s = InterfaceTexts::current().text(21); }"}, "main.lands", {21}),
         ("choice of literals", {"a.cpp": "QString f(K k) { return itext(k == K::A ? 13 : 14); }"},
          "main.lands", {13, 14}),
         ("named constant", {"a.h": "constexpr int kNoSound = 419;",
