@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+
 #include "core/ini_file.h"
 #include "core/lang/interface_texts.h"
 #include "core/lang/text_table.h"
@@ -13,7 +14,9 @@
 #include "shell/navigation.h"
 #include "shell/start_argument.h"
 #include "ui/apply_texts.h"
+#include "ui/notebook_pages.h"
 #include "ui/platform/window_front.h"
+#include "ui/ui_names.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -363,6 +366,31 @@ void TFormMainPlayer::receiveHandoff(const HandoffRecord& record) {
 void TFormMainPlayer::bringToFront() {
     bringWindowToFront(this);
     trace::event(QStringLiteral("front"));
+}
+
+PlayerFrame TFormMainPlayer::playerFrame() {
+    PlayerFrame f;
+    f.window = this;
+    f.bar = bar_.Panel4;
+    f.previous = bar_.SpeedButton7;
+    f.play = bar_.SpeedButton8;
+    f.pause = bar_.SpeedButton9;
+    f.next = bar_.SpeedButton10;
+    f.stop = bar_.SpeedButton11;
+    f.cover = bar_.ImageEnView3;
+    f.info = bar_.Panel394;
+    f.titleRow = bar_.Panel151;
+    f.spectrum = bar_.Panel39;
+    f.main = content_.NotebookMAIN;
+    f.side = side_.NotebookmainMEnu;
+    f.settings = side_.NotebookPAR;
+    f.equalizer = findNotebook(side_.NotebookPAR, names::NotebookEQ);
+    f.sidePanel = side_.SplitView1;
+    f.nowPlayingEntry = side_.entries.value(QStringLiteral("SpeedButton69"));
+    f.sideQueueEntry = side_.SpeedButton76;
+    f.playbackSettings = side_.entries.value(QStringLiteral("SpeedButton2"));
+    f.equalizerSettings = side_.entries.value(QStringLiteral("SpeedButton12"));
+    return f;
 }
 
 void TFormMainPlayer::playPause() {
