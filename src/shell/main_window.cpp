@@ -134,8 +134,10 @@ void TFormMainPlayer::attachOwnSteps() {
     sequence_.attach(S::RealignLists, [this] {
         content_.Label197->setText(content_.Button37->text());
         // The side page "music" leads to the video grid under the main menu's name for it.
-        if (auto* c2 = findChild<QAbstractButton*>(QStringLiteral("c2")))
-            setCaption(QStringLiteral("SpeedButton72"), c2->text());
+        QToolButton* c2 = side_.entries.value(names::c2);
+        QToolButton* music = side_.entries.value(names::SpeedButton72);
+        if (c2 && music)
+            music->setText(c2->text());
     });
     sequence_.attach(S::WindowSize, [this] { restoreWindowSize(); });
     sequence_.attach(S::WindowShown, [this] {
@@ -268,7 +270,7 @@ void TFormMainPlayer::startLibraryOrPrompt() {
         startSecondaryMode(QStringLiteral("checkmusic"));
     if (!startArgumentOpensOwnPage(arguments_))
         click(QStringLiteral("d4"));
-    const auto* d4q = findChild<QAbstractButton*>(QStringLiteral("d4q"));
+    const QToolButton* d4q = side_.entries.value(names::d4q);
     side_.SpeedButton75->setText(itext(285) + QStringLiteral("  ") + (d4q ? d4q->text() : QString()));
 }
 
