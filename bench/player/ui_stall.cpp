@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     auto window = std::make_unique<TFormMainPlayer>(QStringList{});
     PlayerControllers* player = nullptr;
     window->setModeStarter([](const QString&) {});
-    window->sequence().attach(StartStep::Player, [&] { player = installPlayer(window.get(), window->settings()); });
+    window->sequence().attach(StartStep::Player, [&] { player = installPlayer(window->playerFrame(), window->settings()); });
     window->sequence().attach(StartStep::StatusTimer, [&] { player->startStatusTimer(); });
     window->sequence().attach(StartStep::CrossfadeReady, [&] { player->setCrossfadeReady(); });
     window->resize(1100, 700);

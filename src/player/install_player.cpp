@@ -14,6 +14,7 @@
 #include "player/player_core.h"
 #include "player/player_bar_build.h"
 #include "player/record_rules.h"
+#include "ui/ui_names.h"
 #include "player/screen_saver.h"
 #include "engine/plugin_patterns.h"
 #include "playlists/library_services.h"
@@ -54,9 +55,10 @@ QString wrapCaption(const QString& text, int width) {
 
 } // namespace
 
-PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& settings, NowPlayingList* nowPlaying,
+PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& settings, NowPlayingList* nowPlaying,
                                      OpenPlaylist* openPlaylist)
-    : QObject(window), window_(window), settings_(settings) {
+    : QObject(frame.window), window_(frame.window), frame_(frame), settings_(settings) {
+    QMainWindow* window = frame.window;
     setObjectName(QStringLiteral("PlayerControllers"));
     if (!nowPlaying) {
         ownNowPlaying_ = std::make_unique<NowPlayingList>();
@@ -69,8 +71,8 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
     nowPlaying_ = nowPlaying;
     openPlaylist_ = openPlaylist;
 
-    PlayerControls controls = buildPlayerBarControls(window);
-    if (QWidget* page = notebookPage(window, QStringLiteral("NotebookPAR"), QStringLiteral("play")))
+    PlayerControls controls = buildPlayerBarControls(frame);
+    if (QWidget* page = notebookPage(frame.settings, names::settingsPage::play))
         buildPlaybackSettings(page, controls);
 
     // The player, then the spectrum on it, then the equalizer that shapes every channel.
@@ -92,13 +94,13 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
         effects_->applyToChannel();
     };
     eqModel_->start();
-    if (QWidget* nb = findNotebook(window, QStringLiteral("NotebookEQ"))) {
+    if (QWidget* nb = frame.equalizer) {
         equalizerPage = new EqualizerPage(nb, *eqModel_, this);
         controls.TrackBar2 = equalizerPage->TrackBar2;
     }
 
-    QWidget* show = notebookPage(window, QStringLiteral("NotebookMAIN"), QStringLiteral("show"));
-    QWidget* side = notebookPage(window, QStringLiteral("NotebookmainMEnu"), QStringLiteral("play"));
+    QWidget* show = notebookPage(frame.main, names::mainPage::show);
+    QWidget* side = notebookPage(frame.side, names::sidePage::play);
     if (show) {
         nowPlayingPage = new NowPlayingPage(show, side, *nowPlaying_, services_, *openPlaylist_, controls, this);
         nowPlayingPage->mediaPatterns = fileTypes_.patterns().allMedia;
@@ -152,7 +154,7 @@ PlayerControllers::PlayerControllers(QMainWindow* window, ProgramSettings& setti
     // Texts for the controls built here; the tab strips then show their chosen tab again.
     applyInterfaceTexts(window);
     if (equalizerPage) {
-        equalizerPage->showTab(activeNotebookPage(window, QStringLiteral("NotebookEQ")));
+        equalizerPage->showTab(activeNotebookPage(frame.equalizer));
         equalizerPage->showEffectsTab(QStringLiteral("effectplay"));
     }
     setHints(controls);
@@ -259,42 +261,39 @@ void PlayerControllers::startMpris() {
 }
 
 void PlayerControllers::connectNavigation() {
-    const auto button = [this](const char* name) {
-        return window_->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    };
     const auto closeSide = [this] {
-        if (QWidget* s = window_->findChild<QWidget*>(QStringLiteral("SplitView1")))
-            s->hide();
+        if (frame_.sidePanel)
+            frame_.sidePanel->hide();
     };
     // Main menu "now playing": the now-playing page.
-    if (QAbstractButton* b = button("SpeedButton69"))
+    if (QAbstractButton* b = frame_.nowPlayingEntry)
         connect(b, &QAbstractButton::clicked, this, [this, closeSide] {
-            selectNotebookPage(window_, QStringLiteral("NotebookMAIN"), QStringLiteral("show"));
+            selectNotebookPage(frame_.main, names::mainPage::show);
             closeSide();
         });
     // The side panel's list of the queue, with the current entry selected.
-    if (QAbstractButton* b = button("SpeedButton76"))
+    if (QAbstractButton* b = frame_.sideQueueEntry)
         connect(b, &QAbstractButton::clicked, this, [this] { openSidePlayPage(); });
     // Settings menu: playback and equalizer pages.
-    const auto settingsPage = [this](const char* name, const QString& page) {
-        if (QAbstractButton* b = window_->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+    const auto settingsPage = [this](QAbstractButton* b, const QString& page) {
+        if (b)
             connect(b, &QAbstractButton::clicked, this, [this, page] {
-                selectNotebookPage(window_, QStringLiteral("NotebookPAR"), page);
-                selectNotebookPage(window_, QStringLiteral("NotebookmainMEnu"), QStringLiteral("op"));
+                selectNotebookPage(frame_.settings, page);
+                selectNotebookPage(frame_.side, names::sidePage::op);
             });
     };
-    settingsPage("SpeedButton2", QStringLiteral("play"));
-    settingsPage("SpeedButton12", QStringLiteral("eq"));
+    settingsPage(frame_.playbackSettings, names::settingsPage::play);
+    settingsPage(frame_.equalizerSettings, names::settingsPage::eq);
 }
 
 void PlayerControllers::openSidePlayPage() {
-    QWidget* side = window_->findChild<QWidget*>(QStringLiteral("SplitView1"));
+    QWidget* side = frame_.sidePanel;
     if (!side)
         return;
-    selectNotebookPage(window_, QStringLiteral("NotebookmainMEnu"), QStringLiteral("play"));
+    selectNotebookPage(frame_.side, names::sidePage::play);
     if (side->isHidden()) {
         QWidget* client = window_->centralWidget();
-        QWidget* bar = window_->findChild<QWidget*>(QStringLiteral("Panel4"));
+        QWidget* bar = frame_.bar;
         side->setGeometry(0, 0, 232, client->height() - (bar ? bar->height() : 0));
         side->show();
     }
@@ -349,9 +348,9 @@ int PlayerControllers::dropFiles(const QStringList& paths) {
     return nowPlayingPage ? nowPlayingPage->dropFiles(paths) : 0;
 }
 
-PlayerControllers* installPlayer(QMainWindow* window, ProgramSettings& settings, NowPlayingList* nowPlaying,
+PlayerControllers* installPlayer(const PlayerFrame& frame, ProgramSettings& settings, NowPlayingList* nowPlaying,
                                  OpenPlaylist* openPlaylist) {
-    return new PlayerControllers(window, settings, nowPlaying, openPlaylist);
+    return new PlayerControllers(frame, settings, nowPlaying, openPlaylist);
 }
 
 } // namespace korvex

@@ -8,6 +8,7 @@
 #include "engine/equalizer/t_bass_eqalizer.h"
 #include "visual/player_vis_source.h"
 #include "library/file_types.h"
+#include "player/player_frame.h"
 #include "playlists/hand_in.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ struct PlayerControls;
 class PlayerControllers : public QObject {
     Q_OBJECT
 public:
-    PlayerControllers(QMainWindow* window, ProgramSettings& settings, NowPlayingList* nowPlaying,
+    PlayerControllers(const PlayerFrame& frame, ProgramSettings& settings, NowPlayingList* nowPlaying,
                       OpenPlaylist* openPlaylist);
     ~PlayerControllers() override;
 
@@ -79,6 +80,7 @@ private:
     void openSidePlayPage();
 
     QMainWindow* window_;
+    PlayerFrame frame_;
     ProgramSettings& settings_;
     std::unique_ptr<NowPlayingList> ownNowPlaying_;
     std::unique_ptr<OpenPlaylist> ownOpenPlaylist_;
@@ -97,10 +99,10 @@ private:
     QList<QObject*> titleLabels_;
 };
 
-// Installs the player into `window` (the main window with its frame built and its settings
-// loaded). `nowPlaying` and `openPlaylist` are the lists the other pages share; null makes the
-// player keep its own.
-PlayerControllers* installPlayer(QMainWindow* window, ProgramSettings& settings,
+// Installs the player into the frame of a main window (built, with its settings loaded).
+// `nowPlaying` and `openPlaylist` are the lists the other pages share; null makes the player
+// keep its own.
+PlayerControllers* installPlayer(const PlayerFrame& frame, ProgramSettings& settings,
                                  NowPlayingList* nowPlaying = nullptr, OpenPlaylist* openPlaylist = nullptr);
 
 } // namespace korvex

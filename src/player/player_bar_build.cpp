@@ -20,11 +20,6 @@ const QColor kInk(0xe8, 0xec, 0xf2);
 const QColor kMuted(0x9a, 0xa4, 0xb5);
 const QColor kBarBackground(0x1b, 0x1f, 0x27);
 
-template <typename T>
-T* find(QWidget* root, const char* name) {
-    return root->findChild<T*>(QString::fromLatin1(name));
-}
-
 QToolButton* toolButton(QWidget* parent, const char* name, PlayerGlyph glyph, int size, bool checkable) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -68,18 +63,18 @@ TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height, const
     return bar;
 }
 
-PlayerControls buildPlayerBarControls(QWidget* window) {
+PlayerControls buildPlayerBarControls(const PlayerFrame& frame) {
     PlayerControls c;
-    c.SpeedButton7 = find<QToolButton>(window, "SpeedButton7");
-    c.SpeedButton8 = find<QToolButton>(window, "SpeedButton8");
-    c.SpeedButton9 = find<QToolButton>(window, "SpeedButton9");
-    c.SpeedButton10 = find<QToolButton>(window, "SpeedButton10");
-    c.SpeedButton11 = find<QToolButton>(window, "SpeedButton11");
-    c.Panel4 = find<QWidget>(window, "Panel4");
-    c.Panel39 = find<QWidget>(window, "Panel39");
-    c.ImageEnView3 = find<QLabel>(window, "ImageEnView3");
-    auto* panel394 = find<QWidget>(window, "Panel394");
-    auto* panel151 = find<QWidget>(window, "Panel151");
+    c.SpeedButton7 = frame.previous;
+    c.SpeedButton8 = frame.play;
+    c.SpeedButton9 = frame.pause;
+    c.SpeedButton10 = frame.next;
+    c.SpeedButton11 = frame.stop;
+    c.Panel4 = frame.bar;
+    c.Panel39 = frame.spectrum;
+    c.ImageEnView3 = frame.cover;
+    QWidget* panel394 = frame.info;
+    QWidget* panel151 = frame.titleRow;
     if (!panel394 || !panel151 || !panel394->layout())
         return c;
     auto* info = qobject_cast<QBoxLayout*>(panel394->layout());

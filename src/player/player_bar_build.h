@@ -4,6 +4,7 @@
 // their names.
 #pragma once
 #include "player/player_controls.h"
+#include "player/player_frame.h"
 
 #include <QColor>
 #include <QString>
@@ -16,7 +17,7 @@ namespace korvex {
 TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height, const QColor& background);
 
 // `window` is the main window; returns every control found or built.
-PlayerControls buildPlayerBarControls(QWidget* window);
+PlayerControls buildPlayerBarControls(const PlayerFrame& frame);
 
 // The playback settings page ("play" of NotebookPAR): crossfade switch, kind, lead, length.
 void buildPlaybackSettings(QWidget* page, PlayerControls& controls);

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+
 #include "core/ini_file.h"
 #include "core/lang/interface_texts.h"
 #include "core/lang/text_table.h"
@@ -13,7 +14,9 @@
 #include "shell/navigation.h"
 #include "shell/start_argument.h"
 #include "ui/apply_texts.h"
+#include "ui/notebook_pages.h"
 #include "ui/platform/window_front.h"
+#include "ui/ui_names.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -131,8 +134,10 @@ void TFormMainPlayer::attachOwnSteps() {
     sequence_.attach(S::RealignLists, [this] {
         content_.Label197->setText(content_.Button37->text());
         // The side page "music" leads to the video grid under the main menu's name for it.
-        if (auto* c2 = findChild<QAbstractButton*>(QStringLiteral("c2")))
-            setCaption(QStringLiteral("SpeedButton72"), c2->text());
+        QToolButton* c2 = side_.entries.value(names::c2);
+        QToolButton* music = side_.entries.value(names::SpeedButton72);
+        if (c2 && music)
+            music->setText(c2->text());
     });
     sequence_.attach(S::WindowSize, [this] { restoreWindowSize(); });
     sequence_.attach(S::WindowShown, [this] {
@@ -265,7 +270,7 @@ void TFormMainPlayer::startLibraryOrPrompt() {
         startSecondaryMode(QStringLiteral("checkmusic"));
     if (!startArgumentOpensOwnPage(arguments_))
         click(QStringLiteral("d4"));
-    const auto* d4q = findChild<QAbstractButton*>(QStringLiteral("d4q"));
+    const QToolButton* d4q = side_.entries.value(names::d4q);
     side_.SpeedButton75->setText(itext(285) + QStringLiteral("  ") + (d4q ? d4q->text() : QString()));
 }
 
@@ -363,6 +368,31 @@ void TFormMainPlayer::receiveHandoff(const HandoffRecord& record) {
 void TFormMainPlayer::bringToFront() {
     bringWindowToFront(this);
     trace::event(QStringLiteral("front"));
+}
+
+PlayerFrame TFormMainPlayer::playerFrame() {
+    PlayerFrame f;
+    f.window = this;
+    f.bar = bar_.Panel4;
+    f.previous = bar_.SpeedButton7;
+    f.play = bar_.SpeedButton8;
+    f.pause = bar_.SpeedButton9;
+    f.next = bar_.SpeedButton10;
+    f.stop = bar_.SpeedButton11;
+    f.cover = bar_.ImageEnView3;
+    f.info = bar_.Panel394;
+    f.titleRow = bar_.Panel151;
+    f.spectrum = bar_.Panel39;
+    f.main = content_.NotebookMAIN;
+    f.side = side_.NotebookmainMEnu;
+    f.settings = side_.NotebookPAR;
+    f.equalizer = findNotebook(side_.NotebookPAR, names::NotebookEQ);
+    f.sidePanel = side_.SplitView1;
+    f.nowPlayingEntry = side_.entries.value(QStringLiteral("SpeedButton69"));
+    f.sideQueueEntry = side_.SpeedButton76;
+    f.playbackSettings = side_.entries.value(QStringLiteral("SpeedButton2"));
+    f.equalizerSettings = side_.entries.value(QStringLiteral("SpeedButton12"));
+    return f;
 }
 
 void TFormMainPlayer::playPause() {

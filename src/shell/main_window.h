@@ -4,6 +4,7 @@
 #pragma once
 #include "core/platform/handoff_record.h"
 #include "core/settings.h"
+#include "player/player_frame.h"
 #include "shell/frame_regions.h"
 #include "shell/shell_commands.h"
 #include "shell/startup_sequence.h"
@@ -41,6 +42,8 @@ public:
         std::function<void()> playPause, next;
     };
     void setPlaybackHooks(PlaybackHooks hooks) { playback_ = std::move(hooks); }
+    // The parts of this window the player is installed into.
+    PlayerFrame playerFrame();
     // Re-reading the library lists after a new-music check ("ok"), provided by the library.
     void setReloadNewMusicLists(std::function<void()> reload) { reloadNewMusicLists_ = std::move(reload); }
 

@@ -86,7 +86,7 @@ void Subsystems::attachSteps() {
         installFolderAndVideoPages();
     });
     seq.attach(S::Player, [this, &settings] {
-        player_ = installPlayer(&window_, settings, nowPlaying_, openPlaylist_);
+        player_ = installPlayer(window_.playerFrame(), settings, nowPlaying_, openPlaylist_);
         PlayerCore* core = player_->core;
         window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
     });

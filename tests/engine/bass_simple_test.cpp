@@ -96,17 +96,17 @@ TEST_F(PlayerTest, StatusFollowsTheTransport) {
     EXPECT_EQ(player_->Status(), 0);
     player_->Play(path("tone.wav"));
     EXPECT_EQ(player_->Status(), 1);
-    QTest::qWait(400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > 0.25; }, 10000));
     player_->Pause();
     EXPECT_EQ(player_->Status(), 2);
     const double pausedAt = player_->SecondsPosition();
     EXPECT_GT(pausedAt, 0.2);
-    QTest::qWait(200);
+    QTest::qWait(200);  // a sleep: a paused position must not move, there is nothing to wait for
     EXPECT_NEAR(player_->SecondsPosition(), pausedAt, 1e-6);
     // Play with the same name on a paused player resumes where it stopped.
     player_->Play(path("tone.wav"));
     EXPECT_EQ(player_->Status(), 1);
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > pausedAt + 0.1; }, 10000));
     EXPECT_GT(player_->SecondsPosition(), pausedAt + 0.1);
     player_->Pause();
     player_->Pause();  // the toggle resumes
@@ -272,7 +272,13 @@ TEST_F(PlayerTest, SuspendResumeLevelsAndMemoryItems) {
     test::writeToneWav(spath("tone.wav"), 440, 3.0, 44100, 2, 0.5);
     player_->SetVolume(50);
     player_->Play(path("tone.wav"));
-    QTest::qWait(300);
+    // The level is measured on what the output has taken; wait until it has taken some.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            player_->ChannelLevel(false);
+            return player_->SecondsPosition() > 0.1 && player_->Channel.left > 0.0;
+        },
+        10000));
     player_->ChannelLevel(false);
     EXPECT_NEAR(player_->Channel.left, 0.5, 0.02);
     player_->ChannelLevel(true);

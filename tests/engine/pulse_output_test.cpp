@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -44,12 +45,19 @@ TEST(PulseOutput, ToneIsHeardOnTheSinkMonitor) {
     const audio::Handle h = audio::streamCreateFile(tone, 0);
     ASSERT_NE(h, 0u);
     ASSERT_TRUE(audio::channelPlay(h, false));
+    // Watch until the tone has played out and half a second of it has come back through the
+    // monitor, which lags by the sink's latency.
+    const auto heardEnough = [&] {
+        std::lock_guard lock(mutex);
+        const std::size_t first = test::firstLoud(left, 0.05f);
+        return first != std::string::npos && left.size() >= first + 22050;
+    };
     std::uint32_t loudest = 0;
-    for (int i = 0; i < 400 && audio::channelIsActive(h) != audio::kStopped; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(audio::channelIsActive(h) == audio::kStopped && heardEnough()) && std::chrono::steady_clock::now() < until) {
         loudest = std::max(loudest, audio::channelGetLevel(rec) & 0xFFFF);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the sink's latency
     EXPECT_GT(loudest, 3000u);  // the capture channel's level meter saw the tone
     audio::streamFree(rec);
     audio::free();

@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -327,13 +328,20 @@ TEST_F(StreamTest, AddressesOpenAsideAndANewerOpenWins) {
     EXPECT_TRUE(player_->opening());
     EXPECT_EQ(player_->Status(), 1);  // playing as far as the user is concerned
     EXPECT_EQ(player_->title, QStringLiteral("Loading ..."));
+    // The open is under way once the station has the connection.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 10000));
+    QTcpSocket* station = silent.nextPendingConnection();
+    ASSERT_NE(station, nullptr);
 
     player_->Play(wav);  // the user moves on before the station answers
     EXPECT_FALSE(player_->opening());
     const audio::Handle local = player_->Stream;
     const quint64 serial = player_->serial();
     ASSERT_NE(local, 0u);
-    QTest::qWait(300);  // the given-up open ends at FFmpeg's next interrupt check
+    // The given-up open ends at FFmpeg's next interrupt check and hangs up on the station.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return station->state() == QAbstractSocket::UnconnectedState && !ready.isEmpty(); }, 10000));
+    QTest::qWait(100);  // a sleep: the given-up open's late answer must not land, nothing to wait for
     EXPECT_EQ(player_->Stream, local);
     EXPECT_EQ(player_->serial(), serial);
     EXPECT_EQ(ready, QList<quint64>{serial});

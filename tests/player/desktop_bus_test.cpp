@@ -183,24 +183,24 @@ TEST(DesktopBus, PlayingInhibitsTheScreenSaverOnceAndPauseAndStopGiveTheCookieBa
     PlayerWindow w(QStringLiteral("null"));
     w.addToQueue({w.tone("a.wav", 440, 6.0)});
     w.click("SpeedButton8");
-    ASSERT_TRUE(waitFor([&] { return ss.inhibits.size() == 1; }, 3000)) << "ss.inhibits.size() never became 1";
+    ASSERT_TRUE(waitFor([&] { return ss.inhibits.size() == 1; }, 10000)) << "ss.inhibits.size() never became 1";
     EXPECT_EQ(ss.inhibits[0].application, QStringLiteral("Korvex"));
     EXPECT_EQ(ss.inhibits[0].reason, itext(418));
     // Many status ticks while playing ask nothing more.
-    QTest::qWait(400);
+    QTest::qWait(400);  // a sleep: no further call may come, so there is nothing to wait for
     EXPECT_EQ(ss.inhibits.size(), 1);
     EXPECT_TRUE(ss.uninhibits.isEmpty());
 
     w.click("SpeedButton9");
-    ASSERT_TRUE(waitFor([&] { return ss.uninhibits.size() == 1; }, 3000)) << "ss.uninhibits.size() never became 1";
+    ASSERT_TRUE(waitFor([&] { return ss.uninhibits.size() == 1; }, 10000)) << "ss.uninhibits.size() never became 1";
     EXPECT_EQ(ss.uninhibits[0], ss.inhibits[0].cookie);
 
     w.click("SpeedButton8");
-    ASSERT_TRUE(waitFor([&] { return ss.inhibits.size() == 2; }, 3000)) << "ss.inhibits.size() never became 2";
+    ASSERT_TRUE(waitFor([&] { return ss.inhibits.size() == 2; }, 10000)) << "ss.inhibits.size() never became 2";
     w.click("SpeedButton11");
-    ASSERT_TRUE(waitFor([&] { return ss.uninhibits.size() == 2; }, 3000)) << "ss.uninhibits.size() never became 2";
+    ASSERT_TRUE(waitFor([&] { return ss.uninhibits.size() == 2; }, 10000)) << "ss.uninhibits.size() never became 2";
     EXPECT_EQ(ss.uninhibits[1], ss.inhibits[1].cookie);
-    QTest::qWait(300);
+    QTest::qWait(300);  // a sleep: no third inhibit may come, so there is nothing to wait for
     EXPECT_EQ(ss.inhibits.size(), 2);
 }
 
@@ -211,7 +211,7 @@ TEST(DesktopBus, AStopBeforeTheServiceAnswersStillEndsUninhibited) {
     ScreenSaverInhibitor inhibitor;
     inhibitor.setInhibited(true);
     inhibitor.setInhibited(false); // the Inhibit reply has not arrived yet
-    ASSERT_TRUE(waitFor([&] { return service.fake.uninhibits.size() == 1; }, 3000)) << "service.fake.uninhibits.size() never became 1";
+    ASSERT_TRUE(waitFor([&] { return service.fake.uninhibits.size() == 1; }, 10000)) << "service.fake.uninhibits.size() never became 1";
     ASSERT_EQ(service.fake.inhibits.size(), 1);
     EXPECT_EQ(service.fake.uninhibits[0], service.fake.inhibits[0].cookie);
     EXPECT_FALSE(inhibitor.inhibited());
@@ -221,7 +221,7 @@ TEST(DesktopBus, WithoutAScreenSaverServicePlayingGoesOn) {
     REQUIRE_BUS();
     ScreenSaverInhibitor inhibitor;
     inhibitor.setInhibited(true);
-    QTest::qWait(200);
+    QTest::qWait(200);  // a sleep: the missing service never grants a cookie, nothing to wait for
     EXPECT_FALSE(inhibitor.inhibited());
     inhibitor.setInhibited(false);
 }
@@ -250,7 +250,7 @@ TEST(DesktopBus, MprisCommandsDriveThePlayerAndItsPropertiesFollow) {
     ASSERT_TRUE(waitFor([&] {
         return !changes.messages.isEmpty() &&
                changedProperties(changes.messages.last()).value(QStringLiteral("PlaybackStatus")).toString() == u"Playing";
-    }, 3000)) << "no PropertiesChanged with Playing";
+    }, 10000)) << "no PropertiesChanged with Playing";
     const QVariantMap playing = changedProperties(changes.messages.last());
     const QVariantMap meta = qdbus_cast<QVariantMap>(playing.value(QStringLiteral("Metadata")));
     EXPECT_EQ(meta.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("first.wav"));
@@ -268,8 +268,8 @@ TEST(DesktopBus, MprisCommandsDriveThePlayerAndItsPropertiesFollow) {
     callPlayer(desk, kPlayerIface, QStringLiteral("Next"));
     EXPECT_EQ(w.state().CurrentItem, b);
     // The new item's metadata goes out once, not once per display it touched.
-    ASSERT_TRUE(waitFor([&] { return !changes.messages.isEmpty(); }, 3000)) << "no metadata for the next item";
-    QTest::qWait(100);
+    ASSERT_TRUE(waitFor([&] { return !changes.messages.isEmpty(); }, 10000)) << "no metadata for the next item";
+    QTest::qWait(100);  // a sleep: no second announcement may follow, nothing to wait for
     EXPECT_EQ(changes.messages.size(), 1);
     EXPECT_EQ(qdbus_cast<QVariantMap>(changedProperties(changes.messages.last()).value(QStringLiteral("Metadata")))
                   .value(QStringLiteral("xesam:title")).toString(),
@@ -281,7 +281,7 @@ TEST(DesktopBus, MprisCommandsDriveThePlayerAndItsPropertiesFollow) {
     callPlayer(desk, kPlayerIface, QStringLiteral("SetPosition"),
                {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/korvex/track/current"))), qlonglong(5'000'000)});
     EXPECT_NEAR(w.player->PlayerMusicfile->SecondsPosition(), 5.0, 0.3);
-    ASSERT_TRUE(waitFor([&] { return !seeks.messages.isEmpty(); }, 3000)) << "no seeks signal";
+    ASSERT_TRUE(waitFor([&] { return !seeks.messages.isEmpty(); }, 10000)) << "no seeks signal";
     EXPECT_NEAR(seeks.messages.last().arguments().value(0).toLongLong() / 1e6, 5.0, 0.3);
     callPlayer(desk, kPlayerIface, QStringLiteral("SetPosition"),
                {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/some/other/track"))), qlonglong(1'000'000)});
@@ -299,7 +299,7 @@ TEST(DesktopBus, MprisCommandsDriveThePlayerAndItsPropertiesFollow) {
     EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
     EXPECT_EQ(w.player->Form5->TrackBar1->value(), 5);
     EXPECT_EQ(w.player->PlayerMusicfile->Volume(), 50);
-    ASSERT_TRUE(waitFor([&] { return !changes.messages.isEmpty(); }, 3000)) << "no changes signal";
+    ASSERT_TRUE(waitFor([&] { return !changes.messages.isEmpty(); }, 10000)) << "no changes signal";
     EXPECT_DOUBLE_EQ(changedProperties(changes.messages.last()).value(QStringLiteral("Volume")).toDouble(), 0.5);
     w.player->Form5->TrackBar1->setValue(3);
     EXPECT_DOUBLE_EQ(property(desk, "Volume").toDouble(), 0.3);
@@ -345,7 +345,7 @@ TEST(DesktopBus, TaskbarProgressFollowsThePlayingItemAndClearsOnStop) {
 
     updates.messages.clear();
     w.click("SpeedButton11");
-    ASSERT_TRUE(waitFor([&] { return !updates.messages.isEmpty(); }, 3000)) << "no updates signal";
+    ASSERT_TRUE(waitFor([&] { return !updates.messages.isEmpty(); }, 10000)) << "no updates signal";
     const QVariantMap cleared = launcherProperties(updates.messages.last());
     EXPECT_FALSE(cleared.value(QStringLiteral("progress-visible")).toBool());
     EXPECT_EQ(cleared.value(QStringLiteral("progress")).toDouble(), 0.0);
@@ -377,8 +377,8 @@ TEST(DesktopBus, TaskbarProgressSendsOnlyVisibleStepsAndKeepsItsRange) {
     bar.clear();
     bar.clear(); // already hidden: nothing more
     expected += 1;
-    ASSERT_TRUE(waitFor([&] { return updates.messages.size() == expected; }, 3000)) << "updates.messages.size() never became expected";
-    QTest::qWait(100);
+    ASSERT_TRUE(waitFor([&] { return updates.messages.size() == expected; }, 10000)) << "updates.messages.size() never became expected";
+    QTest::qWait(100);  // a sleep: no extra update may follow, nothing to wait for
     ASSERT_EQ(updates.messages.size(), expected);
     EXPECT_EQ(updates.messages.first().arguments().value(0).toString(), QStringLiteral("application://other.desktop"));
     EXPECT_DOUBLE_EQ(launcherProperties(updates.messages.at(2)).value(QStringLiteral("progress")).toDouble(), 1.0);

@@ -99,7 +99,7 @@ PlayerWindow::PlayerWindow(const QString& output) {
     window = std::make_unique<TFormMainPlayer>(QStringList{});
     window->setModeStarter([](const QString&) {});
     window->sequence().attach(StartStep::Player, [this] {
-        player = installPlayer(window.get(), window->settings());
+        player = installPlayer(window->playerFrame(), window->settings());
         // As the shell wires it: hand-off codes command the core.
         PlayerCore* core = player->core;
         window->setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});

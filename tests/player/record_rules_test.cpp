@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+
+#include <algorithm>
 
 using namespace korvex;
 using korvex::test::PlayerWindow;
@@ -33,18 +36,31 @@ TEST(RecordRules, TitleRecordingFollowsTheTitleAndEndsWithPause) {
     rules.toggleTitleRecording(QStringLiteral("Song A"), true);
     EXPECT_EQ(rules.state(), QStringLiteral("p"));
     EXPECT_TRUE(rules.recording());
-    QTest::qWait(200);
+    // Each file gets sound: wait until the item has played on a while into it.
+    const TBassSimple& player = *w.player->PlayerMusicfile;
+    const double intoA = player.SecondsPosition();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.SecondsPosition() > intoA + 0.2; }, 10000));
     rules.titleChanged(QStringLiteral("https://station/no-title"));
     EXPECT_EQ(rules.state(), QStringLiteral("p"));  // waits for the next proper title
     rules.titleChanged(QStringLiteral("Song/B"));   // a title never names a folder
-    QTest::qWait(200);
+    const double intoB = player.SecondsPosition();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.SecondsPosition() > intoB + 0.2; }, 10000));
 
     w.click("SpeedButton9");  // pause ends the recording
     EXPECT_EQ(rules.state(), QStringLiteral("s"));
     EXPECT_FALSE(rules.recording());
-    QTest::qWait(100);
-    const QStringList made = QDir(folder).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(made, QStringList({QStringLiteral("Song A.wav"), QStringLiteral("Song_B.wav")}));
-    for (const QString& f : made)
+    // The recorder's writer closes the files on its own thread.
+    const auto made = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };
+    const QStringList expected{QStringLiteral("Song A.wav"), QStringLiteral("Song_B.wav")};
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList files = made();
+            return files == expected && std::all_of(files.begin(), files.end(), [&](const QString& f) {
+                       return QFileInfo(folder + u'/' + f).size() > 44;
+                   });
+        },
+        10000));
+    EXPECT_EQ(made(), expected);
+    for (const QString& f : made())
         EXPECT_GT(QFileInfo(folder + u'/' + f).size(), 44) << f.toStdString();
 }

@@ -2,6 +2,7 @@
 // person to look at; checks only that each picture was made.
 #include "player_fixture.h"
 
+#include "engine/bass_simple_fx.h"
 #include "playlists/now_playing.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ bool select(const PlayerWindow& w, const char* notebook, const char* page) {
 bool shot(const PlayerWindow& w, const QString& dir, const char* name) {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
-        QTest::qWait(40);
+        QTest::qWait(40);  // lets the spectrum and the pages draw a few frames for the picture
     }
     return w.window->grab().save(dir + u'/' + QLatin1String(name));
 }
@@ -44,7 +45,8 @@ TEST(Screenshots, PlayerBarNowPlayingEqualizerAndNarrowLayout) {
     w.addToQueue({w.tone("Morning light.wav", 440, 6.0), w.tone("Harbour lights.wav", 660, 6.0),
                   w.tone("Long road home.wav", 550, 6.0)});
     w.player->nowPlaying().playRow(0);
-    QTest::qWait(1200);
+    // A second into the item, so the bar shows a position and the spectrum has risen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.player->PlayerMusicfile->SecondsPosition() > 1.2; }, 10000));
     w.play().TimermainTimer();
     w.play().TimerstatusTimer();
 

@@ -8,11 +8,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korvex;
@@ -74,6 +74,8 @@ void recordStation(int kind) {
     int failures = 0;
     QObject::connect(&rec, &TBassSimpleRec::recorderMessage, [&] { ++failures; });
     // The title-change handler: close the file of the old title, open one for the new title.
+    const auto played = [&] { return audio::channelBytes2Seconds(stream, audio::channelGetPosition(stream)); };
+    double closingFrom = -1;  // where the last title's file began, in seconds played
     QObject context;
     audio::channelSetSync(stream, audio::SyncType::Meta, [&](audio::Handle, audio::Handle ch, std::uint32_t) {
         const auto meta = audio::channelGetTags(ch, audio::TagType::Meta);
@@ -81,14 +83,14 @@ void recordStation(int kind) {
         QMetaObject::invokeMethod(&context, [&, title] {
             rec.StopRecord();
             rec.StartRecordByBass(stream, true, titleRecordingPath(folder, title, kind), kind);
+            if (title == QLatin1String("Closing"))
+                closingFrom = played();
         }, Qt::QueuedConnection);
     });
     ASSERT_TRUE(audio::channelPlay(stream, false));
 
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Every title plays out, and the last one's file gets a second of sound.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closingFrom >= 0 && played() > closingFrom + 1.0; }, 40000));
     rec.StopRecord();
     QCoreApplication::processEvents();
     audio::streamFree(stream);

@@ -7,11 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -57,11 +58,22 @@ std::vector<int> leftSamples(const QString& wav) {
     return out;
 }
 
-void runEvents(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+// Runs the event loop until `stream` has played `seconds` more. What the stream has made is
+// no measure: it fills its buffer ahead of the output.
+bool waitPlayed(audio::Handle stream, double seconds) {
+    const auto played = [stream] { return audio::channelBytes2Seconds(stream, audio::channelGetPosition(stream)); };
+    const double from = played();
+    return QTest::qWaitFor([&] { return played() >= from + seconds; }, 10000);
+}
+
+// A WAV file the writer has closed: its header counts every byte after it.
+bool wavClosed(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= 44)
+        return false;
+    const QByteArray h = f.read(44);
+    return qFromLittleEndian<quint32>(h.constData() + 4) == f.size() - 8 &&
+           qFromLittleEndian<quint32>(h.constData() + 40) == f.size() - 44;
 }
 
 bool waitUntil(const std::function<bool()>& done, int ms) {
@@ -119,7 +131,7 @@ TEST(Recorder, ATakenNameGetsANumberAndNothingIsWrittenOver) {
     EXPECT_EQ(rec.fileName(), twice);
     EXPECT_TRUE(waitUntil([&] { return QFile(twice).size() > 4000; }, 10000));
     rec.StopRecord();
-    runEvents(100);
+    EXPECT_TRUE(waitUntil([&] { return wavClosed(twice); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Twice (2).wav"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere.wav"))));
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("Song A.wav"))), first);
@@ -138,14 +150,14 @@ TEST(Recorder, ConsecutiveFilesJoinWithoutGapOrOverlap) {
     TBassSimpleRec rec;
     const QString a = dir.filePath(QStringLiteral("a.wav")), b = dir.filePath(QStringLiteral("b.wav"));
     ASSERT_TRUE(rec.StartRecordByBass(stream, true, a, 0));
-    runEvents(600);
+    EXPECT_TRUE(waitPlayed(stream, 0.6));
     // A title change: the old file closes and the next opens in the same step.
     rec.StopRecord();
     ASSERT_TRUE(rec.StartRecordByBass(stream, true, b, 0));
-    runEvents(600);
+    EXPECT_TRUE(waitPlayed(stream, 0.6));
     rec.StopRecord();
-    runEvents(100);
     EXPECT_FALSE(rec.Recording());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wavClosed(a) && wavClosed(b); }, 10000));
 
     const auto sa = leftSamples(a), sb = leftSamples(b);
     ASSERT_GT(sa.size(), 44100u / 4);
@@ -201,9 +213,9 @@ TEST(Recorder, FreeingTheChannelEndsTheRecording) {
     QSignalSpy ended(&rec, &TBassSimpleRec::recordingEnded);
     const QString path = dir.filePath(QStringLiteral("c.mp3"));
     ASSERT_TRUE(rec.StartRecordByBass(stream, true, path, 1));
-    runEvents(300);
+    EXPECT_TRUE(waitPlayed(stream, 0.3));
     audio::streamFree(stream);
-    runEvents(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1 && QFile(path).size() > 1000; }, 10000));
     EXPECT_EQ(ended.count(), 1);
     EXPECT_FALSE(rec.Recording());
     EXPECT_GT(QFile(path).size(), 1000);
@@ -230,7 +242,8 @@ TEST(Recorder, AChannelFreedWhileTheRecorderGoesAwayTouchesNothingOfIt) {
             EXPECT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000)) << round;
             EXPECT_FALSE(rec->Recording());
         }
-        runEvents(20); // a notice for a recorder that is gone arrives and is dropped
+        // A notice for a recorder that is gone arrives and is dropped.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 }
 
@@ -258,9 +271,10 @@ TEST(Recorder, RecordsThePlayersChannel) {
     player.Play();
     ASSERT_EQ(player.Status(), 1);
     ASSERT_TRUE(rec.StartRecordByBass(player, out, 0));
-    runEvents(500);
+    const double from = player.SecondsPosition();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.SecondsPosition() > from + 0.5; }, 10000));
     rec.StopRecord();
-    runEvents(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wavClosed(out); }, 10000));
     const auto left = leftSamples(out);
     EXPECT_NEAR(left.size() / 44100.0, 0.5, 0.2);
     int crossings = 0;

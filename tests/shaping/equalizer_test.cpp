@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace korvex;
 using korvex::test::db;
 using korvex::test::FakePlayer;
@@ -294,10 +296,10 @@ TEST_F(EqualizerFixture, DspPluginIsListedStartedAttachedAndStopped) {
     EXPECT_NEAR(gainAt(440.0), 0.0, 0.01);
     model.timer3().setInterval(10);
     model.timer3().start();
-    QTest::qWait(60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(gainAt(440.0) + 6.0) < 0.01; }, 10000));
     EXPECT_NEAR(gainAt(440.0), -6.0, 0.01);
     const int attached = player.chain->size();
-    QTest::qWait(40); // further ticks do not attach it twice
+    QTest::qWait(40); // a sleep: further ticks must not attach it twice, nothing to wait for
     EXPECT_EQ(player.chain->size(), attached);
 
     model.dspStop();

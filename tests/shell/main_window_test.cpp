@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace korvex;
 
@@ -193,7 +194,7 @@ TEST(MainWindow, CloseStopsPlaybackThenSavesTheSettings) {
     Started s;
     s.window->showNormal();
     s.window->setGeometry(40, 50, 800, 600);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.window->windowHandle()->geometry() == QRect(40, 50, 800, 600); }, 10000));
     s.window->close();
     const int stop = static_cast<int>(s.clicks.indexOf(QStringLiteral("SpeedButton11")));
     const int save = static_cast<int>(s.clicks.indexOf(QStringLiteral("ALLSAVE")));

@@ -61,11 +61,10 @@ TEST_F(PlayerSpectrumTest, ToneOfOneKilohertzLightsItsBarsAndStopClears) {
 
     player_->Play(tone);
     ASSERT_EQ(player_->Status(), 1);
-    QTest::qWait(700);  // about 20 frames of the 30 ms timer
-
     // 1 kHz is bin 11.6 of the 512-point transform at 44.1 kHz: bars 5 (bins 10..12) and
-    // 6 (bins 12..14) of the player's 100 bars.
+    // 6 (bins 12..14) of the player's 100 bars. They rise over a few frames of the timer.
     const auto& heights = sp.bars().FFTFallOff;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::max(heights[5], heights[6]) >= 9.0f; }, 10000));
     const int loudest = int(std::max_element(heights.begin(), heights.begin() + 100) - heights.begin());
     EXPECT_TRUE(loudest == 5 || loudest == 6) << loudest;
     EXPECT_GE(heights[loudest], 9.0f);
@@ -80,7 +79,8 @@ TEST_F(PlayerSpectrumTest, ToneOfOneKilohertzLightsItsBarsAndStopClears) {
     EXPECT_GT(*std::max_element(samples, samples + n), 0.2f);  // the 0.5 tone, mixed to mono
 
     player_->Stop();
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return player_->Status() != 1 && sp.frame().pixel(5 * 4 + 2 + 1, 10) == playerBar.rgb(); }, 10000));
     EXPECT_NE(player_->Status(), 1);
     EXPECT_EQ(sp.frame().pixel(5 * 4 + 2 + 1, 10), playerBar.rgb());
     sp.StopDraw();

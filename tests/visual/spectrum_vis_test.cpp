@@ -248,12 +248,12 @@ TEST(Spectrum, TimerDrawsWhileStarted) {
     s.source.bins.fill(10.0f);
     s.sp.StartDraw();
     EXPECT_TRUE(s.sp.isDrawing());
-    QTest::qWait(400);
-    EXPECT_GE(s.source.reads, 3);  // a tick every 30 ms; a busy machine may skip some
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.source.reads >= 3 && s.shown().pixel(3, 5) == kPen; }, 10000));
+    EXPECT_GE(s.source.reads, 3);  // a tick every 30 ms
     EXPECT_EQ(s.shown().pixel(3, 5), kPen);
     s.sp.StopDraw();
     const int reads = s.source.reads;
-    QTest::qWait(100);
+    QTest::qWait(100);  // a sleep: no tick may come after the stop, so nothing to wait for
     EXPECT_EQ(s.source.reads, reads);
 }
 

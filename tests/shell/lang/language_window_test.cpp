@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -29,12 +28,8 @@ void installFakePlayer(const test::TempProgramFolder& folder, const char* name) 
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-bool waitForFile(const QString& path, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(path) && t.elapsed() < ms)
-        QTest::qWait(20);
-    return QFile::exists(path);
+bool waitForFile(const QString& path) {
+    return QTest::qWaitFor([&] { return QFile::exists(path); }, 10000);
 }
 
 void writeUpdateIni(const test::TempProgramFolder& folder, const char* program) {
@@ -140,7 +135,7 @@ TEST(LanguageWindow, ProgramNameThatLeavesTheProgramFolderIsNotStarted) {
         // The choice is kept and the user is told the player did not start.
         EXPECT_EQ(folder.read(QStringLiteral("lang.par")), QByteArray("eng\r\n")) << name;
         EXPECT_EQ(notices.size(), 1) << name;
-        QTest::qWait(100);
+        QTest::qWait(100);  // a sleep: nothing may start, so there is no event to wait for
         EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("sub/player-started.txt")))) << name;
     }
 }
@@ -161,7 +156,7 @@ TEST(LanguageWindow, UnwritableLangParKeepsTheWindowOpenAndStartsNothing) {
     EXPECT_FALSE(w.isConfirmed());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(notices.size(), 1);
-    QTest::qWait(100);
+    QTest::qWait(100);  // a sleep: nothing may start, so there is no event to wait for
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("player-started.txt"))));
 }
 
@@ -174,12 +169,12 @@ TEST(LanguageWindow, Screenshots) {
     for (int row : {0, 1}) {
         TFormlang w;
         w.show();
-        QTest::qWait(50);
+        QTest::qWait(50);  // lets the window draw before the picture is taken
         if (row == 0) {
             EXPECT_TRUE(w.grab().save(out + QStringLiteral("/lang-window-list.png")));
         }
         choose(w, row);
-        QTest::qWait(50);
+        QTest::qWait(50);  // lets the page draw before the picture is taken
         EXPECT_TRUE(w.grab().save(
             out + QStringLiteral("/lang-window-%1.png").arg(w.languageFolders()[row])));
     }
