@@ -6,6 +6,7 @@
 #include "core/program_folder.h"
 #include "engine/audio/encode/encoder.h"
 #include "engine/audio_library.h"
+#include "stall_support.h"
 #include "engine/bass_simple.h"
 #include "player/install_player.h"
 #include "player/play_control.h"
@@ -32,38 +33,19 @@
 #include <vector>
 
 using namespace korvex;
+using korvex::bench::copyShippedData;
+using korvex::bench::threadCpuMs;
 
 namespace {
 
 constexpr int kTickMs = 5;
 constexpr double kBudgetMs = 50.0;
 
-void copyShippedData(const QString& to) {
-    const QString src = QStringLiteral(KORVEX_SOURCE_DATA_DIR);
-    QDirIterator it(src, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString target = QDir(to).filePath(QDir(src).relativeFilePath(from));
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(from, target);
-        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-}
-
-// A 16-bit stereo WAV of a tone with a slow sweep, so the spectrum has something to draw.
+// A tone with a slow sweep, so the spectrum has something to draw.
 void writeTone(const QString& path, double hz, double seconds) {
-    const int rate = 44100;
-    const int frames = static_cast<int>(seconds * rate);
-    std::vector<float> samples(static_cast<std::size_t>(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        samples[2 * static_cast<std::size_t>(i)] = samples[2 * static_cast<std::size_t>(i) + 1] =
-            static_cast<float>(12000.0 / 32767.0 * std::sin(2.0 * M_PI * hz * t * (1.0 + t / 20.0)));
-    }
-    const auto wav = audio::makeWavEncoder();
-    if (wav->open(QFile::encodeName(path).toStdString(), rate, 2))
-        wav->write(samples.data(), frames);
-    wav->close();
+    bench::writeToneWav(path, seconds, [hz](double t) {
+        return 12000.0 / 32767.0 * std::sin(2.0 * M_PI * hz * t * (1.0 + t / 20.0));
+    });
 }
 
 // Press, move in steps and release on a seek bar, as a hand would.
@@ -79,12 +61,6 @@ void dragSeekBar(TPictureBar* bar, double fromFraction, double toFraction) {
     for (int i = 1; i <= 10; ++i)
         send(QEvent::MouseMove, at(fromFraction + (toFraction - fromFraction) * i / 10.0), y, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, at(toFraction), y, Qt::NoButton);
-}
-
-double threadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 // A gap is wall time between two ticks; its busy part is the CPU the UI thread itself spent

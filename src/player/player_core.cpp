@@ -596,6 +596,12 @@ void PlayerCore::TimerstatusTimer() {
         onEndPlay();
 }
 
+void PlayerCore::showNotice(const QString& text) {
+    s_.notice = text;
+    s_.status = text;
+    note(Change::Notice | Change::Title);
+}
+
 void PlayerCore::shutDown() {
     timerstatus_.stop();
     timermain_.stop();

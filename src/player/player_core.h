@@ -154,6 +154,10 @@ public:
     void TimermainTimer();
     void TimerstatusTimer();
 
+    // A message for the status line that is not about the item (a file that could not be
+    // saved); it stays until the item's own status replaces it.
+    void showNotice(const QString& text);
+
     // Writes volume and crossfade into the settings list.
     void collectSettings();
     // Close: stop the timers (playback itself stops with the stream player).
