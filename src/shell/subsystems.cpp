@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <utility>
+
 namespace korvex {
 
 Subsystems::Subsystems(TFormMainPlayer& window)
@@ -41,9 +43,13 @@ Subsystems::Subsystems(TFormMainPlayer& window)
     attachSteps();
     // A settings or list file that could not be saved is named once in the status line; the
     // old file is still whole, but the user should know the change did not last.
+    // One that fails before the player is up is shown as soon as it is.
     connect(&SaveFailures::instance(), &SaveFailures::saveFailed, this, [this](const QString& name) {
-        if (auto* status = window_.findChild<QLabel*>(QStringLiteral("Label71")))
-            status->setText(itext(420) + name);
+        const QString text = itext(420) + name;
+        if (player_ && player_->core)
+            player_->core->showNotice(text);
+        else
+            pendingSaveNotice_ = text;
     }, Qt::QueuedConnection);
 }
 
@@ -89,6 +95,8 @@ void Subsystems::attachSteps() {
         player_ = installPlayer(window_.playerFrame(), settings, nowPlaying_, openPlaylist_);
         PlayerCore* core = player_->core;
         window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
+        if (!pendingSaveNotice_.isEmpty())
+            core->showNotice(std::exchange(pendingSaveNotice_, QString()));
     });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {

@@ -7,6 +7,7 @@
 #include "playlists/playlist_services.h"
 
 #include <QObject>
+#include <QString>
 
 namespace korvex {
 
@@ -50,6 +51,7 @@ private:
     PlaylistImports* imports_; // after services_: it copies them
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
+    QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 
 } // namespace korvex
