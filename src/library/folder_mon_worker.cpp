@@ -47,16 +47,28 @@ TFolderMonWorker::TFolderMonWorker(TFolderMon* owner, quint64 generation)
 }
 
 TFolderMonWorker::~TFolderMonWorker() {
+    stop();
+    wait();
     if (inotify_ >= 0)
         ::close(inotify_);
     if (wake_ >= 0)
         ::close(wake_);
 }
 
+void TFolderMonWorker::start() {
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+}
+
 void TFolderMonWorker::stop() {
-    requestInterruption();
+    interrupted_.store(true);
     const quint64 one = 1;
     [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
+}
+
+void TFolderMonWorker::wait() {
+    if (thread_.joinable())
+        thread_.join();
 }
 
 // Watches a folder and, for the subtree, its subfolders. A folder that appears while we
@@ -181,13 +193,13 @@ void TFolderMonWorker::handleBatch(const char* data, qsizetype size) {
         const quint64 generation = generation_;
         QMetaObject::invokeMethod(owner, [owner, generation] { owner->workerLost(generation); },
                                   Qt::QueuedConnection);
-        requestInterruption();
+        interrupted_.store(true);
     }
 }
 
 void TFolderMonWorker::run() {
     std::vector<char> buffer(kBufferSize);
-    while (!isInterruptionRequested()) {
+    while (!interrupted_.load()) {
         pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
         const int r = ::poll(fds, 2, -1);
         if (r < 0) {
