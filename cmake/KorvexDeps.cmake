@@ -4,6 +4,8 @@ find_package(PkgConfig REQUIRED)
 if(KORVEX_FUZZ_ONLY)
     find_package(Qt6 REQUIRED COMPONENTS Core)
     find_package(Iconv REQUIRED)
+    pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
+    pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
     return()
 endif()
 

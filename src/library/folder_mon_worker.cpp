@@ -49,16 +49,28 @@ TFolderMonWorker::TFolderMonWorker(TFolderMon* owner, quint64 generation)
 }
 
 TFolderMonWorker::~TFolderMonWorker() {
+    stop();
+    wait();
     if (inotify_ >= 0)
         ::close(inotify_);
     if (wake_ >= 0)
         ::close(wake_);
 }
 
+void TFolderMonWorker::start() {
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+}
+
 void TFolderMonWorker::stop() {
-    requestInterruption();
+    interrupted_.store(true);
     const quint64 one = 1;
     [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
+}
+
+void TFolderMonWorker::wait() {
+    if (thread_.joinable())
+        thread_.join();
 }
 
 bool TFolderMonWorker::addWatch(const QString& relative) {
@@ -87,7 +99,7 @@ void TFolderMonWorker::addWatches(const QString& relative, bool reportContents) 
 }
 
 void TFolderMonWorker::addSubfolders(const QString& relative, bool reportContents) {
-    if (!subtree_ || isInterruptionRequested())
+    if (!subtree_ || interrupted_.load())
         return;
     const QString abs = relative.isEmpty() ? root_ : root_ + u'/' + relative;
     if (!reportContents && probe_)
@@ -195,7 +207,7 @@ void TFolderMonWorker::handleBatch(const char* data, qsizetype size) {
         const quint64 generation = generation_;
         QMetaObject::invokeMethod(owner, [owner, generation] { owner->workerLost(generation); },
                                   Qt::QueuedConnection);
-        requestInterruption();
+        interrupted_.store(true);
     }
 }
 
@@ -203,14 +215,14 @@ void TFolderMonWorker::run() {
     // The first walk of a big or slow tree takes long: here it keeps the owner's thread free.
     // Changes meanwhile wait in the inotify queue and are read after it.
     addSubfolders(QString(), false);
-    if (!isInterruptionRequested()) {
+    if (!interrupted_.load()) {
         TFolderMon* owner = owner_;
         const quint64 generation = generation_;
         QMetaObject::invokeMethod(owner, [owner, generation] { owner->subtreeWatched(generation); },
                                   Qt::QueuedConnection);
     }
     std::vector<char> buffer(kBufferSize);
-    while (!isInterruptionRequested()) {
+    while (!interrupted_.load()) {
         pollfd fds[2] = {{inotify_, POLLIN, 0}, {wake_, POLLIN, 0}};
         const int r = ::poll(fds, 2, -1);
         if (r < 0) {

@@ -1,27 +1,37 @@
 // The watcher thread of TFolderMon (inotify). Private to the monitor.
+//
+// A plain thread with no event loop: it only polls, so it needs nothing of QThread, and a
+// join is a hand-over that every tool sees (the owner destroys the worker right after it).
+// `interrupted_` is the one field both threads touch; everything else is the worker
+// thread's between start() and wait().
 #pragma once
 #include "library/folder_mon.h"
 
 #include <QHash>
-#include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace korvex {
 
-class TFolderMonWorker : public QThread {
+class TFolderMonWorker {
 public:
     // Opens the folder's watches; throws FolderMonError when `owner` is null.
     TFolderMonWorker(TFolderMon* owner, quint64 generation);
-    ~TFolderMonWorker() override;
+    // Stops and joins the thread when the owner has not.
+    ~TFolderMonWorker();
+    TFolderMonWorker(const TFolderMonWorker&) = delete;
+    TFolderMonWorker& operator=(const TFolderMonWorker&) = delete;
 
+    void start();
     // Wakes the thread and makes it end.
     void stop();
-
-protected:
-    void run() override;
+    // Returns once the thread has ended.
+    void wait();
 
 private:
+    void run();
     bool addWatch(const QString& relative);
     void addWatches(const QString& relative, bool reportContents);
     void addSubfolders(const QString& relative, bool reportContents);
@@ -40,6 +50,8 @@ private:
     int rootWatch_ = -1;
     std::function<void(const QString&)> probe_; // TFolderMon::setListingProbe
     QHash<int, QString> watches_; // watch descriptor -> folder relative to the root
+    std::atomic<bool> interrupted_{false};
+    std::thread thread_;
 };
 
 } // namespace korvex

@@ -68,7 +68,10 @@ void ProjectMView::initializeGL() {
     settings.presetDuration = 1000000;
     settings.shuffleEnabled = false;
     try {
-        renderer_ = std::make_unique<projectM>(settings, projectM::FLAG_DISABLE_PLAYLIST_LOAD);
+        // make_unique takes its arguments by reference, and projectM declares this flag in its
+        // class without ever defining it: pass a copy, or an unoptimised build does not link.
+        const int flags = projectM::FLAG_DISABLE_PLAYLIST_LOAD;
+        renderer_ = std::make_unique<projectM>(settings, flags);
         // An empty rating list makes projectM read past its end: give both ratings.
         const unsigned index = renderer_->addPresetURL(presetPath_.toStdString(),
                                                        QFileInfo(presetPath_).completeBaseName().toStdString(),

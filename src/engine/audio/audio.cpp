@@ -65,6 +65,8 @@ public:
             }
         }
         const int n = std::min(frames, static_cast<int>((pending_.size() - pos_) / 2));
+        if (n <= 0)
+            return 0; // an ended stream may leave nothing pending, and no buffer to copy from
         std::memcpy(out, pending_.data() + pos_, static_cast<std::size_t>(n) * 2 * sizeof(float));
         pos_ += static_cast<std::size_t>(n) * 2;
         return n;

@@ -280,6 +280,10 @@ std::string Channel::meta() {
 
 void Channel::remember(const float* stereo, int frames) {
     std::size_t n = static_cast<std::size_t>(std::max(frames, 0));
+    // An empty block may come without a buffer, and memcpy wants a valid pointer even for
+    // no bytes.
+    if (n == 0 || stereo == nullptr)
+        return;
     if (n > kHistoryFrames) {
         stereo += (n - kHistoryFrames) * 2;
         n = kHistoryFrames;

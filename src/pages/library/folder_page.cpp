@@ -55,6 +55,7 @@ FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model,
     connect(folders_, &QFileSystemModel::directoryLoaded, this, &FolderPage::keepChoiceInView);
     connect(folders_, &QAbstractItemModel::layoutChanged, this, &FolderPage::keepChoiceInView);
     ShellTreeView1->viewport()->installEventFilter(this);
+    treeViewport_ = ShellTreeView1->viewport();
     connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { caption_->setText(QDir::toNativeSeparators(selectedFolder())); });
 
@@ -140,7 +141,7 @@ void FolderPage::keepChoiceInView() {
 bool FolderPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page_ && event->type() == QEvent::Show)
         startBrowsing();
-    if (watched == ShellTreeView1->viewport() &&
+    if (watched == treeViewport_ &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
         keepInView_.clear();
     return QObject::eventFilter(watched, event);

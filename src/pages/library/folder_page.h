@@ -75,6 +75,9 @@ private:
     QLabel* Label60 = nullptr;
     QLabel* caption_ = nullptr;
     QTreeView* ShellTreeView1 = nullptr;
+    // Compared only, never called: the viewport still sends events while the tree is being
+    // destroyed, when it is no longer a tree to ask.
+    const QObject* treeViewport_ = nullptr;
     QToolButton* SpeedButton688 = nullptr;
     QPushButton* Button24 = nullptr;
     QToolButton* SpeedButton27 = nullptr;

@@ -56,6 +56,7 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         connect(header_, &GroupHeader::playRequested, this, [this] { songs_->playRow(0); });
         connect(header_, &GroupHeader::albumsOfArtistRequested, this, &LibraryPages::openAlbumsOfArtist);
         songs_->view()->viewport()->installEventFilter(this);
+        songsViewport_ = songs_->view()->viewport();
 
         SongMenuHooks menuHooks;
         menuHooks.queueNext = hooks_.queueNext;
@@ -365,7 +366,7 @@ bool LibraryPages::eventFilter(QObject* watched, QEvent* event) {
     // stays up until the user has chosen folders.
     if (watched == window_ && event->type() == QEvent::Resize) {
         applyWidth(window_->width());
-    } else if (header_ && songs_ && watched == songs_->view()->viewport() && event->type() == QEvent::Wheel) {
+    } else if (header_ && songs_ && watched == songsViewport_ && event->type() == QEvent::Wheel) {
         // The narrow header gives its room to the list while the user scrolls down.
         const auto* wheel = static_cast<QWheelEvent*>(event);
         if (header_->isOpen() && !header_->isWide() && window_->width() < kShrinkBelow &&

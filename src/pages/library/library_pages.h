@@ -121,6 +121,9 @@ private:
     LibraryModel* model_;
     LibraryPageHooks hooks_;
     SongListPage* songs_ = nullptr;
+    // Compared only, never called: the viewport still sends events while its list view is
+    // being destroyed, when the view is no longer a list view to ask.
+    const QObject* songsViewport_ = nullptr;
     LibrarySettingsPage* settingsPage_ = nullptr;
     GroupGridPage* grid_ = nullptr;
     GroupHeader* header_ = nullptr;

@@ -79,6 +79,7 @@ VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* p
     ImageEnMView2->setItemDelegate(new VideoGridDelegate(ImageEnMView2));
     ImageEnMView2->setModel(model_);
     ImageEnMView2->viewport()->installEventFilter(this);
+    gridViewport_ = ImageEnMView2->viewport();
     ImageEnMView2->installEventFilter(this);
     if (!page->layout()) {
         auto* l = new QVBoxLayout(page);
@@ -234,7 +235,7 @@ void VideoGridPage::deleteSelected() {
 }
 
 bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ImageEnMView2->viewport() && event->type() == QEvent::MouseButtonPress &&
+    if (watched == gridViewport_ && event->type() == QEvent::MouseButtonPress &&
         hooks_.closeSidePanel)
         hooks_.closeSidePanel();
     // Enter on a tile plays it, as a double click does.

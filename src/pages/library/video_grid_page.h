@@ -92,6 +92,9 @@ private:
     VideoThumbLoader* loader_ = nullptr;
     VideoGridModel* model_ = nullptr;
     QListView* ImageEnMView2 = nullptr;
+    // Compared only, never called: the viewport still sends events while the grid is being
+    // destroyed, when it is no longer a list view to ask.
+    const QObject* gridViewport_ = nullptr;
     QMenu* videomenulist = nullptr;
     QAction* actPlay_ = nullptr;
     QAction* actQueue_ = nullptr;
