@@ -42,6 +42,7 @@ TBassSimple::TBassSimple(QObject* parent) : TBassSimple(parent, false) {}
 TBassSimple::TBassSimple(QObject* parent, bool fx) : QObject(parent) {
     try {
         AudioLibrary::start(fx);
+        lastStartError.clear();  // a later start that worked leaves no old reason behind
     } catch (const AudioLibraryError& e) {
         lastStartError = QString::fromStdString(e.what());
         qCWarning(lcEngine).noquote() << "no sound:" << lastStartError;

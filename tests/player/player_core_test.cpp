@@ -362,3 +362,25 @@ TEST(PlayerCore, CrossfadeKindsReadFromTheOutput) {
         EXPECT_GT(toneLevel(pcm.left, pcm.rate, bStart + at(1.0), window, 880), 0.2);
     }
 }
+
+// A sound output that cannot start leaves a silent player that still takes every command; the
+// status line says why, once.
+TEST(PlayerCore, ASoundOutputThatDoesNotStartIsToldOnceAndThePlayerStaysUsable) {
+    test::TempProgramFolder nowhere;
+    CoreRig r(QStringLiteral("wav:") + nowhere.file(QStringLiteral("no/such/folder/out.wav")));
+    ASSERT_FALSE(TBassSimple::startError().isEmpty());
+    EXPECT_FALSE(r.s().notice.isEmpty());
+    EXPECT_EQ(r.s().status, r.s().notice);
+    EXPECT_TRUE(r.s().notice.contains(QStringLiteral("BASS_ERROR"))) << r.s().notice.toStdString();
+
+    const QString a = r.tone("a.wav", 440, 1.0);
+    r.queue({a});
+    r.core->play();
+    EXPECT_EQ(r.s().currentItem, a);
+    r.core->pause();
+    r.core->stop();
+    EXPECT_EQ(r.s().state, PlayState::Stopped);
+    // The item's own status replaces the notice; it does not come back by itself.
+    r.core->play();
+    EXPECT_EQ(r.s().status, QStringLiteral("a.wav"));
+}
