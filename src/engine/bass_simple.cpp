@@ -47,7 +47,6 @@ TBassSimple::TBassSimple(QObject* parent, bool fx) : QObject(parent) {
         lastStartError = QString::fromStdString(e.what());
         qCWarning(lcEngine).noquote() << "no sound:" << lastStartError;
     }
-    openers_.setMaxThreadCount(4);
     Rvolume = 100;
     RadioTitleUnicode = true;
     FreeOnStop = true;
@@ -61,7 +60,8 @@ TBassSimple::~TBassSimple() {
     FreeStream();
     // A cancelled open gives up at FFmpeg's next interrupt check; its result then finds no
     // player and frees its channel.
-    openers_.waitForDone();
+    for (Opener& o : openers_)
+        o.thread.join();
 }
 
 QString TBassSimple::startError() { return lastStartError; }
@@ -149,25 +149,38 @@ void TBassSimple::openOnWorker(std::function<audio::Handle(const std::atomic<boo
     openCancel_ = cancel;
     const quint64 serial = serial_;
     const QPointer<TBassSimple> self(this);
-    openers_.start([self, serial, cancel, create = std::move(create), address] {
+    joinFinishedOpeners();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([self, serial, cancel, done, create = std::move(create), address] {
         const audio::Handle h = create(cancel.get());
         const int error = h ? audio::kOk : audio::lastError();
         if (cancel->load()) {
             if (h)
                 audio::streamFree(h);
-            return;
+        } else {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, serial, cancel, h, error, address] {
+                    if (self && self->serial_ == serial && self->opening_ && !cancel->load()) {
+                        self->adoptChannel(h, error, address);
+                        return;
+                    }
+                    if (h)
+                        audio::streamFree(h);
+                },
+                Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, serial, cancel, h, error, address] {
-                if (self && self->serial_ == serial && self->opening_ && !cancel->load()) {
-                    self->adoptChannel(h, error, address);
-                    return;
-                }
-                if (h)
-                    audio::streamFree(h);
-            },
-            Qt::QueuedConnection);
+        done->store(true);
+    });
+    openers_.push_back({std::move(thread), std::move(done)});
+}
+
+void TBassSimple::joinFinishedOpeners() {
+    std::erase_if(openers_, [](Opener& o) {
+        if (!o.done->load())
+            return false;
+        o.thread.join();
+        return true;
     });
 }
 

@@ -13,7 +13,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -22,6 +21,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace korvex {
 
@@ -157,6 +158,7 @@ private:
     void adoptChannel(audio::Handle channel, int error, bool address);
     void finishOpen(bool address);
     void cancelOpen();
+    void joinFinishedOpeners();
     void applyVolume();
     // `meta`: the text a notification brought; none: read the channel's current one.
     void streamTitleStep(std::optional<std::string> meta = std::nullopt);
@@ -171,7 +173,13 @@ private:
     bool endHandling_ = true;   // set by every open, cleared by AFTERperehod
     bool opening_ = false;
     std::shared_ptr<std::atomic<bool>> openCancel_;
-    QThreadPool openers_;       // at most a few opens at once; a cancelled one ends quickly
+    // The threads of opens under way or just ended; a cancelled one ends at FFmpeg's next
+    // interrupt check. Joined when they are done, and all of them when the player goes.
+    struct Opener {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Opener> openers_;
 };
 
 } // namespace korvex
