@@ -144,7 +144,6 @@ void TBassSimple::openOnWorker(std::function<audio::Handle(const std::atomic<boo
     // on channel 0 do nothing, and Play/Pause/Stop are remembered through Played/Paused.
     Busy = false;
     Loaded = true;
-    opening_ = true;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     openCancel_ = cancel;
     const quint64 serial = serial_;
@@ -161,7 +160,8 @@ void TBassSimple::openOnWorker(std::function<audio::Handle(const std::atomic<boo
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [self, serial, cancel, h, error, address] {
-                    if (self && self->serial_ == serial && self->opening_ && !cancel->load()) {
+                    // Only the open under way takes its channel; anything else frees it.
+                    if (self && self->serial_ == serial && self->openCancel_ == cancel && !cancel->load()) {
                         self->adoptChannel(h, error, address);
                         return;
                     }
@@ -188,11 +188,9 @@ void TBassSimple::cancelOpen() {
     if (openCancel_)
         openCancel_->store(true);
     openCancel_.reset();
-    opening_ = false;
 }
 
 void TBassSimple::adoptChannel(audio::Handle channel, int error, bool address) {
-    opening_ = false;
     openCancel_.reset();
     Stream = channel;
     openError_ = error;

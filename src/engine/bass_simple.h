@@ -72,7 +72,7 @@ public:
     void Play(const QString& name = QString(), const OpenOptions& options = {});
     void Play(const QByteArray* memory, const OpenOptions& options = {});
     // An address or module is still being opened on the worker.
-    bool opening() const { return opening_; }
+    bool opening() const { return openCancel_ != nullptr; }
     void FreeStream();
     int Status() const;
 
@@ -171,8 +171,7 @@ private:
     int openError_ = 0;
     OpenOptions options_;
     bool endHandling_ = true;   // set by every open, cleared by AFTERperehod
-    bool opening_ = false;
-    std::shared_ptr<std::atomic<bool>> openCancel_;
+    std::shared_ptr<std::atomic<bool>> openCancel_;  // the open under way; null: none
     // The threads of opens under way or just ended; a cancelled one ends at FFmpeg's next
     // interrupt check. Joined when they are done, and all of them when the player goes.
     struct Opener {

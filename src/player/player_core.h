@@ -121,9 +121,6 @@ public:
     // marker "0") or an on-demand stream, and whether the VK track context applies.
     void setStationMarker(bool station) { stationMarker_ = station; }
     void setVkContext(bool on) { vkContext_ = on; }
-    bool stationMarker() const { return stationMarker_; }
-    bool vkContext() const { return vkContext_; }
-    void setHubReloadFlag(bool on) { hubReload_ = on; }
 
     void play();
     void pause();
@@ -190,7 +187,6 @@ private:
     int batch_ = 0;
     bool stationMarker_ = false;
     bool vkContext_ = false;
-    bool hubReload_ = false;
     bool crossfadeReady_ = false;
     int mirrorPos_ = 0;
     QTimer timermain_;
