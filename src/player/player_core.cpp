@@ -554,17 +554,19 @@ void PlayerCore::onReady() {
 void PlayerCore::updatePosition() {
     if (s_.kind != ItemKind::Audio)
         return;
-    Changes what;
+    // One reading of the channel serves the bars, the time texts and whether it can seek.
+    const double length = p_.player->SecondsLength();
+    const double position = p_.player->SecondsPosition();
+    bool moved = false;
     if (s_.source != SourceKind::Station && !s_.dragging) {
-        what |= assign(s_.length, static_cast<int>(p_.player->SecondsLength())) ? Change::Position : Change{};
-        what |= assign(s_.position, static_cast<int>(p_.player->SecondsPosition())) ? Change::Position : Change{};
+        moved |= assign(s_.length, static_cast<int>(length));
+        moved |= assign(s_.position, static_cast<int>(position));
     }
-    what |= assign(s_.positionText, p_.player->TimePosition()) ? Change::Position : Change{};
-    what |= assign(s_.lengthText, p_.player->TimeLength()) ? Change::Position : Change{};
-    const bool seekable = s_.source != SourceKind::Station && p_.player->Status() > 0 && p_.player->SecondsLength() > 0;
-    what |= assign(s_.seekable, seekable) ? Change::Position : Change{};
-    if (what)
-        note(what);
+    moved |= assign(s_.positionText, FormatSeconds(position));
+    moved |= assign(s_.lengthText, FormatSeconds(length));
+    moved |= assign(s_.seekable, s_.source != SourceKind::Station && p_.player->Status() > 0 && length > 0);
+    if (moved)
+        note(Change::Position);
 }
 
 void PlayerCore::TimermainTimer() {
