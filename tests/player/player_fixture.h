@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/audio_library.h"
 #include "player/install_player.h"
-#include "player/play_state.h"
+#include "state_texts.h"
 #include "player/player_core.h"
 #include "shell/main_window.h"
 #include "test_support.h"

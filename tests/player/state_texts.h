@@ -1,5 +1,5 @@
-// The play state as the short texts that files, pages and tests compare ("play", "m", "r"),
-// made from the player core's snapshot. Nothing writes these: they are read-only copies.
+// The player core's snapshot as the short texts the window tests compare ("play", "m", "r"),
+// so their assertions read as the play state's own texts do.
 #pragma once
 #include "player/player_core.h"
 
