@@ -8,7 +8,7 @@
 # usage: engine-bench.sh [-n RUNS] [-b BUILD_DIR] [-w WORKDIR]
 #   BUILD_DIR default build (needs targets kvxplay first_sample); WORKDIR default /tmp/kvx-bench.
 #   PEERS (env) is the folder of the shared peer scripts (timeit.sh, play-bench.sh),
-#   default /work/shared/bench. Audio is generated with ffmpeg into WORKDIR, never committed.
+#   default ../shared/bench beside the checkout. Audio is generated with ffmpeg into WORKDIR, never committed.
 set -euo pipefail
 export LC_ALL=C.UTF-8
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -20,10 +20,10 @@ while [ $# -gt 0 ]; do
     *) echo "unknown option $1" >&2; exit 2;;
   esac
 done
-PEERS=${PEERS:-/work/shared/bench}
+PEERS=${PEERS:-$HERE/../../shared/bench}
 T="$PEERS/timeit.sh"
 KVX="$B/program/kvxplay"
-FIRST="$B/program/first_sample"
+FIRST="$B/bin/first_sample"
 [ -x "$KVX" ] && [ -x "$FIRST" ] || { echo "build kvxplay and first_sample in $B first" >&2; exit 1; }
 mkdir -p "$W"
 MP3=$W/long-10min-vbr.mp3 FLAC=$W/long-10min.flac CLIP=$W/clip-30s.mp3 SHORT=$W/short.wav

@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio_library.h"
 #include "engine/bass_simple_fx.h"
+#include "core/program_folder.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Built outside the program folder: the decoder plug-ins are read from the built one.
+    if (!qEnvironmentVariableIsSet("KORVEX_HOME"))
+        ProgramFolder::setPath(QStringLiteral(KORVEX_BUILT_PROGRAM_DIR));
     if (argc < 3) {
         std::fprintf(stderr, "usage: first_sample FILE OUTPUT [RUNS]\n");
         return 2;

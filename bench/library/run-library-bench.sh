@@ -12,7 +12,7 @@ RUNS=5
 [ "${1:-}" = -n ] && { RUNS=$2; shift 2; }
 [ $# -ge 2 ] || { sed -n '2,10p' "$0"; exit 2; }
 BENCH=$1 LIB=$2 WORK=${3:-/tmp/bench/library}
-SHARED=${KORVEX_SHARED_BENCH:-/work/shared/bench}
+SHARED=${KORVEX_SHARED_BENCH:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/bench}
 mkdir -p "$WORK"
 "$BENCH" scan --repeat "$RUNS" "$LIB"
 if [ ! -s "$WORK/media.list" ]; then

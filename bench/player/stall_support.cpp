@@ -22,6 +22,11 @@ void copyShippedData(const QString& to) {
         QFile::copy(from, target);
         QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
+    // The decoder plug-ins are built into the program folder, not shipped in data/.
+    const QDir built(QStringLiteral(KORVEX_BUILT_PROGRAM_DIR "/plugin"));
+    QDir().mkpath(QDir(to).filePath(QStringLiteral("plugin")));
+    for (const QFileInfo& so : built.entryInfoList({QStringLiteral("*.so")}, QDir::Files))
+        QFile::copy(so.filePath(), QDir(to).filePath(QStringLiteral("plugin/") + so.fileName()));
 }
 
 bool writeToneWav(const QString& path, double seconds, const std::function<double(double t)>& sample) {

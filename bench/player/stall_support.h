@@ -8,7 +8,8 @@
 
 namespace korvex::bench {
 
-// Copies the shipped data folder (the program folder's files) into `to`, writable.
+// Copies the shipped data folder (the program folder's files) and the built decoder plug-ins
+// into `to`, writable.
 void copyShippedData(const QString& to);
 
 // Writes `seconds` of 16-bit stereo at 44.1 kHz; `sample(t)` is the value at t seconds.

@@ -211,10 +211,6 @@ int main(int argc, char** argv) {
 
     QTemporaryDir home;
     copyShippedData(home.path());
-    // The decoder plug-ins are built beside this program, not shipped in data/.
-    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/plugin");
-    for (const QFileInfo& so : QDir(built).entryInfoList({QStringLiteral("*.so")}, QDir::Files))
-        QFile::copy(so.filePath(), home.filePath(QStringLiteral("plugin/") + so.fileName()));
     ProgramFolder::setPath(home.path());
 
     // What each case needs before the window starts.

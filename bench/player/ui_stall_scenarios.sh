@@ -12,7 +12,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build-ci}
 files=${2:-5000}
-prog=$build/program/ui_stall_scenarios
+prog=$build/bin/ui_stall_scenarios
 [ -x "$prog" ] || { echo "ui_stall_scenarios.sh: $prog is missing" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} DBUS_SESSION_BUS_ADDRESS=disabled:
