@@ -1,6 +1,7 @@
 // Saves the tags of one file over and over, for the tests and benchmark that kill a save
-// midway: "PATH loop" alternates the titles "state 0" and "state 1" until it is killed and
-// prints a line after each save; "PATH once TITLE" saves one title and ends.
+// midway: "PATH loop" alternates the titles "state 0" and "state 1" (starting with the one the
+// file does not have) until it is killed and prints a line after each save; "PATH once TITLE [PICTURE]" saves one title (and makes the
+// picture file the only embedded picture) and ends.
 #include "library/tag_document.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,19 @@ int main(int argc, char** argv) {
         const korvex::TagDocument doc = korvex::loadTagDocument(path);
         if (!doc.loaded)
             return 3;
+        if (loop && doc.fields.title == QStringLiteral("state %1").arg(i))
+            i = 1 - i;
         korvex::TagChanges c;
         c.fields = doc.fields;
         c.loadedFields = doc.fields;
         c.fields.title = loop ? QStringLiteral("state %1").arg(i) : args.value(3);
+        if (!loop && args.size() > 4) {
+            korvex::TagPicture picture;
+            if (!korvex::pictureFromFile(args[4], picture))
+                return 5;
+            c.picturesChanged = true;
+            c.pictures = {picture};
+        }
         const korvex::TagSaveResult r = korvex::saveTagDocument(path, c);
         if (!r.ok()) {
             std::fprintf(stderr, "%s\n", qPrintable(r.detail));
