@@ -81,14 +81,14 @@ TagChanges changesFrom(const TagDocument& doc) {
     return c;
 }
 
-class TagEditorTest : public ::testing::Test {
+class TagEditor : public ::testing::Test {
 protected:
     QString file(const QString& name) const { return dir.filePath(name); }
     QString file(const char* name) const { return file(QString::fromUtf8(name)); }
     QTemporaryDir dir;
 };
 
-TEST_F(TagEditorTest, EveryFieldAndPictureRoundTripsInEachFormat) {
+TEST_F(TagEditor, EveryFieldAndPictureRoundTripsInEachFormat) {
     const QString cover = file("cover.png");
     ASSERT_TRUE(writeBytes(cover, test::pngPicture(300, 200, false)));
     TagPicture picture;
@@ -140,7 +140,7 @@ TEST_F(TagEditorTest, EveryFieldAndPictureRoundTripsInEachFormat) {
     }
 }
 
-TEST_F(TagEditorTest, YearFallsBackToYearAndIsSavedUnderBothNames) {
+TEST_F(TagEditor, YearFallsBackToYearAndIsSavedUnderBothNames) {
     const QString path = file("y.flac");
     ASSERT_TRUE(test::makeTone(path, 1.0, {QStringLiteral("-metadata"), QStringLiteral("date=1999")}));
     const TagDocument doc = loadTagDocument(path);
@@ -152,7 +152,7 @@ TEST_F(TagEditorTest, YearFallsBackToYearAndIsSavedUnderBothNames) {
     EXPECT_EQ(property(path, "DATE"), QStringLiteral("1999"));
 }
 
-TEST_F(TagEditorTest, Mp3LyricsKeepTheirLanguageAndDescription) {
+TEST_F(TagEditor, Mp3LyricsKeepTheirLanguageAndDescription) {
     for (auto version : {TagLib::ID3v2::v3, TagLib::ID3v2::v4}) {
         const QString path = mp3WithFrames(file("de.mp3"), [](TagLib::ID3v2::Tag& t) {
             t.setTitle("Lied");
@@ -181,7 +181,7 @@ TEST_F(TagEditorTest, Mp3LyricsKeepTheirLanguageAndDescription) {
     }
 }
 
-TEST_F(TagEditorTest, UntouchedFieldsKeepTheirValues) {
+TEST_F(TagEditor, UntouchedFieldsKeepTheirValues) {
     const QString path = mp3WithFrames(file("multi.mp3"), [](TagLib::ID3v2::Tag& t) {
         t.setTitle("Title");
         auto* artists = new TagLib::ID3v2::TextIdentificationFrame("TPE1", TagLib::String::UTF8);
@@ -201,7 +201,7 @@ TEST_F(TagEditorTest, UntouchedFieldsKeepTheirValues) {
     EXPECT_EQ(property(path, "ALBUMARTIST"), QStringLiteral("Band"));
 }
 
-TEST_F(TagEditorTest, LegacyCodePageTextInLatin1FramesIsReadAndWrittenBackAsUnicode) {
+TEST_F(TagEditor, LegacyCodePageTextInLatin1FramesIsReadAndWrittenBackAsUnicode) {
     setLegacyCodePage("WINDOWS-1251");
     const QByteArray privet = encodeLegacy(QStringLiteral("Привет"));
     struct Case {
@@ -240,7 +240,7 @@ TEST_F(TagEditorTest, LegacyCodePageTextInLatin1FramesIsReadAndWrittenBackAsUnic
     EXPECT_EQ(loadTagDocument(path).fields.title, QStringLiteral("Привет"));
 }
 
-TEST_F(TagEditorTest, PictureKindComesFromTheFirstBytes) {
+TEST_F(TagEditor, PictureKindComesFromTheFirstBytes) {
     const auto bmp = [](int bits, quint32 compression, quint32 greenMask) {
         QByteArray b(70, '\0');
         b[0] = 'B';
@@ -303,7 +303,7 @@ TEST_F(TagEditorTest, PictureKindComesFromTheFirstBytes) {
         EXPECT_EQ(pictureFileExtension(QString::fromLatin1(mime)), QString::fromLatin1(ext)) << mime;
 }
 
-TEST_F(TagEditorTest, PicturesAreRemovedAndReorderedAsListed) {
+TEST_F(TagEditor, PicturesAreRemovedAndReorderedAsListed) {
     const QString path = file("p.flac");
     ASSERT_TRUE(test::makeTone(path, 1.0));
     TagPicture a, b;
@@ -329,7 +329,7 @@ TEST_F(TagEditorTest, PicturesAreRemovedAndReorderedAsListed) {
     EXPECT_EQ(doc.pictures[0].data, b.data);
 }
 
-TEST_F(TagEditorTest, AFailedSaveLeavesTheFileAsItWas) {
+TEST_F(TagEditor, AFailedSaveLeavesTheFileAsItWas) {
     // A module the tag library cannot write, a text file under an audio name, a missing file.
     ASSERT_TRUE(writeBytes(file("song.xm"), QByteArray("Extended Module: x") + QByteArray(400, '\0')));
     ASSERT_TRUE(writeBytes(file("text.mp3"), QByteArray("not audio at all, just some words\n").repeated(20)));
@@ -365,7 +365,7 @@ TEST_F(TagEditorTest, AFailedSaveLeavesTheFileAsItWas) {
     }
 }
 
-TEST_F(TagEditorTest, ReadOnlyFileIsSavedAndKeepsItsPermissions) {
+TEST_F(TagEditor, ReadOnlyFileIsSavedAndKeepsItsPermissions) {
     const QString path = file("ro.ogg");
     ASSERT_TRUE(test::makeTone(path, 1.0));
     const auto perms = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
@@ -379,7 +379,7 @@ TEST_F(TagEditorTest, ReadOnlyFileIsSavedAndKeepsItsPermissions) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ro.ogg")});
 }
 
-TEST_F(TagEditorTest, GenreListHasTheExtendedNames) {
+TEST_F(TagEditor, GenreListHasTheExtendedNames) {
     const QStringList& g = genreNames();
     ASSERT_EQ(g.size(), 148);
     EXPECT_EQ(g[0], QStringLiteral("Blues"));
@@ -390,7 +390,7 @@ TEST_F(TagEditorTest, GenreListHasTheExtendedNames) {
     EXPECT_EQ(g[147], QStringLiteral("Synthpop"));
 }
 
-TEST_F(TagEditorTest, SavedFileEntryIsReplacedInTheMediaList) {
+TEST_F(TagEditor, SavedFileEntryIsReplacedInTheMediaList) {
     test::TempProgramFolder program;
     const QString a = file("a.flac"), b = file("b.flac");
     ASSERT_TRUE(test::makeTone(a, 1.0, {QStringLiteral("-metadata"), QStringLiteral("title=Old")}));
@@ -416,7 +416,7 @@ TEST_F(TagEditorTest, SavedFileEntryIsReplacedInTheMediaList) {
 
 // A save killed at any moment leaves either the old file or the new one: the helper saves the
 // same file over and over, alternating two titles, and is killed at random moments.
-TEST_F(TagEditorTest, KilledSaveLeavesTheOldOrTheNewFile) {
+TEST_F(TagEditor, KilledSaveLeavesTheOldOrTheNewFile) {
     const QString path = file("crash.flac");
     ASSERT_TRUE(test::makeTone(path, 20.0));
     TagChanges c = changesFrom(loadTagDocument(path));
