@@ -1,9 +1,14 @@
 #include "core/lang/interface_texts.h"
+#include "library/library_files.h"
+#include "library/library_model.h"
 #include "library/tag_document.h"
+#include "pages/library/library_pages.h"
+#include "pages/library/song_table_model.h"
 #include "media_fixtures.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/tags/tag_thumbnails.h"
 #include "player_fixture.h"
+#include "shell/subsystems.h"
 #include "tag_editor_fixtures.h"
 #include "ui/notebook_pages.h"
 
@@ -264,6 +269,41 @@ TEST(TagEditorPage, AFileThatCannotBeWrittenGetsAClearMessage) {
     EXPECT_EQ(e.errors[0], itext(491) + module);
     EXPECT_EQ(test::readBytes(module), before);
     EXPECT_TRUE(e.saved.isEmpty());
+}
+
+// As the window wires it: the song menu's hook opens the editor on the side panel, and a save
+// changes the file's entry in "media.list" and in the song list without a rescan.
+TEST(TagEditorPage, OpensFromTheWindowAndUpdatesTheLibraryEntry) {
+    test::TempProgramFolder folder;
+    const QString music = folder.file(QStringLiteral("music"));
+    const QString path = taggedFlac(music + QStringLiteral("/song.flac"));
+    folder.write(QStringLiteral("zunosys/findfolder.ini"), music.toUtf8());
+    ASSERT_TRUE(writeUtf16List(LibraryFile::path(LibraryFile::media()), buildEntryLines({path}, QStringLiteral("?"))));
+    TFormMainPlayer window({});
+    window.setModeStarter([](const QString&) {});
+    Subsystems subsystems(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(subsystems.tagEditor(), nullptr);
+    subsystems.libraryPages()->openAllSongs();
+    SongTableModel* songs = subsystems.libraryPages()->songs()->model();
+    ASSERT_EQ(songs->rowCount(), 1);
+
+    subsystems.openTagEditor(path);
+    EXPECT_EQ(activeNotebookPage(&window, QStringLiteral("NotebookPAR")), QStringLiteral("info"));
+    EXPECT_EQ(activeNotebookPage(&window, QStringLiteral("NotebookmainMEnu")), QStringLiteral("op"));
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("SplitView1"))->isVisible());
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Edit7"))->text(), path);
+
+    window.findChild<QLineEdit*>(QStringLiteral("ETitle"))->setText(QStringLiteral("Edited title"));
+    QSignalSpy done(subsystems.tagEditor(), &TagEditorPage::saveFinished);
+    window.findChild<QPushButton*>(QStringLiteral("Button23"))->click();
+    ASSERT_TRUE(done.wait(20000));
+    ASSERT_TRUE(done.front().front().toBool());
+    const QStringList media = readUtf16List(LibraryFile::path(LibraryFile::media()));
+    ASSERT_EQ(media.size(), 1);
+    EXPECT_TRUE(media[0].startsWith(QStringLiteral("Edited title|Old artist|"))) << media[0].toStdString();
+    EXPECT_EQ(songs->index(0, SongColumn::Title).data().toString(), QStringLiteral("Edited title"));
 }
 
 // The three tabs with a real cover, as PNG files for a person to look at (KORVEX_SHOTS_DIR).
