@@ -176,8 +176,6 @@ void TagEditorPage::buildTagTab(QWidget* page) {
     int row = 0;
     const auto field = [&](const char* labelName, int text, const char* editName, bool editable) {
         auto* label = named(new QLabel(itext(text), panel), labelName);
-        // Captions take the text role of the fields below them, so both read alike in every look.
-        label->setForegroundRole(QPalette::Text);
         auto* edit = named(new QLineEdit(panel), editName);
         edit->setReadOnly(!editable);
         label->setBuddy(edit);
