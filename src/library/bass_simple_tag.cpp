@@ -3,6 +3,7 @@
 #include "core/text_codec.h"
 #include "library/audio_plausibility.h"
 #include "library/file_types.h"
+#include "library/id3_legacy_text.h"
 #include "library/lyrics3.h"
 
 #include <QFile>
@@ -232,6 +233,7 @@ void installLegacyId3v1Decoding() {
 
 quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail) {
     installLegacyId3v1Decoding();
+    installLegacyId3v2Decoding();
     if (path.isEmpty())
         return FormatNone;
     if (isModuleExtension(path))

@@ -193,6 +193,22 @@ void LibraryModel::setNotice(LibraryNotice n) {
     Q_EMIT noticeChanged(n);
 }
 
+bool LibraryModel::updateEntry(const QString& path) {
+    const QString file = LibraryFile::path(LibraryFile::media());
+    QStringList lines = readUtf16List(file);
+    const QString line = buildEntryLines({path}, texts_.unknown).value(0);
+    bool found = false;
+    for (QString& l : lines)
+        if (entryPath(l) == path) {
+            l = line;
+            found = true;
+        }
+    if (!found || !writeUtf16List(file, lines))
+        return false;
+    Q_EMIT entryChanged(path, line);
+    return true;
+}
+
 void LibraryModel::showNoFoldersNotice() { setNotice(LibraryNotice::NoFolders); }
 void LibraryModel::hideNotice() { setNotice(LibraryNotice::Hidden); }
 

@@ -94,6 +94,11 @@ public:
     bool libraryChanged() const { return changed_; }
     void clearLibraryChanged() { changed_ = false; }
 
+    // A file whose tags were just written (the tag editor): its entry in "media.list" is read
+    // afresh and replaced where it stands, and entryChanged tells the open views; no rescan.
+    // False when the file has no entry there or the list could not be written.
+    bool updateEntry(const QString& path);
+
     LibraryNotice notice() const { return notice_; }
     QString noticeText() const;
     QString noticeButtonText() const { return texts_.noticeButton; }
@@ -108,6 +113,8 @@ Q_SIGNALS:
     void noticeChanged(korvex::LibraryNotice notice);
     void listsChanged();
     void busyChanged(bool busy);
+    // One entry of "media.list" was replaced (title|artist|album|genre|year|path|duration).
+    void entryChanged(const QString& path, const QString& line);
 
 private:
     struct Job;

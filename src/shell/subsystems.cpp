@@ -9,6 +9,7 @@
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
+#include "pages/tags/tag_editor_page.h"
 #include "player/install_player.h"
 #include "player/player_core.h"
 #include "player/play_control.h"
@@ -18,6 +19,7 @@
 #include "playlists/playlist_features.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 
 #include <QAbstractButton>
@@ -76,6 +78,7 @@ void Subsystems::attachSteps() {
         hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
         hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
+        hooks.editTags = [this](const QString& path) { openTagEditor(path); };
         hooks.playlists = &services_.store;
         hooks.backAvailable = [this](bool on) {
             Navigation* nav = window_.navigation();
@@ -97,6 +100,7 @@ void Subsystems::attachSteps() {
         window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
         if (!pendingSaveNotice_.isEmpty())
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
+        installTagEditor();
     });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
@@ -173,6 +177,32 @@ void Subsystems::releaseFile(const QString& path) {
     if (player_ && player_->core && player_->core->snapshot().currentItem == path &&
         player_->core->snapshot().state != PlayState::Stopped)
         player_->core->stop();
+}
+
+// With the player: the editor stops and resumes the file it saves.
+void Subsystems::installTagEditor() {
+    Navigation* nav = window_.navigation();
+    const SidePanelRegion& side = nav->side();
+    TagEditorFrame frame;
+    frame.tags = findNotebook(side.NotebookPAR, names::NotebookTAG);
+    frame.player = player_ ? player_->core : nullptr;
+    frame.showPage = [this, &side] {
+        side.NotebookPAR->setActivePage(names::settingsPage::info);
+        side.NotebookmainMEnu->setActivePage(names::sidePage::op);
+        window_.openSidePanel();
+    };
+    frame.beforeSave = [this] {
+        library_->hideNotice();
+        library_->clearLibraryChanged();
+    };
+    frame.tagsSaved = [this](const QString& path) { library_->updateEntry(path); };
+    tagEditor_ = korvex::installTagEditor(this, std::move(frame));
+    nav->setTagEditorHasFile([this] { return tagEditor_ && !tagEditor_->path().isEmpty(); });
+}
+
+void Subsystems::openTagEditor(const QString& path) {
+    if (tagEditor_ && !path.isEmpty())
+        tagEditor_->showTagEditor(path);
 }
 
 // After the library pages: the folder page takes over their scan button's side effects.

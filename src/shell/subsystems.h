@@ -19,6 +19,7 @@ class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
 class TFormMainPlayer;
+class TagEditorPage;
 
 class Subsystems : public QObject {
     Q_OBJECT
@@ -32,6 +33,10 @@ public:
     NowPlayingList& nowPlaying() const { return *nowPlaying_; }
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
+    TagEditorPage* tagEditor() const { return tagEditor_; }
+
+    // Opens the tag editor for a file (the song menu's and the open playlist's "edit tags").
+    void openTagEditor(const QString& path);
 
 private:
     void attachSteps();
@@ -40,6 +45,7 @@ private:
     void startLibrary();
     void installFolderAndVideoPages();
     void releaseFile(const QString& path);
+    void installTagEditor();
 
     TFormMainPlayer& window_;
     FileTypeTests fileTypes_;
@@ -51,6 +57,7 @@ private:
     PlaylistImports* imports_; // after services_: it copies them
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
+    TagEditorPage* tagEditor_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 

@@ -345,6 +345,8 @@ constexpr std::array kTable = std::to_array<TextAssignment>({
     {385, -1, "ListViewtop", TextTarget::Column, 7},
     {385, -1, "ListViewtoppl", TextTarget::Column, 7},
     {385, -1, "ListViewnowplay", TextTarget::Column, 2},
+    {68, -1, "Button451", TextTarget::Caption, 0},
+    {490, -1, "Label193", TextTarget::Caption, 0},
 });
 
 constexpr std::array kCopies = std::to_array<CaptionCopy>({

@@ -138,6 +138,8 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
                 [this] { search(frame_.search->text()); });
 
     connect(model_, &LibraryModel::libraryBuilt, this, &LibraryPages::openAllSongs);
+    if (songs_)
+        connect(model_, &LibraryModel::entryChanged, songs_, &SongListPage::updateEntry);
     connect(model_, &LibraryModel::folderPageBuilt, this, [this] {
         if (!songs_)
             return;

@@ -151,6 +151,14 @@ void SongListPage::showColumns(LibraryColumns columns) {
     setPageColumns(std::move(columns));
 }
 
+void SongListPage::updateEntry(const QString& path, const QString& entryLine) {
+    const LibraryColumns entry = buildAllSongsColumns({entryLine});
+    const bool inView = replaceEntryRows(view_, path, entry) > 0;
+    const bool shown = model_->replaceRows(path, entry) > 0;
+    if (inView || shown)
+        prepareSearch();
+}
+
 void SongListPage::setStriped(bool on) {
     model_->setStriped(on);
 }

@@ -35,6 +35,8 @@ public:
     void openAllSongs(bool striped);
     // Shows given columns (the view of a group or a folder-page scan); leaves a search result.
     void showColumns(LibraryColumns columns);
+    // A library entry changed (its file's tags were edited): its rows show the new fields.
+    void updateEntry(const QString& path, const QString& entryLine);
     // The search of this page; nothing for an empty text. Returns the number of rows found.
     int search(const QString& query);
     // The result header's back button: the rows the search was made over again.

@@ -90,4 +90,29 @@ bool SongTableModel::setHeaderData(int section, Qt::Orientation orientation, con
     return true;
 }
 
+int replaceEntryRows(LibraryColumns& c, const QString& path, const LibraryColumns& entry) {
+    if (entry.size() != 1)
+        return 0;
+    int changed = 0;
+    for (qsizetype i = 0; i < c.ViewPaths.size(); ++i) {
+        if (c.ViewPaths.at(i) != path)
+            continue;
+        c.ViewTitles[i] = entry.ViewTitles.at(0);
+        c.ViewArtists[i] = entry.ViewArtists.at(0);
+        c.ViewAlbums[i] = entry.ViewAlbums.at(0);
+        c.ViewGenres[i] = entry.ViewGenres.at(0);
+        c.ViewYears[i] = entry.ViewYears.at(0);
+        c.ViewDurations[i] = entry.ViewDurations.at(0);
+        ++changed;
+    }
+    return changed;
+}
+
+int SongTableModel::replaceRows(const QString& path, const LibraryColumns& entry) {
+    const int changed = replaceEntryRows(columns_, path, entry);
+    if (changed > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SongColumn::Count - 1));
+    return changed;
+}
+
 } // namespace korvex

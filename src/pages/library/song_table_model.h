@@ -17,6 +17,10 @@ constexpr int Title = 0, Artist = 1, Album = 2, Genre = 3, Year = 4, Path = 5, D
 constexpr int Count = 8;
 } // namespace SongColumn
 
+// Replaces the fields of the rows of `path` with the one row of `entry`; returns how many rows
+// changed.
+int replaceEntryRows(LibraryColumns& columns, const QString& path, const LibraryColumns& entry);
+
 class SongTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -24,6 +28,9 @@ public:
 
     void setColumns(LibraryColumns columns);
     const LibraryColumns& columns() const { return columns_; }
+    // Replaces the rows of `path` with the one row of `entry` in place (a file whose tags were
+    // edited); returns how many rows changed.
+    int replaceRows(const QString& path, const LibraryColumns& entry);
 
     // Alternate row colours (setting 31): odd rows take `odd`, even rows `even`.
     void setStriped(bool on);

@@ -208,3 +208,24 @@ TEST(LibraryPages, AWindowWithoutTheFramePartsGetsNoPagesAndStaysUsable) {
     EXPECT_FALSE(pages->backFromGroup());
     EXPECT_TRUE(pages->saveColumnLayouts());
 }
+
+// A file whose tags were edited: its rows change in place, in the list and in its search.
+TEST(SongList, AnEditedEntryChangesItsRowsInPlace) {
+    SongsFixture f;
+    f.writeMediaList({
+        entryLine(QStringLiteral("Old"), QStringLiteral("Someone"), QStringLiteral("Album"), f.song("a.wav")),
+        entryLine(QStringLiteral("Other"), QStringLiteral("Nobody"), QStringLiteral("Album"), f.song("b.wav")),
+        entryLine(QStringLiteral("Old"), QStringLiteral("Someone"), QStringLiteral("Album"), f.song("a.wav")),
+    });
+    f.control<QAbstractButton>("d4")->click();
+    ASSERT_EQ(f.list()->model()->rowCount(), 3);
+    Q_EMIT f.pages->model().entryChanged(
+        f.song("a.wav"),
+        entryLine(QStringLiteral("Renamed"), QStringLiteral("Artist"), QStringLiteral("Album"), f.song("a.wav")));
+    EXPECT_EQ(f.cell(0, SongColumn::Title), u"Renamed");
+    EXPECT_EQ(f.cell(0, SongColumn::Artist), u"Artist");
+    EXPECT_EQ(f.cell(1, SongColumn::Title), u"Other");
+    EXPECT_EQ(f.cell(2, SongColumn::Title), u"Renamed");
+    EXPECT_EQ(f.pages->songs()->search(QStringLiteral("renamed")), 2);
+    EXPECT_EQ(f.pages->songs()->search(QStringLiteral("old")), 0);
+}
