@@ -52,7 +52,8 @@ void RecordRules::toggleTitleRecording(const QString& title, bool playing) {
 void RecordRules::titleChanged(const QString& title) {
     if (state_ != u"p")
         return;
-    rec_.StopRecord();
+    // The notice comes when the title is heard; the file ends where its sound began.
+    rec_.StopRecordAtTitle();
     if (!title.contains(QLatin1String("http://")) && !title.contains(QLatin1String("https://")))
         startFile(title);
 }

@@ -45,6 +45,9 @@ public:
     // Records from the capture device `Device` (-1: none chosen).
     bool StartRecordByDevice(const QString& filename, int typeenc);
     void StopRecord();
+    // StopRecord for a title change: the file ends where the title now heard began, not at
+    // the samples the player has handed over since (the recorder holds those back briefly).
+    void StopRecordAtTitle();
 
     // Process-wide list of capture device names (filled once).
     static QStringList deviceNames();
@@ -62,6 +65,7 @@ private:
     bool startEncoder(const QString& filename, int typeenc, bool floatInput);
     void fail(const QString& encoderName, int errorCode);
     void dropIdleSession();
+    void closePendingFile();
 
     bool FRecording = false;
     int FTypeRec = Stopped;
@@ -72,6 +76,7 @@ private:
     // (or when the next file opens): until then the same name asked again, while the file is
     // still empty, keeps the file.
     bool closePending_ = false;
+    bool closeAtTitle_ = false;
     QString askedName_;
     int askedKind_ = Stopped;
     std::shared_ptr<RecorderSession> session_;
