@@ -4,6 +4,7 @@
 #include "radio/recorder/bass_simple_rec.h"
 #include "radio/recorder/recording_names.h"
 
+#include <QDateTime>
 #include <QDir>
 
 namespace korvex {
@@ -47,6 +48,20 @@ void RecordRules::toggleTitleRecording(const QString& title, bool playing) {
     }
     setState(QStringLiteral("s"));
     rec_.StopRecord();
+}
+
+void RecordRules::toggleTimestampRecording(const QString& prefix) {
+    if (state_ == u"p") {
+        setState(QStringLiteral("s"));
+        rec_.StopRecord();
+        return;
+    }
+    setState(QStringLiteral("p"));
+    const QString dir = folder ? folder() : QString();
+    const QString path = timestampRecordingPath(dir.isEmpty() ? QDir::homePath() : dir, prefix,
+                                                QDateTime::currentDateTime(), kind);
+    if (!rec_.StartRecordByBass(player_, path, kind))
+        setState(QStringLiteral("s"));
 }
 
 void RecordRules::titleChanged(const QString& title) {

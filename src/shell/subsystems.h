@@ -18,6 +18,7 @@ class NowPlayingList;
 class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
+class RadioPages;
 class TFormMainPlayer;
 
 class Subsystems : public QObject {
@@ -32,6 +33,7 @@ public:
     NowPlayingList& nowPlaying() const { return *nowPlaying_; }
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
+    RadioPages* radioPages() const { return radio_; }
 
 private:
     void attachSteps();
@@ -40,6 +42,7 @@ private:
     void startLibrary();
     void installFolderAndVideoPages();
     void releaseFile(const QString& path);
+    void installRadioPages();
 
     TFormMainPlayer& window_;
     FileTypeTests fileTypes_;
@@ -51,6 +54,7 @@ private:
     PlaylistImports* imports_; // after services_: it copies them
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
+    RadioPages* radio_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 
