@@ -31,6 +31,7 @@ void RecordRules::setState(const QString& s) {
 void RecordRules::startFile(const QString& title) {
     const QString dir = folder ? folder() : QString();
     const QString base = dir.isEmpty() ? QDir::homePath() : dir;
+    rec_.setTitleTag(title);
     rec_.StartRecordByBass(player_.Stream, player_.Status() == 1, titleRecordingPath(base, title, kind), kind);
 }
 
@@ -58,6 +59,8 @@ void RecordRules::toggleTimestampRecording(const QString& prefix) {
     }
     setState(QStringLiteral("p"));
     const QString dir = folder ? folder() : QString();
+    // The stream's title as heard now, when it has one.
+    rec_.setTitleTag(titleIsAddress(player_.title) ? QString() : player_.title);
     const QString path = timestampRecordingPath(dir.isEmpty() ? QDir::homePath() : dir, prefix,
                                                 QDateTime::currentDateTime(), kind);
     if (!rec_.StartRecordByBass(player_, path, kind))

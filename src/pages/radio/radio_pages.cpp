@@ -53,6 +53,26 @@ constexpr int kImportTitleText = 467; // the import's file dialog
 constexpr int kListsHintText = 468;   // SpeedButton64
 constexpr int kTakeFailedText = 469;  // a directory's playlist that could not be read
 
+// The ink a button's style gives its text (the style sheet's colour once it is polished).
+QColor inkOf(QWidget* w) {
+    w->ensurePolished();
+    return w->palette().color(QPalette::ButtonText);
+}
+
+// A menu entry's picture: one glyph, in the entry's ink, as the window's own entries have.
+QIcon glyphIcon(QChar glyph, const QColor& ink) {
+    QPixmap pm(40, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = p.font();
+    f.setPixelSize(28);
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(pm.rect(), Qt::AlignCenter, QString(glyph));
+    return QIcon(pm);
+}
+
 // The record buttons' pictures: a dot to start, a square to stop, in the button's ink.
 QIcon recordIcon(bool recording, const QColor& ink) {
     QPixmap pm(32, 32);
@@ -231,7 +251,17 @@ void RadioPages::applyLook() {
         f9->setText(itext(kMp3Text));
     }
     if (N310 && SpeedButton86)
-        SpeedButton86->setText(itext(285) + QStringLiteral("  ") + N310->text());
+        SpeedButton86->setText(N310->text());
+    const std::pair<QToolButton*, char16_t> glyphs[] = {
+        {N310, u'\u2630'}, {SpeedButton5, u'\u25A6'}, {N50, u'\u2609'}, {s14, u'\u25CE'}};
+    for (auto [b, glyph] : glyphs)
+        if (b)
+            b->setIcon(glyphIcon(QChar(glyph), inkOf(b)));
+    if (CheckBox15 && CheckBox15Text) {
+        // A long caption wraps beside the box instead of being cut at the panel's edge.
+        CheckBox15Text->setText(CheckBox15->text());
+        CheckBox15->setText(QString());
+    }
     showRecordState(player_.record ? player_.record->state() : QStringLiteral("s"));
 }
 
@@ -293,7 +323,7 @@ void RadioPages::openList(const QString& name) {
     if (frame_.setCaption)
         frame_.setCaption(mine);
     if (SpeedButton86)
-        SpeedButton86->setText(itext(285) + QStringLiteral("  ") + mine);
+        SpeedButton86->setText(mine);
     if (s9) {
         s9->setVisible(true);
         s9Separator->setVisible(true);
@@ -490,7 +520,7 @@ void RadioPages::myRadio() {
     if (hooks_.slideIn)
         hooks_.slideIn();
     if (SpeedButton86)
-        SpeedButton86->setText(itext(285) + QStringLiteral("  ") + mine);
+        SpeedButton86->setText(mine);
 }
 
 void RadioPages::showCatalogue() {
@@ -511,7 +541,7 @@ void RadioPages::showCatalogue() {
         ListViewmpxradio->clear();
     catalogue_->fetchIndex();
     if (SpeedButton86)
-        SpeedButton86->setText(itext(285) + QStringLiteral("  ") + cat);
+        SpeedButton86->setText(cat);
 }
 
 void RadioPages::openCategory(int row) {
@@ -610,7 +640,7 @@ void RadioPages::showRecordState(const QString& state) {
     for (QToolButton* b : {SpeedButton29, SpeedButton31}) {
         if (!b)
             continue;
-        b->setIcon(recordIcon(recording, b->palette().color(QPalette::ButtonText)));
+        b->setIcon(recordIcon(recording, inkOf(b)));
         b->setText(itext(recording ? 113 : 112));
         b->setProperty("recording", recording);
     }
@@ -664,6 +694,10 @@ void RadioPages::chooseRecordFolder() {
 }
 
 bool RadioPages::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == CheckBox15Text && event->type() == QEvent::MouseButtonRelease) {
+        CheckBox15->toggle();
+        return true;
+    }
     if (watched == Label50 && event->type() == QEvent::MouseButtonRelease) {
         menuradiosavepar->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;

@@ -164,6 +164,7 @@ private:
     QAction* f8 = nullptr;
     QAction* f9 = nullptr;
     QCheckBox* CheckBox15 = nullptr;
+    QLabel* CheckBox15Text = nullptr;
 };
 
 // Builds the radio pages into `frame` (its pages must exist) and loads the lists.

@@ -161,6 +161,9 @@ void RadioPages::buildListPages() {
         if (auto* hostCol = qobject_cast<QVBoxLayout*>(host->layout())) {
             SpeedButton86 = named(new QToolButton(host), "SpeedButton86");
             SpeedButton86->setAutoRaise(true);
+            QFont bold = SpeedButton86->font();
+            bold.setBold(true);
+            SpeedButton86->setFont(bold);
             SpeedButton86->setToolButtonStyle(Qt::ToolButtonTextOnly);
             SpeedButton86->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             SpeedButton86->setCursor(Qt::PointingHandCursor);
@@ -303,8 +306,14 @@ void RadioPages::buildRecordSettings(QWidget* p) {
     Label50->setCursor(Qt::PointingHandCursor);
     Label50->installEventFilter(this);
     col->addWidget(Label50);
+    auto* checkRow = new QHBoxLayout;
     CheckBox15 = named(new QCheckBox(page), "CheckBox15");
-    col->addWidget(CheckBox15);
+    CheckBox15Text = label(page, "Label245");
+    CheckBox15Text->setBuddy(CheckBox15);
+    CheckBox15Text->installEventFilter(this);
+    checkRow->addWidget(CheckBox15, 0, Qt::AlignTop);
+    checkRow->addWidget(CheckBox15Text, 1);
+    col->addLayout(checkRow);
     col->addStretch(1);
 
     menuradiosavepar = named(new QMenu(Label50), "menuradiosavepar");

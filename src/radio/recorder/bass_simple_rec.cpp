@@ -205,7 +205,7 @@ bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool flo
             return false;
         }
     }
-    session_->openFile(std::move(encoder), path, kind, floatInput, device.rate, 2);
+    session_->openFile(std::move(encoder), path, kind, floatInput, device.rate, 2, titleTag_.toStdString());
     askedName_ = filename;
     askedKind_ = FTypeRec;
     if (!FBassSimple)

@@ -45,6 +45,8 @@ public:
     // Records from the capture device `Device` (-1: none chosen).
     bool StartRecordByDevice(const QString& filename, int typeenc);
     void StopRecord();
+    // The title tag of the files started from now on (empty: none).
+    void setTitleTag(const QString& title) { titleTag_ = title; }
     // StopRecord for a title change: the file ends where the title now heard began, not at
     // the samples the player has handed over since (the recorder holds those back briefly).
     void StopRecordAtTitle();
@@ -78,6 +80,7 @@ private:
     bool closePending_ = false;
     bool closeAtTitle_ = false;
     QString askedName_;
+    QString titleTag_;
     int askedKind_ = Stopped;
     std::shared_ptr<RecorderSession> session_;
 };

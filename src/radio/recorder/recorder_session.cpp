@@ -1,6 +1,7 @@
 #include "radio/recorder/recorder_session.h"
 
 #include "engine/audio/audio.h"
+#include "radio/recorder/title_tag.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,7 @@ struct RecorderSession::Shared {
         audio::EncoderKind encoderKind = audio::EncoderKind::Wav;
         bool floatInput = true;
         std::int64_t backFrames = 0;  // Close: frames at the end that go to the next file
+        std::string title;            // Open: the title tag of the file
     };
     // How long the writer holds the newest samples back before they reach the file: longer
     // than the output's buffer plus the way of a title notice to the window.
@@ -53,6 +55,7 @@ struct RecorderSession::Shared {
     void run() {
         std::unique_ptr<audio::Encoder> encoder;
         std::string path;
+        std::string title;
         audio::EncoderKind kind = audio::EncoderKind::Wav;
         bool floatInput = true;
         int fileRate = 0, fileChannels = 0;
@@ -124,8 +127,11 @@ struct RecorderSession::Shared {
             }
             tail.clear();
             tailFrames = 0;
-            if (encoder && !encoder->close() && !failed && onWriteError)
+            const bool closed = encoder && encoder->close();
+            if (encoder && !closed && !failed && onWriteError)
                 onWriteError(encoder->error());
+            if (closed && !failed && !title.empty() && !writeTitleTag(path, kind, title) && onWriteError)
+                onWriteError("cannot write the title tag of " + path);
             encoder.reset();
         };
 
@@ -161,6 +167,7 @@ struct RecorderSession::Shared {
                     closeFile(0);
                 encoder = std::move(item.encoder);
                 path = item.path;
+                title = item.title;
                 kind = item.encoderKind;
                 floatInput = item.floatInput;
                 fileRate = item.rate;
@@ -227,9 +234,11 @@ bool RecorderSession::attach(std::function<void()> onChannelFreed,
 }
 
 void RecorderSession::openFile(std::unique_ptr<audio::Encoder> encoder, const std::string& path,
-                               audio::EncoderKind kind, bool floatInput, int rate, int channels) {
+                               audio::EncoderKind kind, bool floatInput, int rate, int channels,
+                               const std::string& titleTag) {
     Shared::Item item;
     item.kind = Shared::Item::Open;
+    item.title = titleTag;
     item.rate = rate;
     item.channels = channels;
     item.encoder = std::move(encoder);

@@ -101,6 +101,17 @@ TEST(RadioWindow, RecordsAFilePerHeardTitleUntilPause) {
     // The writer finishes each file on its own thread: wait until the last is whole.
     ASSERT_TRUE(QTest::qWaitFor([&] { return test::readWav(folder + QStringLiteral("/Second Song.wav")).left.size() > 44100; }, 10000));
 
+    // Each file names its title in its RIFF INFO list.
+    for (const QString& name : expected) {
+        const auto tagged = [&] {
+            QFile f(folder + u'/' + name);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            const QByteArray info = bytes.mid(bytes.lastIndexOf("LIST"));
+            return info.contains("INFOINAM") && info.contains(QFileInfo(name).completeBaseName().toUtf8());
+        };
+        EXPECT_TRUE(QTest::qWaitFor(tagged, 10000)) << name.toStdString();
+    }
+
     const auto opening = loudestTones(folder + QStringLiteral("/Opening.wav"), tones);
     const auto first = loudestTones(folder + QStringLiteral("/First Song.wav"), tones);
     const auto second = loudestTones(folder + QStringLiteral("/Second Song.wav"), tones);
