@@ -175,12 +175,11 @@ void RadioPages::buildListPages() {
         QWidget* p = page("list");
         QVBoxLayout* col = column(p);
         auto* row = new QHBoxLayout;
-        QLabel* caption = label(p, "Label92");
         SpeedButton64 = named(new QToolButton(p), "SpeedButton64");
         SpeedButton64->setText(QStringLiteral("\u2630"));
         SpeedButton64->setAutoRaise(true);
         SpeedButton64->setPopupMode(QToolButton::InstantPopup);
-        row->addWidget(caption, 1);
+        row->addStretch(1);
         row->addWidget(SpeedButton64);
         col->addLayout(row);
         listspisokradio = named(new QListWidget(p), "listspisokradio");

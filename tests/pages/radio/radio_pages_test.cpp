@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -35,6 +36,7 @@ QStringList rows(const test::RadioWindow& w) {
 TEST(RadioPages, CatalogueCategoriesAndStationsAreShownAsText) {
     test::LocalHttpServer server;
     server.route("/radio/radiolist.m", "Jazz <b>hot</b>|jazz.m\r\nBad|../etc/passwd\r\nRock|rock.m\r\n");
+    server.route("/listen.m3u", "#EXTM3U\r\n#EXTINF:-1,Smooth <i>Jazz</i>\r\nhttp://127.0.0.1:9/smooth\r\n");
     server.route("/radio/rock.m", "Rock One|http://127.0.0.1:9/one\r\nRock Two|http://127.0.0.1:9/two\r\n");
     test::RadioWindow w([&](test::TempProgramFolder& f) {
         f.write(QStringLiteral("zunosys/services.ini"), "[Vendor]\r\nBaseUrl=" + server.base().toString().toUtf8() + "\r\n");
@@ -55,6 +57,21 @@ TEST(RadioPages, CatalogueCategoriesAndStationsAreShownAsText) {
     EXPECT_FALSE(w.control<QAction>("s9")->isVisible());
     EXPECT_FALSE(w.control<QAction>("N16")->isVisible());
     EXPECT_TRUE(w.control<QAction>("s10")->isVisible());
+
+    // A directory's playlist link: its station is offered for one of the lists, by its title.
+    w.radio().takeFromDirectory(QUrl(server.base().toString() + QStringLiteral("/listen.m3u")));
+    auto* name = w.control<QLineEdit>("Edit23");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->text() == u"Smooth <i>Jazz</i>"; }, 10000)) << name->text().toStdString();
+    EXPECT_EQ(w.control<QLabel>("Label178")->text(), QStringLiteral("http://127.0.0.1:9/smooth"));
+    auto* target = w.control<QComboBox>("ComboBox3");
+    EXPECT_EQ(target->currentIndex(), -1);
+    w.click("Button60");  // no list chosen: nothing happens
+    target->setCurrentIndex(target->findText(QStringLiteral("Public radio")));
+    Q_EMIT target->activated(target->currentIndex());
+    name->setText(QStringLiteral("Smooth"));
+    w.click("Button60");
+    EXPECT_TRUE(QString::fromUtf8(w.folder.read(QStringLiteral("Radio/Public radio.zrl")))
+                    .endsWith(QStringLiteral("Smooth|http://127.0.0.1:9/smooth\r\n")));
 
     // An own list again: the heading goes, the station commands come back.
     ASSERT_TRUE(w.openList(QStringLiteral("Public radio")));
