@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,4 +150,44 @@ TEST(RadioPages, ListCommandsChangeTheFilesAndTheView) {
     w.click("Button15");
     EXPECT_FALSE(warned.isEmpty());
     EXPECT_EQ(lists->count(), before);
+
+    // Delete list asks first; "Yes" removes the shown list's file.
+    ASSERT_TRUE(w.openList(QStringLiteral("Other")));
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                asked = box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+    });
+    w.control<QAction>("button5")->trigger();
+    EXPECT_EQ(asked, itext(223) + u'?');
+    EXPECT_FALSE(QFile::exists(w.folder.file(QStringLiteral("Radio/Other.zrl"))));
+    EXPECT_FALSE(lists->findItems(QStringLiteral("Other"), Qt::MatchExactly).size());
+}
+
+// The time-stamped record button with nothing playing: the recorder says why, and the
+// buttons stay idle rather than claim a recording that never started.
+TEST(RadioPages, RecordingWithNothingPlayingIsRefused) {
+    test::RadioWindow w(nullptr, QStringLiteral("null:fast"));
+    w.click("s8");
+    w.click("SpeedButton31");
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        box = w.window->findChild<QMessageBox*>(QStringLiteral("recorderMessage"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == u"recorderMessage")
+                box = qobject_cast<QMessageBox*>(top);
+        return box != nullptr;
+    }, 5000));
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Recording devices are not found")));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Error"));
+    box->close();
+    EXPECT_EQ(w.control<QToolButton>("SpeedButton31")->text(), itext(112));
+    EXPECT_EQ(w.control<QToolButton>("SpeedButton29")->text(), itext(112));
+    // The radio menu's button does nothing at all while nothing plays.
+    w.click("SpeedButton29");
+    EXPECT_EQ(w.control<QToolButton>("SpeedButton29")->text(), itext(112));
+    EXPECT_TRUE(w.control("Label198")->isHidden());
 }
