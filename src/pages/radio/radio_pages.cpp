@@ -236,16 +236,6 @@ void RadioPages::applyLook() {
         SpeedButton64->setToolTip(itext(kListsHintText));
     if (auto* b = frame_.radioSide ? frame_.radioSide->findChild<QPushButton*>(QStringLiteral("Button36")) : nullptr)
         b->setText(itext(kSaveNameText));
-    if (Button60) {
-        const auto set = [this](const char* name, int text) {
-            if (auto* l = Button60->parentWidget()->findChild<QLabel*>(QString::fromLatin1(name)))
-                l->setText(itext(text));
-        };
-        set("Label175", 302);
-        set("Label176", 303);
-        set("Label177", 304);
-        Button60->setText(itext(305));
-    }
     if (f8) {
         f8->setText(itext(kWavText));
         f9->setText(itext(kMp3Text));

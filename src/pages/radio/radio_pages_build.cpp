@@ -267,6 +267,10 @@ void RadioPages::buildAddRadioPage(QWidget* p) {
     ComboBox3 = named(new QComboBox(p), "ComboBox3");
     Button60 = named(new QPushButton(p), "Button60");
     Label179 = label(p, "Label179");
+    l175->setText(itext(302));
+    l176->setText(itext(303));
+    l177->setText(itext(304));
+    Button60->setText(itext(305));
     Label179->setTextFormat(Qt::PlainText);
     for (QWidget* w : {static_cast<QWidget*>(l175), static_cast<QWidget*>(Edit23), static_cast<QWidget*>(l176),
                        static_cast<QWidget*>(Label178), static_cast<QWidget*>(l177), static_cast<QWidget*>(ComboBox3),
