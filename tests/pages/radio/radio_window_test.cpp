@@ -48,7 +48,7 @@ long foreignAtEnd(const std::vector<int>& got, int own) {
 
 } // namespace
 
-TEST(RadioWindow, RecordsAFilePerHeardTitleUntilPause) {
+static void recordThroughWindow(const QString& output) {
     const std::vector<double> tones = {440, 660, 550, 880, 990};
     test::RadioTitleServer server({{"Opening", 4.0, tones[0]},
                                    {"First Song", 2.5, tones[1]},
@@ -58,7 +58,7 @@ TEST(RadioWindow, RecordsAFilePerHeardTitleUntilPause) {
     const QByteArray url = QByteArray::fromStdString(server.url());
     test::RadioWindow w([&](test::TempProgramFolder& f) {
         f.write(QStringLiteral("Radio/Test.zrl"), "Elsewhere|http://127.0.0.1:9/\r\nLocal station|" + url + "\r\n");
-    });
+    }, output);
     ASSERT_TRUE(w.exposed);
     const QString folder = w.folder.file(QStringLiteral("rec"));
     QDir().mkpath(folder);
@@ -122,4 +122,17 @@ TEST(RadioWindow, RecordsAFilePerHeardTitleUntilPause) {
     EXPECT_LE(foreignAtStart(second, 3), 12);
     EXPECT_GE(std::count(first.begin(), first.end(), 1), 100) << "the whole first title";
     EXPECT_EQ(std::count(second.begin(), second.end(), 2), 0) << "nothing of the address title";
+}
+
+TEST(RadioWindow, RecordsAFilePerHeardTitleUntilPause) {
+    recordThroughWindow(QStringLiteral("null"));
+}
+
+// The same through a sound server, whose own buffer delays what is heard: the titles and the
+// cuts wait for it too.
+TEST(RadioWindow, RecordsAFilePerHeardTitleThroughTheSoundServer) {
+    const auto sinks = audio::recordGetDevices();
+    if (std::find(sinks.begin(), sinks.end(), "testsink.monitor") == sinks.end())
+        GTEST_SKIP() << "no PulseAudio server with a null sink \"testsink\" answers";
+    recordThroughWindow(QStringLiteral("pulse:testsink"));
 }
