@@ -4,6 +4,7 @@
 #include "radio/recorder/bass_simple_rec.h"
 #include "radio/recorder/recording_names.h"
 
+#include <QDateTime>
 #include <QDir>
 
 namespace korvex {
@@ -30,6 +31,7 @@ void RecordRules::setState(const QString& s) {
 void RecordRules::startFile(const QString& title) {
     const QString dir = folder ? folder() : QString();
     const QString base = dir.isEmpty() ? QDir::homePath() : dir;
+    rec_.setTitleTag(title);
     rec_.StartRecordByBass(player_.Stream, player_.Status() == 1, titleRecordingPath(base, title, kind), kind);
 }
 
@@ -49,10 +51,27 @@ void RecordRules::toggleTitleRecording(const QString& title, bool playing) {
     rec_.StopRecord();
 }
 
+void RecordRules::toggleTimestampRecording(const QString& prefix) {
+    if (state_ == u"p") {
+        setState(QStringLiteral("s"));
+        rec_.StopRecord();
+        return;
+    }
+    setState(QStringLiteral("p"));
+    const QString dir = folder ? folder() : QString();
+    // The stream's title as heard now, when it has one.
+    rec_.setTitleTag(titleIsAddress(player_.title) ? QString() : player_.title);
+    const QString path = timestampRecordingPath(dir.isEmpty() ? QDir::homePath() : dir, prefix,
+                                                QDateTime::currentDateTime(), kind);
+    if (!rec_.StartRecordByBass(player_, path, kind))
+        setState(QStringLiteral("s"));
+}
+
 void RecordRules::titleChanged(const QString& title) {
     if (state_ != u"p")
         return;
-    rec_.StopRecord();
+    // The notice comes when the title is heard; the file ends where its sound began.
+    rec_.StopRecordAtTitle();
     if (!title.contains(QLatin1String("http://")) && !title.contains(QLatin1String("https://")))
         startFile(title);
 }

@@ -10,6 +10,7 @@
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
 #include "pages/tags/tag_editor_page.h"
+#include "pages/radio/radio_pages.h"
 #include "player/install_player.h"
 #include "player/player_core.h"
 #include "player/play_control.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include <utility>
@@ -102,6 +104,8 @@ void Subsystems::attachSteps() {
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
         installTagEditor();
     });
+    // The radio pages play and record through the player: they come right after it.
+    seq.attach(S::Player, [this] { installRadioPages(); });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
         fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
@@ -255,6 +259,51 @@ void Subsystems::startLibrary() {
     library_->LoadLibraryLists();
     library_->writeFileFormat();
     imports_->importLibraryFolders(library_->folders());
+}
+
+void Subsystems::installRadioPages() {
+    Navigation* nav = window_.navigation();
+    const HeaderRegion& header = nav->header();
+    const SidePanelRegion& side = nav->side();
+    const ContentRegion& content = nav->content();
+    RadioFrame f;
+    f.main = content.NotebookMAIN;
+    f.library = content.NotebookLIB;
+    f.side = side.NotebookmainMEnu;
+    f.settings = side.NotebookPAR;
+    // Nested notebooks of the frame's own pages.
+    f.catalogView = findNotebook(content.NotebookLIB, names::NotebookRADIOCatalog);
+    f.radioSide = findNotebook(side.NotebookmainMEnu, names::NotebookRADIO);
+    f.header = header.Panel1;
+    f.playerBar = window_.playerFrame().bar;
+    f.sideHeader = side.SpeedButton75;
+    f.entry = side.entries.value(QStringLiteral("s8"));
+    f.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
+
+    RadioHooks hooks;
+    hooks.openSidePanel = [this] { window_.openSidePanel(); };
+    hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
+    hooks.slideIn = [nav] { nav->slideIn(); };
+    hooks.setSideHeader = [nav](const QString& caption) { nav->setSideHeader(caption); };
+    hooks.setPanel108Height = [&side](int h) { side.Panel108->setFixedHeight(h); };
+    hooks.resetNavigation = [nav] {
+        nav->setBackOrigin(QStringLiteral("0"));
+        nav->setBackAvailable(false);
+    };
+    RadioPlayer player;
+    if (player_) {
+        player.core = player_->core;
+        player.nowPlaying = nowPlaying_;
+        player.record = player_->record;
+        player.recorder = player_->recorder;
+    }
+    radio_ = korvex::installRadioPages(&window_, f, std::move(hooks), window_.settings(), player);
+    nav->setContextMenu(QStringLiteral("lib/radio"),
+                        [this](const QPoint& at) { radio_->stationMenu()->popup(at); });
+    nav->setFindNext(
+        QStringLiteral("radio"), [this] { return radio_->stationNames(); },
+        [this](int row) { radio_->selectRow(row); });
+    nav->closeSideOnClick(radio_->stationView()->viewport());
 }
 
 } // namespace korvex

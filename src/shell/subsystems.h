@@ -18,6 +18,7 @@ class NowPlayingList;
 class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
+class RadioPages;
 class TFormMainPlayer;
 class TagEditorPage;
 
@@ -34,6 +35,7 @@ public:
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
     TagEditorPage* tagEditor() const { return tagEditor_; }
+    RadioPages* radioPages() const { return radio_; }
 
     // Opens the tag editor for a file (the song menu's and the open playlist's "edit tags").
     void openTagEditor(const QString& path);
@@ -46,6 +48,7 @@ private:
     void installFolderAndVideoPages();
     void releaseFile(const QString& path);
     void installTagEditor();
+    void installRadioPages();
 
     TFormMainPlayer& window_;
     FileTypeTests fileTypes_;
@@ -58,6 +61,7 @@ private:
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
     TagEditorPage* tagEditor_ = nullptr;
+    RadioPages* radio_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 

@@ -90,7 +90,7 @@ void RadioTitleServer::stream(int client) {
     if (!sendAll(client, head.data(), head.size()))
         return;
 
-    // A WAV header with an open-ended size, then a 440 Hz tone, paced in real time.
+    // A WAV header with an open-ended size, then each title's tone, paced in real time.
     std::string audio(44, '\0');
     auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&audio[at], &v, 4); };
     auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&audio[at], &v, 2); };
@@ -115,6 +115,7 @@ void RadioTitleServer::stream(int client) {
     bool titlePending = !titles_.empty();
     std::size_t headerLeft = audio.size();
     const int chunkFrames = rate_ / 50; // 20 ms
+    double phase = 0.0;
 
     while (!stop_) {
         if (const int stall = stallMs_.exchange(0); stall > 0)
@@ -130,9 +131,10 @@ void RadioTitleServer::stream(int client) {
             chunk = audio;
             headerLeft = 0;
         }
+        const double hz = titles_.empty() ? 440.0 : titles_[titleIndex].hz;
         for (int i = 0; i < chunkFrames; ++i, ++frame) {
-            const auto v = static_cast<std::int16_t>(
-                std::lrint(12000 * std::sin(2 * M_PI * 440.0 * static_cast<double>(frame) / rate_)));
+            const auto v = static_cast<std::int16_t>(std::lrint(12000 * std::sin(phase)));
+            phase = std::fmod(phase + 2 * M_PI * hz / rate_, 2 * M_PI);
             char s[4];
             std::memcpy(s, &v, 2);
             std::memcpy(s + 2, &v, 2);

@@ -15,6 +15,7 @@ public:
     struct Title {
         std::string text;
         double seconds; // how long the title lasts
+        double hz = 440.0; // the tone sent while it lasts
     };
     // `titles` play in order; after the last one the stream goes on with the last title.
     explicit RadioTitleServer(std::vector<Title> titles, int metaint = 8192, int rate = 44100);

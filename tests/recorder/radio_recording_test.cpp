@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <cmath>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,7 +114,97 @@ void recordStation(int kind) {
     EXPECT_GT(seconds(folder + QStringLiteral("/Closing") + ext), 0.5);
 }
 
+// The loudest of `tones` in each 20 ms of a 16-bit stereo WAV file at 44 100 Hz (index into
+// `tones`), by the Goertzel filter on the left channel.
+std::vector<int> tonesOf(const QString& path, const std::vector<double>& tones) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = f.readAll().mid(44);
+    const auto* pcm = reinterpret_cast<const qint16*>(data.constData());
+    const qsizetype frames = data.size() / 4;
+    constexpr int kWindow = 882;
+    std::vector<int> out;
+    for (qsizetype at = 0; at + kWindow <= frames; at += kWindow) {
+        int best = -1;
+        double bestPower = 0;
+        for (std::size_t t = 0; t < tones.size(); ++t) {
+            const double coeff = 2 * std::cos(2 * M_PI * tones[t] / 44100.0);
+            double s1 = 0, s2 = 0;
+            for (int i = 0; i < kWindow; ++i) {
+                const double s0 = pcm[(at + i) * 2] / 32768.0 + coeff * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+            if (power > bestPower) {
+                bestPower = power;
+                best = static_cast<int>(t);
+            }
+        }
+        out.push_back(best);
+    }
+    return out;
+}
+
 } // namespace
+
+// The station's titles reach the window ahead of their sound by the whole buffer (two
+// seconds here); the split waits until the title is heard, and each file begins and ends
+// with its own title's sound.
+TEST(RadioRecording, EachFileHoldsTheSoundOfItsTitle) {
+    const std::vector<double> tones = {440, 660, 880, 550, 990};
+    test::RadioTitleServer server({{"Opening", 3.0, tones[0]},
+                                   {"Second", 1.5, tones[1]},
+                                   {"Third", 1.5, tones[2]},
+                                   {"Fourth", 1.5, tones[3]},
+                                   {"Closing", 30, tones[4]}});
+    audio::free();
+    ASSERT_TRUE(audio::init("null", 44100)) << audio::outputError();
+    audio::setConfig(audio::Config::NetBuffer, 2000);
+    audio::setConfig(audio::Config::NetPrebuf, 75);
+    const audio::Handle stream = audio::streamCreateUrl(server.url(), 0);
+    ASSERT_NE(stream, 0u) << audio::errorText(audio::lastError());
+
+    QTemporaryDir dir;
+    TBassSimpleRec rec;
+    QObject context;
+    QStringList heard;
+    audio::channelSetSync(stream, audio::SyncType::Meta, [&](audio::Handle, audio::Handle ch, std::uint32_t) {
+        const QString title = streamTitle(audio::channelGetTags(ch, audio::TagType::Meta).value_or(std::string()));
+        QMetaObject::invokeMethod(&context, [&, title] {
+            heard.append(title);
+            rec.StopRecordAtTitle();
+            rec.StartRecordByBass(stream, true, titleRecordingPath(dir.path(), title, 0), 0);
+        }, Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(audio::channelPlay(stream, false));
+    const auto played = [&] { return audio::channelBytes2Seconds(stream, audio::channelGetPosition(stream)); };
+    double closingAt = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (closingAt < 0 && heard.contains(QLatin1String("Closing")))
+            closingAt = played();
+        return closingAt >= 0 && played() > closingAt + 1.0;
+    }, 40000));
+    rec.StopRecord();
+    QCoreApplication::processEvents();
+    audio::streamFree(stream);
+    audio::free();
+
+    const char* names[] = {"Second", "Third", "Fourth"};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir.filePath(QLatin1String(names[i]) + QStringLiteral(".wav"));
+        const std::vector<int> got = tonesOf(path, tones);
+        ASSERT_GT(got.size(), 50u) << path.toStdString();
+        const int own = i + 1;
+        const auto lead = std::find(got.begin(), got.end(), own) - got.begin();
+        const auto trail = std::find(got.rbegin(), got.rend(), own) - got.rbegin();
+        // 20 ms windows: within 250 ms of the title's first and last sound.
+        EXPECT_LE(lead, 12) << names[i] << " starts with another title's sound";
+        EXPECT_LE(trail, 12) << names[i] << " ends with the next title's sound";
+        EXPECT_GE(std::count(got.begin(), got.end(), own), 60) << names[i];
+    }
+}
 
 TEST(RadioRecording, OneWavFilePerTitle) {
     recordStation(0);

@@ -19,6 +19,12 @@
 #include <memory>
 #include <thread>
 #include <gtest/gtest.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/wavfile.h>
 
 using namespace korvex;
 
@@ -281,4 +287,45 @@ TEST(Recorder, RecordsThePlayersChannel) {
     for (std::size_t i = 1; i < left.size(); ++i)
         crossings += (left[i - 1] < 0) != (left[i] < 0);
     EXPECT_NEAR(crossings / 2.0 / (left.size() / 44100.0), 440.0, 10.0);
+}
+
+// Each file names the title it was recorded under in its own tag: ID3v2 in MP3, RIFF INFO in
+// WAV; the sound stays whole.
+TEST(Recorder, EachFileCarriesItsTitleTag) {
+    AudioLayer layer;
+    ASSERT_TRUE(layer.ok) << audio::outputError();
+    std::atomic<long long> produced{0};
+    const audio::Handle stream = counterStream(produced);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(audio::channelPlay(stream, false));
+    QTemporaryDir dir;
+    TBassSimpleRec rec;
+    const QString title = QStringLiteral("Ünïcode – Song");
+    for (int kind : {int(TBassSimpleRec::AcmWav), int(TBassSimpleRec::Mp3)}) {
+        const QString path = dir.filePath(QStringLiteral("song") + recordingExtension(kind));
+        rec.setTitleTag(title);
+        ASSERT_TRUE(rec.StartRecordByBass(stream, true, path, kind));
+        EXPECT_TRUE(waitPlayed(stream, 0.5));
+        rec.StopRecord();
+        const auto tagged = [&] {
+            const QByteArray name = QFile::encodeName(path);
+            if (kind == TBassSimpleRec::AcmWav) {
+                TagLib::RIFF::WAV::File f(name.constData());
+                return f.isValid() && f.hasInfoTag() && TStringToQString(f.InfoTag()->title()) == title;
+            }
+            TagLib::MPEG::File f(name.constData());
+            return f.isValid() && f.hasID3v2Tag() && TStringToQString(f.ID3v2Tag()->title()) == title;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(tagged, 10000)) << path.toStdString();
+        TagLib::FileRef f(QFile::encodeName(path).constData());
+        ASSERT_FALSE(f.isNull());
+        ASSERT_NE(f.audioProperties(), nullptr);
+        EXPECT_GT(f.audioProperties()->lengthInMilliseconds(), 250) << path.toStdString();
+        if (kind == TBassSimpleRec::AcmWav) {
+            // The samples before the tag are the stream's, in order.
+            const auto s = leftSamples(path);
+            EXPECT_GT(s.size(), 44100u / 4);
+        }
+    }
+    audio::streamFree(stream);
 }

@@ -154,6 +154,8 @@ struct Engine final : ChannelHost {
     }
     Handle newHandle() override { return next++; }
     int config(Config option) override { return getConfig(option); }
+    std::atomic<std::int64_t> latencyFrames{0};
+    std::int64_t outputLatencyFrames() override { return latencyFrames.load(); }
 
     std::shared_ptr<Channel> find(Handle h) {
         std::lock_guard lock(mutex);
@@ -199,6 +201,7 @@ struct Engine final : ChannelHost {
                     outputTap(block.data(), frames, 2, rate);
             }
             output->write(block.data(), frames);
+            latencyFrames = static_cast<std::int64_t>(output->latencyMicros() * static_cast<std::uint64_t>(rate) / 1000000u);
         }
     }
 };
@@ -692,6 +695,14 @@ std::optional<std::string> channelGetTags(Handle channel, TagType type) {
         return fail(kErrorNotAvail, std::optional<std::string>());
     setError(kOk);
     return value;
+}
+
+std::int64_t channelFramesSinceTitle(Handle channel) {
+    auto ch = engine().find(channel);
+    if (!ch)
+        return 0;
+    setError(kOk);
+    return ch->framesSinceTitle();
 }
 
 bool channelSetAttribute(Handle channel, Attrib attrib, float value) {

@@ -92,6 +92,11 @@ bool channelGetInfo(Handle channel, ChannelInfo& info);
 // notification: the text that raised it); Icy: the ICY
 // headers, one a line; ModuleTitle: a module's title.
 std::optional<std::string> channelGetTags(Handle channel, TagType type);
+// A stream title is announced (Meta notification, Meta tag) when its first sample is heard,
+// not when the decoder reads it ahead of the buffer. Frames the channel's taps have been
+// handed since the title now heard began: where a recording split at that title falls.
+// 0 before the first title or for a bad handle.
+std::int64_t channelFramesSinceTitle(Handle channel);
 
 // Volume 0..1, pan -1..1. A slide ramps sample by sample from the current value to the
 // target over `ms`; a volume slide to a negative target fades to silence and then stops

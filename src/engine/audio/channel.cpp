@@ -96,11 +96,12 @@ void Channel::decodeLoop() {
         std::unique_lock lock(mutex_);
         if (meta != lastMeta) {
             lastMeta = meta;
-            meta_ = meta;
-            fire(SyncType::Meta, 0);
+            queueTitle(meta);
         }
-        if (gen != generation_)
+        if (gen != generation_) {
+            flushPendingTitles();
             continue;  // a seek came in meanwhile: these samples belong to the old place
+        }
         if (n <= 0) {
             eof_ = true;
         } else {
@@ -125,6 +126,7 @@ bool Channel::play(bool restart) {
             seekPending_ = true;
             ++generation_;
             readPos_ = count_ = 0;
+            flushPendingTitles();
             eof_ = false;
             basePos_ = 0.0;
             consumed_ = 0;
@@ -195,6 +197,7 @@ bool Channel::setPositionSeconds(double seconds, int& error) {
     seekPending_ = true;
     ++generation_;
     readPos_ = count_ = 0;
+    flushPendingTitles();
     eof_ = false;
     basePos_ = seconds;
     consumed_ = 0;
@@ -294,6 +297,43 @@ void Channel::remember(const float* stereo, int frames) {
     historyPos_ = (historyPos_ + n) % kHistoryFrames;
 }
 
+void Channel::queueTitle(std::string text) {
+    // The decoder reads ahead of what is heard by the whole buffer: the title belongs to the
+    // samples of the chunk just decoded, which follow everything already in the ring.
+    titles_.push_back({mixed_ + static_cast<std::int64_t>(count_), std::move(text)});
+}
+
+void Channel::announceHeardTitles() {
+    if (titles_.empty())
+        return;
+    const std::int64_t heard = mixed_ - host_.outputLatencyFrames();
+    std::size_t done = 0;
+    while (done < titles_.size() && titles_[done].frame <= heard) {
+        meta_ = std::move(titles_[done].text);
+        titleFrame_ = titles_[done].frame;
+        fire(SyncType::Meta, 0);
+        ++done;
+    }
+    titles_.erase(titles_.begin(), titles_.begin() + static_cast<std::ptrdiff_t>(done));
+}
+
+void Channel::flushPendingTitles() {
+    // The samples they belonged to are gone: the last one read is what holds from here on.
+    if (titles_.empty())
+        return;
+    meta_ = std::move(titles_.back().text);
+    titleFrame_ = mixed_;
+    titles_.clear();
+    fire(SyncType::Meta, 0);
+}
+
+std::int64_t Channel::framesSinceTitle() {
+    std::lock_guard lock(mutex_);
+    if (titleFrame_ < 0)
+        return 0;
+    return std::max<std::int64_t>(0, tapped_.load() - titleFrame_);
+}
+
 void Channel::fire(SyncType type, std::uint32_t data) {
     for (const Sync& s : syncs_) {
         if (s.type != type)
@@ -378,6 +418,7 @@ void Channel::mixInto(float* out, int frames, bool fast) {
         readPos_ = (readPos_ + static_cast<std::size_t>(n)) % capacity_;
         count_ -= static_cast<std::size_t>(n);
         consumed_ += n;
+        mixed_ += n;
         // An underrun of a network stream waits for the pre-buffer again.
         if (network_ && count_ == 0 && !eof_ && n < frames)
             buffering_ = true;
@@ -395,10 +436,12 @@ void Channel::mixInto(float* out, int frames, bool fast) {
             d.proc(scratch_.data(), n, 2, outRate_);
         for (Tap& t : taps_)
             t.proc(scratch_.data(), n, 2, outRate_);
+        tapped_ += n;
     }
 
     lock.lock();
     remember(scratch_.data(), n);
+    announceHeardTitles();
     // Volume and pan, ramped per frame; the ramps advance over the whole block even where
     // the source had nothing (a stalled stream keeps its fade on time).
     bool freeNow = false;

@@ -29,6 +29,8 @@ public:
     virtual void wakeOutput() = 0;                       // a channel started playing
     virtual Handle newHandle() = 0;
     virtual int config(Config option) = 0;
+    // Frames between the mixer and the ear (the output device's buffer).
+    virtual std::int64_t outputLatencyFrames() { return 0; }
 };
 
 struct Ramp {
@@ -83,6 +85,8 @@ public:
     std::uint32_t level();
     int recentData(float* out, int frames);
     std::string meta();
+    // Frames handed to the taps since the title now heard began (0 before the first one).
+    std::int64_t framesSinceTitle();
     std::string icyHeaders() const { return icy_; }
     std::string title() const { return title_; }
     // The 128 bytes of an ID3v1 tag, set once before start(); empty when there is none.
@@ -111,6 +115,10 @@ private:
     void decodeLoop();
     void fire(SyncType type, std::uint32_t data);  // mutex_ held
     void remember(const float* stereo, int frames);  // mutex_ held
+    // A title read with the chunk now decoded waits until its first frame is heard.
+    void queueTitle(std::string text);                // mutex_ held
+    void announceHeardTitles();                      // mutex_ held
+    void flushPendingTitles();                       // mutex_ held; the buffer was dropped
     std::size_t freeFrames() const { return capacity_ - count_; }
     std::int64_t prebufFrames() const;
     Ramp& ramp(Attrib a) { return a == Attrib::Pan ? pan_ : vol_; }
@@ -140,6 +148,14 @@ private:
     Ramp vol_, pan_;
     std::vector<Sync> syncs_;
     std::string meta_;
+    // Titles on their way through the buffer, by the frame (counted over the channel's life,
+    // seeks included) where they begin. `mixed_` counts frames taken by the mixer, `tapped_`
+    // those the taps have seen, `titleFrame_` where the title now heard began.
+    struct PendingTitle { std::int64_t frame; std::string text; };
+    std::vector<PendingTitle> titles_;
+    std::int64_t mixed_ = 0;
+    std::atomic<std::int64_t> tapped_{0};
+    std::int64_t titleFrame_ = -1;
     std::vector<float> history_;
     std::size_t historyPos_ = 0;
     std::atomic<std::int64_t> bytesRead_{0};

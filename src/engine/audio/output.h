@@ -2,6 +2,7 @@
 // output thread, then close. write() takes stereo float at the rate open() settled on and
 // returns when the output has taken it (a real-time output paces the caller).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     virtual const char* name() const = 0;
     // Frames per write.
     virtual int blockFrames(int rate) const { return rate / 50; }
+    // How long what was written last takes to be heard (the device's own buffer), in
+    // microseconds; asked on the output thread after a write. 0 for outputs nobody listens to.
+    virtual std::uint64_t latencyMicros() { return 0; }
 };
 
 // "pulse[:SINK]", "null", "null:fast", "wav:FILE", "wav-rt:FILE"; nullptr for an unknown description.

@@ -121,6 +121,11 @@ public:
         }
     }
     bool realtime() const override { return true; }
+    std::uint64_t latencyMicros() override {
+        int err = 0;
+        const pa_usec_t usec = stream_ ? pa_simple_get_latency(stream_, &err) : 0;
+        return usec == static_cast<pa_usec_t>(-1) ? 0 : usec;
+    }
     const char* name() const override { return "pulse"; }
     int blockFrames(int rate) const override { return rate / 50; }
 

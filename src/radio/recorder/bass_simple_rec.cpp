@@ -77,6 +77,7 @@ bool TBassSimpleRec::StartRecordByBass(audio::Handle playerStream, bool playing,
         session_->detach();
         session_.reset();
         closePending_ = false;
+        closeAtTitle_ = false;
     }
     stream_ = playerStream;
     const int kind = typeenc == Mp3 ? Mp3 : AcmWav;
@@ -86,6 +87,7 @@ bool TBassSimpleRec::StartRecordByBass(audio::Handle playerStream, bool playing,
         // open that reports its first title twice): that file goes on, rather than an empty
         // one left behind and a numbered one beside it.
         closePending_ = false;
+        closeAtTitle_ = false;
         FTypeRec = kind;
         FRecording = true;
         return true;
@@ -102,6 +104,7 @@ bool TBassSimpleRec::StartRecordByDevice(const QString& filename, int typeenc) {
         session_.reset();
     }
     closePending_ = false;
+    closeAtTitle_ = false;
     if (stream_) {
         audio::streamFree(stream_);
         stream_ = 0;
@@ -119,10 +122,15 @@ bool TBassSimpleRec::StartRecordByDevice(const QString& filename, int typeenc) {
     return startEncoder(filename, typeenc, true);
 }
 
-bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool floatInput) {
+void TBassSimpleRec::closePendingFile() {
     if (closePending_ && session_)
-        session_->closeFile();
+        session_->closeFile(closeAtTitle_ ? audio::channelFramesSinceTitle(session_->channel()) : 0);
     closePending_ = false;
+    closeAtTitle_ = false;
+}
+
+bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool floatInput) {
+    closePendingFile();
     FTypeRec = typeenc == Mp3 ? Mp3 : AcmWav;
     const auto kind = FTypeRec == Mp3 ? audio::EncoderKind::Mp3 : audio::EncoderKind::Wav;
     const QString encoderName = FTypeRec == Mp3 ? QStringLiteral("MP3 ") : QStringLiteral("Windows ACM ");
@@ -197,7 +205,7 @@ bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool flo
             return false;
         }
     }
-    session_->openFile(std::move(encoder), path, kind, floatInput, device.rate, 2);
+    session_->openFile(std::move(encoder), path, kind, floatInput, device.rate, 2, titleTag_.toStdString());
     askedName_ = filename;
     askedKind_ = FTypeRec;
     if (!FBassSimple)
@@ -206,7 +214,14 @@ bool TBassSimpleRec::startEncoder(const QString& filename, int typeenc, bool flo
     return true;
 }
 
+void TBassSimpleRec::StopRecordAtTitle() {
+    const bool channelRecording = FRecording && FBassSimple;
+    StopRecord();
+    closeAtTitle_ = channelRecording && closePending_;
+}
+
 void TBassSimpleRec::StopRecord() {
+    closeAtTitle_ = false;
     FTypeRec = Stopped;
     const bool wasRecording = FRecording;
     FRecording = false;
@@ -232,9 +247,7 @@ void TBassSimpleRec::StopRecord() {
 void TBassSimpleRec::dropIdleSession() {
     if (FRecording || !session_)
         return;
-    if (closePending_)
-        session_->closeFile();
-    closePending_ = false;
+    closePendingFile();
     session_->detach();
     session_.reset();
     stream_ = 0;

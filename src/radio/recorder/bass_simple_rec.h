@@ -45,6 +45,11 @@ public:
     // Records from the capture device `Device` (-1: none chosen).
     bool StartRecordByDevice(const QString& filename, int typeenc);
     void StopRecord();
+    // The title tag of the files started from now on (empty: none).
+    void setTitleTag(const QString& title) { titleTag_ = title; }
+    // StopRecord for a title change: the file ends where the title now heard began, not at
+    // the samples the player has handed over since (the recorder holds those back briefly).
+    void StopRecordAtTitle();
 
     // Process-wide list of capture device names (filled once).
     static QStringList deviceNames();
@@ -62,6 +67,7 @@ private:
     bool startEncoder(const QString& filename, int typeenc, bool floatInput);
     void fail(const QString& encoderName, int errorCode);
     void dropIdleSession();
+    void closePendingFile();
 
     bool FRecording = false;
     int FTypeRec = Stopped;
@@ -72,7 +78,9 @@ private:
     // (or when the next file opens): until then the same name asked again, while the file is
     // still empty, keeps the file.
     bool closePending_ = false;
+    bool closeAtTitle_ = false;
     QString askedName_;
+    QString titleTag_;
     int askedKind_ = Stopped;
     std::shared_ptr<RecorderSession> session_;
 };

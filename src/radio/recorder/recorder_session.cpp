@@ -1,7 +1,9 @@
 #include "radio/recorder/recorder_session.h"
 
 #include "engine/audio/audio.h"
+#include "radio/recorder/title_tag.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -23,7 +25,12 @@ struct RecorderSession::Shared {
         std::string path;
         audio::EncoderKind encoderKind = audio::EncoderKind::Wav;
         bool floatInput = true;
+        std::int64_t backFrames = 0;  // Close: frames at the end that go to the next file
+        std::string title;            // Open: the title tag of the file
     };
+    // How long the writer holds the newest samples back before they reach the file: longer
+    // than the output's buffer plus the way of a title notice to the window.
+    static constexpr int kHoldBackMs = 1500;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -48,12 +55,16 @@ struct RecorderSession::Shared {
     void run() {
         std::unique_ptr<audio::Encoder> encoder;
         std::string path;
+        std::string title;
         audio::EncoderKind kind = audio::EncoderKind::Wav;
         bool floatInput = true;
         int fileRate = 0, fileChannels = 0;
         std::deque<Item> held;
         std::size_t heldFrames = 0;
         bool failed = false;
+        // The newest samples of the open file, not written yet (see kHoldBackMs).
+        std::deque<Item> tail;
+        std::int64_t tailFrames = 0;
 
         auto writeBlock = [&](const Item& block) {
             if (failed)
@@ -84,6 +95,46 @@ struct RecorderSession::Shared {
             }
         };
 
+        // Writes the tail down to `keep` frames; a block is split where the cut falls.
+        auto writeTail = [&](std::int64_t keep) {
+            while (!tail.empty() && tailFrames > keep) {
+                Item& front = tail.front();
+                const std::int64_t over = tailFrames - keep;
+                if (front.frames <= over) {
+                    tailFrames -= front.frames;
+                    writeBlock(front);
+                    tail.pop_front();
+                    continue;
+                }
+                Item head;
+                head.frames = static_cast<int>(over);
+                head.channels = front.channels;
+                head.rate = front.rate;
+                const auto cut = static_cast<std::ptrdiff_t>(over) * front.channels;
+                head.samples.assign(front.samples.begin(), front.samples.begin() + cut);
+                front.samples.erase(front.samples.begin(), front.samples.begin() + cut);
+                front.frames -= head.frames;
+                tailFrames -= head.frames;
+                writeBlock(head);
+            }
+        };
+        auto closeFile = [&](std::int64_t back) {
+            writeTail(std::max<std::int64_t>(0, back));
+            // What stays in the tail is the start of the next file.
+            for (Item& t : tail) {
+                heldFrames += static_cast<std::size_t>(t.frames);
+                held.push_back(std::move(t));
+            }
+            tail.clear();
+            tailFrames = 0;
+            const bool closed = encoder && encoder->close();
+            if (encoder && !closed && !failed && onWriteError)
+                onWriteError(encoder->error());
+            if (closed && !failed && !title.empty() && !writeTitleTag(path, kind, title) && onWriteError)
+                onWriteError("cannot write the title tag of " + path);
+            encoder.reset();
+        };
+
         for (;;) {
             Item item;
             {
@@ -95,7 +146,11 @@ struct RecorderSession::Shared {
             switch (item.kind) {
             case Item::Samples:
                 if (encoder) {
-                    writeBlock(item);
+                    const std::int64_t limit = static_cast<std::int64_t>(item.rate) * kHoldBackMs / 1000;
+                    tailFrames += item.frames;
+                    tail.push_back(std::move(item));
+                    soundInFile.store(true);
+                    writeTail(limit);
                 } else {
                     heldFrames += static_cast<std::size_t>(item.frames);
                     held.push_back(std::move(item));
@@ -109,9 +164,10 @@ struct RecorderSession::Shared {
                 break;
             case Item::Open:
                 if (encoder)
-                    encoder->close();
+                    closeFile(0);
                 encoder = std::move(item.encoder);
                 path = item.path;
+                title = item.title;
                 kind = item.encoderKind;
                 floatInput = item.floatInput;
                 fileRate = item.rate;
@@ -123,13 +179,12 @@ struct RecorderSession::Shared {
                 heldFrames = 0;
                 break;
             case Item::Close:
-                if (encoder && !encoder->close() && !failed && onWriteError)
-                    onWriteError(encoder->error());
-                encoder.reset();
+                if (encoder)
+                    closeFile(item.backFrames);
                 break;
             case Item::Quit:
-                if (encoder && !encoder->close() && !failed && onWriteError)
-                    onWriteError(encoder->error());
+                if (encoder)
+                    closeFile(0);
                 return;
             }
         }
@@ -179,9 +234,11 @@ bool RecorderSession::attach(std::function<void()> onChannelFreed,
 }
 
 void RecorderSession::openFile(std::unique_ptr<audio::Encoder> encoder, const std::string& path,
-                               audio::EncoderKind kind, bool floatInput, int rate, int channels) {
+                               audio::EncoderKind kind, bool floatInput, int rate, int channels,
+                               const std::string& titleTag) {
     Shared::Item item;
     item.kind = Shared::Item::Open;
+    item.title = titleTag;
     item.rate = rate;
     item.channels = channels;
     item.encoder = std::move(encoder);
@@ -196,9 +253,10 @@ bool RecorderSession::fileHasSound() const {
     return shared_->soundInFile.load();
 }
 
-void RecorderSession::closeFile() {
+void RecorderSession::closeFile(std::int64_t backFrames) {
     Shared::Item item;
     item.kind = Shared::Item::Close;
+    item.backFrames = backFrames;
     shared_->push(std::move(item));
 }
 

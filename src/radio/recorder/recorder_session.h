@@ -22,9 +22,14 @@ public:
     bool attach(std::function<void()> onChannelFreed, std::function<void(std::string)> onWriteError);
     // Hands an opened encoder to the writer: samples from the last close on go into it.
     // `rate` and `channels` are the format the encoder was opened with.
+    // `titleTag` (UTF-8), when not empty, is written into the file once it is closed.
     void openFile(std::unique_ptr<audio::Encoder> encoder, const std::string& path,
-                  audio::EncoderKind kind, bool floatInput, int rate, int channels);
-    void closeFile();
+                  audio::EncoderKind kind, bool floatInput, int rate, int channels,
+                  const std::string& titleTag = {});
+    // Closes the file. `backFrames`: the last that many frames handed over already belong to
+    // the next file (a title heard a moment ago); the writer holds the newest samples back
+    // for a while so that such a cut can still fall where the title began.
+    void closeFile(std::int64_t backFrames = 0);
     // Removes the tap, writes out what is queued, closes the file and ends the thread.
     void detach();
 
