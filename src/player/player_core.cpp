@@ -391,6 +391,13 @@ void PlayerCore::videoRefused(const QString& name) {
     note(Change::State | Change::Title);
 }
 
+void PlayerCore::setVideoOutput(VideoOutput* video) {
+    if (p_.video)
+        disconnect(p_.video, nullptr, this, nullptr);
+    p_.video = video;
+    connectVideo();
+}
+
 void PlayerCore::connectVideo() {
     VideoOutput* v = p_.video;
     if (!v)

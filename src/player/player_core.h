@@ -117,6 +117,8 @@ public:
     ~PlayerCore() override;
 
     const PlayerSnapshot& snapshot() const { return s_; }
+    // Gives the core its video renderer once the window has built it (before any item plays).
+    void setVideoOutput(VideoOutput* video);
 
     // ---- commands ----
     // Starts any item (path or address) and picks its road. Returns whether it plays or is

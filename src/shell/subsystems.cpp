@@ -9,6 +9,7 @@
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
+#include "pages/video/video_pages.h"
 #include "player/install_player.h"
 #include "player/player_core.h"
 #include "player/play_control.h"
@@ -19,6 +20,8 @@
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "ui/ui_names.h"
+#include "core/positional_list.h"
+#include "core/program_folder.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -54,6 +57,9 @@ Subsystems::Subsystems(TFormMainPlayer& window)
 }
 
 Subsystems::~Subsystems() {
+    // The picture pages play through the player core; they go before it.
+    delete picturePages_;
+    picturePages_ = nullptr;
     // The player's objects reach the lists; they go first.
     delete player_;
     player_ = nullptr;
@@ -97,6 +103,7 @@ void Subsystems::attachSteps() {
         window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
         if (!pendingSaveNotice_.isEmpty())
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
+        installPicturePages();
     });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
@@ -218,6 +225,49 @@ void Subsystems::installFolderAndVideoPages() {
             return names;
         },
         [videoGrid](int row) { videoGrid->selectRow(row); });
+}
+
+void Subsystems::installPicturePages() {
+    Navigation* nav = window_.navigation();
+    const HeaderRegion& header = nav->header();
+    const SidePanelRegion& side = nav->side();
+    const ContentRegion& content = nav->content();
+    VideoFrame f;
+    f.window = &window_;
+    f.main = content.NotebookMAIN;
+    f.settings = side.NotebookPAR;
+    f.header = header.Panel1;
+    f.playerBar = window_.playerFrame().bar;
+    f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
+    f.slideshowSettings = side.entries.value(QStringLiteral("SpeedButton37"));
+    f.closeSidePanel = [this] { window_.closeSidePanel(); };
+    f.headerTitle = [label = header.caption] { return label->text(); };
+    f.setHeaderTitle = [this](const QString& title) { window_.setHeaderTitle(title); };
+    f.rememberPage = [nav](const QString& page, const QString& title) { nav->setPreviousPage(page, title); };
+    f.rememberedPage = [nav] { return nav->previousPage(); };
+    f.rememberedTitle = [nav] { return nav->previousTitle(); };
+    f.leaveVideoPage = [nav] { nav->menuButtonClicked(); };
+    f.hideBack = [nav] { nav->setBackAvailable(false); };
+    f.setContextMenu = [nav](const QString& page, std::function<void(const QPoint&)> popup) {
+        nav->setContextMenu(page, std::move(popup));
+    };
+    f.saveWindowSize = [](const QRect& r) { ProgramSettings::writeSizeFile(r); };
+    f.savedWindowSize = []() -> std::optional<QRect> {
+        PositionalList size;
+        if (!size.load(ProgramFolder::file(QStringLiteral("zunosys/size.ini"))))
+            return std::nullopt;
+        int v[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            v[i] = size.value(i).trimmed().toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+        if (v[2] <= 0 || v[3] <= 0)
+            return std::nullopt;
+        return QRect(v[1], v[0], v[3], v[2]);
+    };
+    picturePages_ = new VideoPages(std::move(f), *player_->core, {}, this);
 }
 
 void Subsystems::startLibrary() {

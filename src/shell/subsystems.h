@@ -19,6 +19,7 @@ class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
 class TFormMainPlayer;
+class VideoPages;
 
 class Subsystems : public QObject {
     Q_OBJECT
@@ -39,6 +40,7 @@ private:
     LibraryFrame libraryFrame() const;
     void startLibrary();
     void installFolderAndVideoPages();
+    void installPicturePages();
     void releaseFile(const QString& path);
 
     TFormMainPlayer& window_;
@@ -51,6 +53,7 @@ private:
     PlaylistImports* imports_; // after services_: it copies them
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
+    VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 
