@@ -10,6 +10,8 @@
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
 #include "pages/video/video_pages.h"
+#include "engine/bass_simple_fx.h"
+#include "visual/player_vis_source.h"
 #include "player/install_player.h"
 #include "player/player_core.h"
 #include "player/play_control.h"
@@ -240,6 +242,13 @@ void Subsystems::installPicturePages() {
     f.playerBar = window_.playerFrame().bar;
     f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
     f.slideshowSettings = side.entries.value(QStringLiteral("SpeedButton37"));
+    ProgramSettings& settings = window_.settings();
+    visSource_ = std::make_unique<PlayerVisSource>(*player_->PlayerMusicfile);
+    f.visSource = visSource_.get();
+    f.visSetting = [&settings] { return settings.parmetr.value(Setting::Visualisation); };
+    f.setVisSetting = [&settings](const QString& name) { settings.parmetr.setValue(Setting::Visualisation, name); };
+    if (QToolButton* nowPlaying = side.entries.value(QStringLiteral("SpeedButton69")))
+        f.showNowPlaying = [nowPlaying] { nowPlaying->click(); };
     f.closeSidePanel = [this] { window_.closeSidePanel(); };
     f.headerTitle = [label = header.caption] { return label->text(); };
     f.setHeaderTitle = [this](const QString& title) { window_.setHeaderTitle(title); };

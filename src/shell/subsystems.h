@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace korvex {
 
 class LibraryModel;
@@ -20,6 +22,7 @@ class PlayerControllers;
 class PlaylistImports;
 class TFormMainPlayer;
 class VideoPages;
+class VisSource;
 
 class Subsystems : public QObject {
     Q_OBJECT
@@ -54,6 +57,7 @@ private:
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
+    std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 

@@ -13,6 +13,9 @@
 #include <optional>
 
 class QAbstractButton;
+namespace korvex {
+class VisSource;
+}
 class QMainWindow;
 class QStackedWidget;
 
@@ -31,6 +34,12 @@ struct VideoFrame {
     QAbstractButton* playMenuButton = nullptr;  // side panel `SpeedButton70`
     QAbstractButton* visEntry = nullptr;        // main menu `v2`
     QAbstractButton* slideshowSettings = nullptr; // settings menu `SpeedButton37`
+
+    // What the visualisation draws from: the player's state and the spectrum's sample tap.
+    VisSource* visSource = nullptr;
+    // Setting 35: the file name of the chosen visualisation.
+    std::function<QString()> visSetting;
+    std::function<void(const QString&)> setVisSetting;
 
     std::function<void()> closeSidePanel;
     std::function<QString()> headerTitle;

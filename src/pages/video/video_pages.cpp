@@ -1,10 +1,20 @@
 #include "pages/video/video_pages.h"
 
+#include "core/lang/interface_texts.h"
 #include "pages/video/full_screen.h"
 #include "pages/video/mpv_video.h"
 #include "pages/video/mpv_view.h"
+#include "pages/video/photo_settings_page.h"
+#include "pages/video/slideshow.h"
 #include "pages/video/video_page.h"
+#include "pages/video/vis_page.h"
 #include "player/player_core.h"
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
 
 namespace korvex {
 
@@ -16,10 +26,56 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
     // The renderer goes with its view, after the view has let go of the render context.
     video_->setParent(videoPage_->view());
     core_.setVideoOutput(video_);
+
+    visPage_ = new VisPage(f_, core_, this);
+    videoPage_->setStopVisualisation([this] { visPage_->stopDraw(); });
+    slideshow_ = new TfrmMain12(core_);
+    photoSettings_ = new PhotoSettingsPage(f_.settings, this);
+    if (f_.slideshowSettings)
+        connect(f_.slideshowSettings, &QAbstractButton::clicked, photoSettings_, &PhotoSettingsPage::open);
+
+    QWidget* menuParent = f_.window ? static_cast<QWidget*>(f_.window) : nullptr;
+    Menubuttonplay = new QMenu(menuParent);
+    Menubuttonplay->setObjectName(QStringLiteral("Menubuttonplay"));
+    SpeedButton38 = Menubuttonplay->addAction(itext(311));
+    SpeedButton38->setObjectName(QStringLiteral("SpeedButton38"));
+    SpeedButton38->setToolTip(itext(140));
+    vs1 = Menubuttonplay->addAction(itext(248));
+    vs1->setObjectName(QStringLiteral("vs1"));
+    connect(SpeedButton38, &QAction::triggered, this, &VideoPages::startSlideshow);
+    connect(vs1, &QAction::triggered, visPage_, &VisPage::showVisualisation);
+    if (f_.playMenuButton)
+        connect(f_.playMenuButton, &QAbstractButton::clicked, this, [this] { Menubuttonplay->popup(QCursor::pos()); });
+
+    // A video closes the slideshow and takes the slideshow's entry away until audio plays.
+    connect(&core_, &PlayerCore::itemStarted, this, [this] {
+        const bool video = core_.snapshot().kind == ItemKind::Video;
+        SpeedButton38->setVisible(!video);
+        vs1->setVisible(!video);
+        if (video)
+            slideshow_->closeShow();
+    });
 }
 
 VideoPages::~VideoPages() {
     core_.setVideoOutput(nullptr);
+    delete slideshow_;
+}
+
+void VideoPages::startSlideshow() {
+    if (core_.snapshot().kind == ItemKind::Video)
+        return;
+    if (photoSettings_->thumbnails()->count() == 0) {
+        if (!photoSettings_->photos().load())
+            return;  // no "photo.ini": the show does not start
+        photoSettings_->showThumbnails();
+    }
+    const QStringList pictures = photoSettings_->photos().existing();
+    if (f_.showNowPlaying)
+        f_.showNowPlaying();
+    if (pictures.isEmpty())
+        return;
+    slideshow_->start(pictures);
 }
 
 } // namespace korvex

@@ -39,6 +39,12 @@ QString writeClip(const QString& path, const char* colour, double seconds) {
     return path;
 }
 
+QString writeTone(const QString& path, double hz, double seconds) {
+    runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+               QStringLiteral("sine=f=%1:d=%2").arg(hz).arg(seconds), QStringLiteral("-ac"), QStringLiteral("2"), path});
+    return path;
+}
+
 QString writePicture(const QString& path, const char* colour, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(QLatin1String(colour)));
@@ -103,6 +109,16 @@ PictureRig::PictureRig() {
     f.settings = settings;
     f.header = header;
     f.playerBar = bar;
+    visSource = std::make_unique<PlayerVisSource>(*player);
+    f.visSource = visSource.get();
+    f.visSetting = [this] { return visSetting; };
+    f.setVisSetting = [this](const QString& name) { visSetting = name; };
+    f.showNowPlaying = [this] {
+        ++nowPlayingShown;
+        selectNotebookPage(main, names::mainPage::show.toString());
+    };
+    f.rememberPage = [this](const QString& page, const QString&) { remembered = page; };
+    f.rememberedPage = [this] { return remembered; };
     f.closeSidePanel = [this] { ++sidePanelCloses; };
     f.headerTitle = [] { return QStringLiteral("Library"); };
     f.setHeaderTitle = [](const QString&) {};
@@ -118,6 +134,7 @@ PictureRig::PictureRig() {
 
 PictureRig::~PictureRig() {
     pages.reset();
+    visSource.reset();
     core.reset();
     player.reset();
     AudioLibrary::stop();

@@ -7,6 +7,7 @@
 #include "player/player_core.h"
 #include "playlists/now_playing.h"
 #include "test_support.h"
+#include "visual/player_vis_source.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -22,6 +23,8 @@ bool haveDisplay();
 
 // ffmpeg's lavfi: a clip of `seconds` of one colour at 320 × 240 with a tone.
 QString writeClip(const QString& path, const char* colour, double seconds);
+// A WAV file of a sine tone, through ffmpeg.
+QString writeTone(const QString& path, double hz, double seconds);
 // A still picture of one colour.
 QString writePicture(const QString& path, const char* colour, int width = 320, int height = 240);
 
@@ -46,9 +49,13 @@ public:
     QStackedWidget* settings = nullptr;
     std::optional<QRect> sizeFile;  // what "size.ini" holds
     int sidePanelCloses = 0;
+    int nowPlayingShown = 0;
+    QString visSetting;  // setting 35
+    QString remembered;  // `Label139`
     NowPlayingList list;
     std::unique_ptr<TBassSimpleFX> player;
     std::unique_ptr<PlayerCore> core;
+    std::unique_ptr<PlayerVisSource> visSource;
     std::unique_ptr<VideoPages> pages;
 };
 
