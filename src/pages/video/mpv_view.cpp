@@ -4,6 +4,7 @@
 #include "pages/video/log.h"
 #include "pages/video/mpv_video.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -23,6 +24,17 @@ void* procAddress(void* ctx, const char* name) {
 }
 
 } // namespace
+
+bool openGlAvailable() {
+    static const bool available = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == u"offscreen" || platform == u"minimal")
+            return false;
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    return available;
+}
 
 MpvView::MpvView(MpvVideo* video, QWidget* parent) : QOpenGLWidget(parent), video_(video) {
     setObjectName(QStringLiteral("ImageEnView2"));

@@ -10,6 +10,9 @@ namespace korvex {
 
 class MpvVideo;
 
+// Whether this platform can make an OpenGL context (not so on the offscreen platform).
+bool openGlAvailable();
+
 class MpvView : public QOpenGLWidget {
     Q_OBJECT
 public:

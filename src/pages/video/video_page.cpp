@@ -88,13 +88,11 @@ void VideoPage::build(QWidget* page) {
     pageLayout->setContentsMargins(0, 0, 0, 0);
     Panel32 = new QWidget(page);
     Panel32->setObjectName(QStringLiteral("Panel32"));
+    Panel32->setAttribute(Qt::WA_StyledBackground);
     pageLayout->addWidget(Panel32);
     auto* panelLayout = new QVBoxLayout(Panel32);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    view_ = new MpvView(video_, Panel32);
-    panelLayout->addWidget(view_);
-    connect(view_, &MpvView::clicked, this, &VideoPage::viewClicked);
-    connect(view_, &MpvView::doubleClicked, this, &VideoPage::viewDoubleClicked);
+    (void)panelLayout;
 
     // The strip floats over the bottom of the picture.
     W7Panel2 = new QWidget(Panel32);
@@ -179,6 +177,20 @@ void VideoPage::build(QWidget* page) {
     });
 }
 
+void VideoPage::ensureView() {
+    if (view_ || !openGlAvailable())
+        return;
+    view_ = new MpvView(video_, Panel32);
+    Panel32->layout()->addWidget(view_);
+    connect(view_, &MpvView::clicked, this, &VideoPage::viewClicked);
+    connect(view_, &MpvView::doubleClicked, this, &VideoPage::viewDoubleClicked);
+    placeStrip();
+}
+
+void VideoPage::dropView() {
+    delete view_.data();
+}
+
 void VideoPage::fillTrackMenus() {
     audioMenu_->clear();
     subtitleMenu_->clear();
@@ -255,6 +267,7 @@ void VideoPage::showPlayingView() {
         f_.rememberPage(activeNotebookPage(f_.main), f_.headerTitle ? f_.headerTitle() : QString());
     if (stopVisualisation_)
         stopVisualisation_();
+    ensureView();
     selectNotebookPage(f_.main, names::mainPage::video);
     if (f_.closeSidePanel)
         f_.closeSidePanel();

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 class QLabel;
@@ -36,7 +37,11 @@ public:
     // Hook for the visualisation that a video stops (`StopDraw`).
     void setStopVisualisation(std::function<void()> stop) { stopVisualisation_ = std::move(stop); }
 
+    // The picture, made when the first video is shown (a window holding an OpenGL view
+    // composes all its painting through OpenGL); null before and where OpenGL is missing.
     MpvView* view() const { return view_; }
+    // Deletes the picture before the renderer goes (its render context needs the renderer).
+    void dropView();
     QWidget* strip() const { return W7Panel2; }
     QMenu* menu() const { return menuvid; }
     QTimer& Timermouse() { return timermouse_; }
@@ -56,6 +61,7 @@ private:
     void itemStarted();
     void fillTrackMenus();
     void placeStrip();
+    void ensureView();
     void showCursor();
     void hideCursor();
     bool onVideoPage() const;
@@ -67,7 +73,7 @@ private:
     std::function<void()> stopVisualisation_;
 
     QWidget* Panel32 = nullptr;
-    MpvView* view_ = nullptr;
+    QPointer<MpvView> view_;
     QWidget* W7Panel2 = nullptr;
     QWidget* W7Panel3 = nullptr;
     TPictureBar* ProgressBar4 = nullptr;

@@ -20,11 +20,15 @@ namespace korvex {
 
 VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, QString>& mpvOptions, QObject* parent)
     : QObject(parent), f_(std::move(frame)), core_(core) {
-    video_ = new MpvVideo(mpvOptions);
+    // Without OpenGL a video still sounds, its picture goes nowhere.
+    QHash<QString, QString> options = mpvOptions;
+    const bool pictures = openGlAvailable();
+    if (!pictures)
+        options.insert(QStringLiteral("vo"), QStringLiteral("null"));
+    video_ = new MpvVideo(options, this);
+    video_->setRendererReady(!pictures);
     fullScreen_ = new FullScreen(f_, this);
     videoPage_ = new VideoPage(f_, core_, video_, fullScreen_, this);
-    // The renderer goes with its view, after the view has let go of the render context.
-    video_->setParent(videoPage_->view());
     core_.setVideoOutput(video_);
 
     visPage_ = new VisPage(f_, core_, this);
@@ -59,6 +63,8 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
 
 VideoPages::~VideoPages() {
     core_.setVideoOutput(nullptr);
+    // The view frees its render context while the renderer is still there.
+    videoPage_->dropView();
     delete slideshow_;
 }
 
