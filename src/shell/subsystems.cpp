@@ -247,8 +247,10 @@ void Subsystems::installPicturePages() {
     f.visSource = visSource_.get();
     f.visSetting = [&settings] { return settings.parmetr.value(Setting::Visualisation); };
     f.setVisSetting = [&settings](const QString& name) { settings.parmetr.setValue(Setting::Visualisation, name); };
-    if (QToolButton* nowPlaying = side.entries.value(QStringLiteral("SpeedButton69")))
+    if (QToolButton* nowPlaying = side.entries.value(QStringLiteral("SpeedButton69"))) {
+        f.nowPlayingButton = nowPlaying;
         f.showNowPlaying = [nowPlaying] { nowPlaying->click(); };
+    }
     f.closeSidePanel = [this] { window_.closeSidePanel(); };
     f.headerTitle = [label = header.caption] { return label->text(); };
     f.setHeaderTitle = [this](const QString& title) { window_.setHeaderTitle(title); };

@@ -32,6 +32,7 @@ struct VideoFrame {
     QList<QPointer<QWidget>> bars;
 
     QAbstractButton* playMenuButton = nullptr;  // side panel `SpeedButton70`
+    QAbstractButton* nowPlayingButton = nullptr; // main menu `SpeedButton69`
     QAbstractButton* visEntry = nullptr;        // main menu `v2`
     QAbstractButton* slideshowSettings = nullptr; // settings menu `SpeedButton37`
 

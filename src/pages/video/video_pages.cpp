@@ -25,6 +25,9 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
     const bool pictures = openGlAvailable();
     if (!pictures)
         options.insert(QStringLiteral("vo"), QStringLiteral("null"));
+    // The engine's silent output (headless runs, benchmarks) silences videos too.
+    if (qEnvironmentVariable("KORVEX_AUDIO_OUTPUT").startsWith(QLatin1String("null")) && !options.contains(QStringLiteral("ao")))
+        options.insert(QStringLiteral("ao"), QStringLiteral("null"));
     video_ = new MpvVideo(options, this);
     video_->setRendererReady(!pictures);
     fullScreen_ = new FullScreen(f_, this);
@@ -51,6 +54,12 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
     if (f_.playMenuButton)
         connect(f_.playMenuButton, &QAbstractButton::clicked, this, [this] { Menubuttonplay->popup(QCursor::pos()); });
 
+    // The now-playing button shows a playing video's own page.
+    if (f_.nowPlayingButton)
+        connect(f_.nowPlayingButton, &QAbstractButton::clicked, this, [this] {
+            if (core_.snapshot().kind == ItemKind::Video && (!f_.playerBar || !f_.playerBar->isHidden()))
+                videoPage_->showPlayingView();
+        });
     // A video closes the slideshow and takes the slideshow's entry away until audio plays.
     connect(&core_, &PlayerCore::itemStarted, this, [this] {
         const bool video = core_.snapshot().kind == ItemKind::Video;
