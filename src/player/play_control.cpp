@@ -205,8 +205,9 @@ void PlayControl::drawState(const PlayerSnapshot& s) {
 }
 
 void PlayControl::drawItem(const PlayerSnapshot& s) {
+    // A video sounds through the renderer at the player's own volume: the same slider serves.
     if (p_.volume)
-        p_.volume->showAudioSlider(s.kind == ItemKind::Audio);
+        p_.volume->showAudioSlider(true);
     if (s.state != PlayState::Playing && s.coverFile.isEmpty() && p_.sp)
         p_.sp->StopDraw();
     if (s.state == PlayState::Playing)

@@ -46,7 +46,7 @@ QList<VideoTrack> readTracks(const mpv_node& list) {
         }
         if (t.type != u"audio" && t.type != u"sub" && t.type != u"video")
             continue;
-        if (!lang.isEmpty())
+        if (!lang.isEmpty() && lang != u"und")
             t.title = t.title.isEmpty() ? lang : t.title + QStringLiteral(" [") + lang + u']';
         if (t.title.isEmpty())
             t.title = QString::number(t.id);
@@ -196,6 +196,18 @@ void MpvVideo::selectTrack(const QString& type, qint64 id) {
     mpv_set_property_string(mpv_, name, value.constData());
 }
 
+void MpvVideo::setTracks(const QList<VideoTrack>& all) {
+    hasPicture_ = false;
+    tracks_.clear();
+    for (const VideoTrack& t : all) {
+        if (t.type == u"video")
+            hasPicture_ = true;
+        else
+            tracks_.append(t);
+    }
+    Q_EMIT tracksChanged();
+}
+
 void MpvVideo::drainEvents() {
     while (mpv_) {
         mpv_event* e = mpv_wait_event(mpv_, 0);
@@ -216,9 +228,17 @@ void MpvVideo::handle(const mpv_event& e) {
         }
         break;
     }
-    case MPV_EVENT_FILE_LOADED:
+    case MPV_EVENT_FILE_LOADED: {
+        // The list as it stands once mpv has chosen its tracks (the notices of the list can
+        // come before the choice).
+        mpv_node list{};
+        if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &list) >= 0) {
+            setTracks(readTracks(list));
+            mpv_free_node_contents(&list);
+        }
         Q_EMIT loaded(playingSerial_);
         break;
+    }
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(e.data);
         const quint64 serial = serialOfEntry_.take(end->playlist_entry_id);
@@ -241,18 +261,8 @@ void MpvVideo::handle(const mpv_event& e) {
             else if (name == "duration")
                 lengthMs_ = ms;
         } else if (name == "track-list") {
-            QList<VideoTrack> all = p->format == MPV_FORMAT_NODE
-                                        ? readTracks(*static_cast<const mpv_node*>(p->data))
-                                        : QList<VideoTrack>();
-            hasPicture_ = false;
-            tracks_.clear();
-            for (const VideoTrack& t : all) {
-                if (t.type == u"video")
-                    hasPicture_ = true;
-                else
-                    tracks_.append(t);
-            }
-            Q_EMIT tracksChanged();
+            setTracks(p->format == MPV_FORMAT_NODE ? readTracks(*static_cast<const mpv_node*>(p->data))
+                                                   : QList<VideoTrack>());
         }
         break;
     }

@@ -66,6 +66,7 @@ private:
     void drainEvents();
     void handle(const mpv_event& event);
     void loadPending();
+    void setTracks(const QList<VideoTrack>& all);
     void setFlag(const char* name, bool value);
 
     mpv_handle* mpv_ = nullptr;

@@ -19,15 +19,11 @@ bool haveDisplay() {
     return QGuiApplication::platformName() == u"xcb";
 }
 
-namespace {
-
 bool runFfmpeg(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(KORVEX_FFMPEG), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + args);
     return p.waitForFinished(60000) && p.exitCode() == 0;
 }
-
-} // namespace
 
 QString writeClip(const QString& path, const char* colour, double seconds) {
     const QString d = QString::number(seconds);

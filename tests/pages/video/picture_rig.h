@@ -21,6 +21,8 @@ namespace korvex::test {
 // True where OpenGL can draw (the test display); the drawing tests skip elsewhere.
 bool haveDisplay();
 
+// Runs ffmpeg quietly with `args`; true when it succeeded.
+bool runFfmpeg(const QStringList& args);
 // ffmpeg's lavfi: a clip of `seconds` of one colour at 320 × 240 with a tone.
 QString writeClip(const QString& path, const char* colour, double seconds);
 // A WAV file of a sine tone, through ffmpeg.

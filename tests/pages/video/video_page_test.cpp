@@ -145,3 +145,59 @@ TEST(VideoPage, FullScreenOnAndOffRestoresTheSize) {
     EXPECT_FALSE(r.pages->fullScreen()->active());
     ASSERT_TRUE(waitFor([&] { return r.window.size() == before; }));
 }
+
+// The sound and subtitle tracks the file has are offered in the video's menu and chosen there.
+TEST(VideoPage, SoundAndSubtitleTracksAreOfferedAndChosen) {
+    if (!haveDisplay())
+        GTEST_SKIP() << "no display for OpenGL (KORVEX_TEST_DISPLAY)";
+    PictureRig r;
+    const QString srt = r.file("text.srt");
+    r.folder.write(QStringLiteral("text.srt"), "1\r\n00:00:00,000 --> 00:00:09,000\r\nHello\r\n");
+    const QString clip = r.file("clip.mkv");
+    const auto s = [](const char* a) { return QString::fromLatin1(a); };
+    ASSERT_TRUE(runFfmpeg({s("-f"), s("lavfi"), s("-i"), s("color=c=red:s=320x240:d=9"), s("-f"), s("lavfi"), s("-i"),
+                           s("sine=f=440:d=9"), s("-f"), s("lavfi"), s("-i"), s("sine=f=880:d=9"), s("-i"), srt,
+                           s("-map"), s("0"), s("-map"), s("1"), s("-map"), s("2"), s("-map"), s("3"), s("-c:v"),
+                           s("mpeg4"), s("-c:a"), s("aac"), s("-c:s"), s("srt"), s("-metadata:s:a:0"), s("title=Main"),
+                           s("-metadata:s:a:1"), s("title=Commentary"), s("-metadata:s:a:1"), s("language=eng"),
+                           s("-metadata:s:s:0"), s("language=rus"), clip}));
+    r.queue({clip});
+    r.list.playRow(0);
+    MpvVideo* video = r.pages->video();
+    // The list comes first, the choice mpv makes follows it.
+    ASSERT_TRUE(waitFor([&] {
+        const QList<VideoTrack> t = video->tracks();
+        return t.size() == 3 && std::any_of(t.cbegin(), t.cend(), [](const VideoTrack& x) { return x.type == u"audio" && x.selected; });
+    })) << [&] {
+        QStringList out;
+        for (const VideoTrack& t : video->tracks())
+            out << t.type + u' ' + QString::number(t.id) + u' ' + t.title + (t.selected ? QStringLiteral(" sel") : QString());
+        return out.join(u'|').toStdString();
+    }();
+
+    QMenu* menu = r.pages->videoPage()->menu();
+    const auto entries = [&](const char* name) {
+        Q_EMIT menu->aboutToShow();
+        QStringList out;
+        for (QAction* a : menu->findChild<QMenu*>(QLatin1String(name))->actions())
+            out << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+        return out;
+    };
+    EXPECT_EQ(entries("menuvidAudio"), QStringList({QStringLiteral("Main *"), QStringLiteral("Commentary [eng]")}));
+    QStringList subtitles = entries("menuvidSubtitles");
+    subtitles.replaceInStrings(QStringLiteral(" *"), QString());
+    EXPECT_EQ(subtitles, QStringList({QStringLiteral("rus"), itext(584)}));
+
+    const auto choose = [&](const char* name, int index) {
+        Q_EMIT menu->aboutToShow();
+        menu->findChild<QMenu*>(QLatin1String(name))->actions().at(index)->trigger();
+    };
+    choose("menuvidAudio", 1);
+    choose("menuvidSubtitles", 0);
+    ASSERT_TRUE(waitFor([&] {
+        return entries("menuvidAudio").last() == QStringLiteral("Commentary [eng] *") &&
+               entries("menuvidSubtitles").first() == QStringLiteral("rus *");
+    }));
+    choose("menuvidSubtitles", 1);
+    ASSERT_TRUE(waitFor([&] { return entries("menuvidSubtitles").last() == itext(584) + QStringLiteral(" *"); })) << entries("menuvidAudio").join(u'|').toStdString() << entries("menuvidSubtitles").join(u'|').toStdString();
+}

@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 using namespace korvex;
@@ -55,6 +56,14 @@ TEST(VisPage, DrawsWhilePlayingAndNotWhilePaused) {
 
     r.core->play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frames(page) > paused + 5; }, 10000));
+
+    // A resize re-creates the preset at the panel's new size, still drawing.
+    const QPointer<ProjectMView> before = page->host()->view();
+    r.window.resize(560, 420);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.isNull() && page->host()->view(); }, 10000));
+    EXPECT_EQ(page->host()->view()->size(), page->panel()->size());
+    const int resized = frames(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames(page) > resized + 5; }, 10000));
 
     // A preset that is not one: named in the status line, the music goes on.
     r.visSetting = QStringLiteral("broken.milk");
