@@ -233,13 +233,11 @@ void TfrmMain12::start(const QStringList& pictures) {
     selected_ = 0;
     progress_ = 0;
     failedInARow_ = 0;
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
-    Panel1->setGeometry(0, 0, width(), Panel1->height());
-    Panel1->raise();
     Panel1->show();
     show();
+    // Placed once shown: a window not yet mapped may be put back where the system likes.
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
     raise();
     activateWindow();
     running_ = true;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 using namespace korvex;
@@ -91,6 +92,8 @@ TEST(Slideshow, ShowsThePicturesWithTheTitleAndEscapeCloses) {
     EXPECT_EQ(r.nowPlayingShown, 1);
     ASSERT_TRUE(show->isVisible());
     EXPECT_TRUE(show->running());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return show->geometry() == show->screen()->geometry(); }, 5000))
+        << show->geometry().width() << 'x' << show->geometry().height();
     EXPECT_EQ(show->pictures(), QStringList({pictures[0], pictures[2], pictures[3]}));
     EXPECT_EQ(show->findChild<QLabel*>(QStringLiteral("Label7"))->text(), QStringLiteral("Night Song.wav"));
     EXPECT_FALSE(show->findChild<QLabel*>(QStringLiteral("Label6"))->text().isEmpty());
