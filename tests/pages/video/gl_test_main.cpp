@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     const QByteArray display = qgetenv("KORVEX_TEST_DISPLAY");
     if (!display.isEmpty()) {
         qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        // A display that cannot be reached leaves the drawing tests skipped, not the run broken.
+        qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
     } else if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
