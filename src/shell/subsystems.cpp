@@ -240,6 +240,7 @@ void Subsystems::installPicturePages() {
     f.settings = side.NotebookPAR;
     f.header = header.Panel1;
     f.playerBar = window_.playerFrame().bar;
+    f.cover = window_.playerFrame().cover;
     f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
     f.slideshowSettings = side.entries.value(QStringLiteral("SpeedButton37"));
     ProgramSettings& settings = window_.settings();

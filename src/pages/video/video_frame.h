@@ -33,6 +33,7 @@ struct VideoFrame {
 
     QAbstractButton* playMenuButton = nullptr;  // side panel `SpeedButton70`
     QAbstractButton* nowPlayingButton = nullptr; // main menu `SpeedButton69`
+    QWidget* cover = nullptr;                    // the player bar's cover `ImageEnView3`
     QAbstractButton* visEntry = nullptr;        // main menu `v2`
     QAbstractButton* slideshowSettings = nullptr; // settings menu `SpeedButton37`
 

@@ -265,6 +265,10 @@ void VideoPage::itemStarted() {
 void VideoPage::showPlayingView() {
     if (!onVideoPage() && f_.rememberPage)
         f_.rememberPage(activeNotebookPage(f_.main), f_.headerTitle ? f_.headerTitle() : QString());
+    showVideo();
+}
+
+void VideoPage::showVideo() {
     if (stopVisualisation_)
         stopVisualisation_();
     ensureView();

@@ -34,6 +34,8 @@ public:
 
     // `ShowPlayingView` for a video: remembers the page shown, shows the video page.
     void showPlayingView();
+    // The video page without remembering where the user was (the player bar's cover).
+    void showVideo();
     // Hook for the visualisation that a video stops (`StopDraw`).
     void setStopVisualisation(std::function<void()> stop) { stopVisualisation_ = std::move(stop); }
 

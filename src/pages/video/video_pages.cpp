@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace korvex {
 
@@ -60,6 +61,8 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
             if (core_.snapshot().kind == ItemKind::Video && (!f_.playerBar || !f_.playerBar->isHidden()))
                 videoPage_->showPlayingView();
         });
+    if (f_.cover)
+        f_.cover->installEventFilter(this);
     // A video closes the slideshow and takes the slideshow's entry away until audio plays.
     connect(&core_, &PlayerCore::itemStarted, this, [this] {
         const bool video = core_.snapshot().kind == ItemKind::Video;
@@ -75,6 +78,23 @@ VideoPages::~VideoPages() {
     // The view frees its render context while the renderer is still there.
     videoPage_->dropView();
     delete slideshow_;
+}
+
+// The player bar's cover leads to what plays: a video's page, or the now-playing view.
+bool VideoPages::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == f_.cover && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        visPage_->stopDraw();
+        if (core_.snapshot().kind == ItemKind::Video) {
+            videoPage_->showVideo();
+        } else {
+            if (f_.closeSidePanel)
+                f_.closeSidePanel();
+            if (f_.showNowPlaying)
+                f_.showNowPlaying();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void VideoPages::startSlideshow() {

@@ -42,6 +42,9 @@ public:
     PhotoSettingsPage* photoSettings() const { return photoSettings_; }
     QMenu* playMenu() const { return Menubuttonplay; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     VideoFrame f_;
     PlayerCore& core_;

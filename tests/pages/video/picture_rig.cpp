@@ -92,6 +92,9 @@ PictureRig::PictureRig() {
     bar = new QWidget;
     bar->setObjectName(QStringLiteral("Panel4"));
     bar->setFixedHeight(56);
+    cover = new QWidget(bar);
+    cover->setObjectName(QStringLiteral("ImageEnView3"));
+    cover->setGeometry(0, 0, 56, 56);
     layout->addWidget(header);
     layout->addWidget(main, 1);
     layout->addWidget(settings);
@@ -105,6 +108,7 @@ PictureRig::PictureRig() {
     f.settings = settings;
     f.header = header;
     f.playerBar = bar;
+    f.cover = cover;
     visSource = std::make_unique<PlayerVisSource>(*player);
     f.visSource = visSource.get();
     f.visSetting = [this] { return visSetting; };

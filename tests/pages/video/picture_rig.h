@@ -47,6 +47,7 @@ public:
     QMainWindow window;
     QWidget* header = nullptr;
     QWidget* bar = nullptr;
+    QWidget* cover = nullptr;  // the bar's cover picture
     QStackedWidget* main = nullptr;
     QStackedWidget* settings = nullptr;
     std::optional<QRect> sizeFile;  // what "size.ini" holds

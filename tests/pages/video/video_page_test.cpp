@@ -138,6 +138,11 @@ TEST(VideoPage, FullScreenOnAndOffRestoresTheSize) {
     EXPECT_FALSE(page->Timermouse().isActive());
     EXPECT_FALSE(page->cursorHidden());
 
+    // Away from the page, the player bar's cover leads back to the playing video.
+    r.main->setCurrentIndex(0);
+    QTest::mouseClick(r.cover, Qt::LeftButton);
+    EXPECT_EQ(r.mainPage(), QStringLiteral("video"));
+
     // The double click goes in and out the same way.
     page->viewDoubleClicked();
     EXPECT_TRUE(r.pages->fullScreen()->active());
