@@ -155,12 +155,15 @@ void PlayControl::seekReleased(TPictureBar* bar, QPoint pos) {
         return;
     core_.endSeekDrag();
     const PlayerSnapshot& s = core_.snapshot();
-    // A station has no length to seek in.
-    if (s.source == SourceKind::Station || s.kind != ItemKind::Audio)
+    // A station has no length to seek in; the compact bar seeks audio only.
+    if (s.source == SourceKind::Station || (s.kind == ItemKind::Video && bar != c_.progressbar1))
         return;
     const int value = barValueAt(bar, pos.x());
     bar->setPosition(value);
-    core_.seek(value);
+    if (s.kind == ItemKind::Video)
+        core_.seekMs(value);  // a video's bar counts milliseconds
+    else
+        core_.seek(value);
 }
 
 // ---- drawing -------------------------------------------------------------------------------
@@ -202,8 +205,9 @@ void PlayControl::drawState(const PlayerSnapshot& s) {
 }
 
 void PlayControl::drawItem(const PlayerSnapshot& s) {
+    // A video sounds through the renderer at the player's own volume: the same slider serves.
     if (p_.volume)
-        p_.volume->showAudioSlider(s.kind == ItemKind::Audio);
+        p_.volume->showAudioSlider(true);
     if (s.state != PlayState::Playing && s.coverFile.isEmpty() && p_.sp)
         p_.sp->StopDraw();
     if (s.state == PlayState::Playing)
@@ -226,6 +230,18 @@ void PlayControl::drawTitles(const PlayerSnapshot& s) {
 }
 
 void PlayControl::drawPosition(const PlayerSnapshot& s) {
+    if (s.kind == ItemKind::Video) {
+        // A video's bar counts milliseconds; the compact bar belongs to audio.
+        if (TPictureBar* bar = c_.progressbar1; bar && !s.dragging) {
+            if (bar->Max() != int(s.lengthMs))
+                bar->setMax(int(s.lengthMs));
+            if (bar->Position() != int(s.positionMs))
+                bar->setPosition(int(s.positionMs));
+        }
+        setText(c_.Label10, s.positionText);
+        setText(c_.Label11, s.lengthText);
+        return;
+    }
     if (s.kind != ItemKind::Audio)
         return;
     if (!s.dragging) {

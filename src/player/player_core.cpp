@@ -10,6 +10,7 @@
 #include "engine/equalizer/t_bass_eqalizer.h"
 #include "library/bass_simple_tag.h"
 #include "player/record_rules.h"
+#include "player/video_output.h"
 #include "playlists/now_playing.h"
 
 #include <QFileInfo>
@@ -25,6 +26,15 @@ const QString kLoading = QStringLiteral("Loading ...");
 
 // Interface text of the notice that the sound output could not start.
 constexpr int kNoSoundText = 419;
+// Interface texts of a video that does not play: could not be played, file not found.
+constexpr int kVideoFailedText = 580;
+constexpr int kFileMissingText = 581;
+
+// A video's times as a time of day: hours always shown, so two hours read "2:00:00".
+QString videoTime(qint64 ms) {
+    const qint64 s = std::max<qint64>(0, ms) / 1000;
+    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+}
 
 template <typename T>
 bool assign(T& field, const T& value) {
@@ -105,6 +115,7 @@ PlayerCore::PlayerCore(Parts parts, QObject* parent) : QObject(parent), p_(std::
         });
         connect(np, &NowPlayingList::stopRequested, this, &PlayerCore::stop);
     }
+    connectVideo();
     loadSettings();
     // A sound output that did not start leaves a usable, silent player; the user is told once.
     if (const QString why = TBassSimple::startError(); !why.isEmpty()) {
@@ -178,8 +189,12 @@ bool PlayerCore::open(const QString& StreamName) {
             const QString suffix = QFileInfo(StreamName).suffix();
             if (suffix != u"mp4" && suffix != u"MP4")
                 localRoad(StreamName);
-            if (p_.fileTypes.videoCheckFileExt(StreamName))
-                videoRefused(StreamName);
+            if (p_.fileTypes.videoCheckFileExt(StreamName)) {
+                if (p_.video)
+                    videoRoad(StreamName);
+                else
+                    videoRefused(StreamName);
+            }
         }
     }
     const bool started = s_.state == PlayState::Playing;
@@ -189,6 +204,12 @@ bool PlayerCore::open(const QString& StreamName) {
 }
 
 void PlayerCore::prepareAudio() {
+    // The renderer lets go of the previous video before the audio item sounds.
+    if (p_.video && s_.kind == ItemKind::Video)
+        p_.video->close();
+    s_.positionMs = 0;
+    s_.lengthMs = 0;
+    failedInARow_ = 0;
     if (p_.player)
         p_.player->SetVolume(s_.volume);
     if (p_.equalizer)
@@ -370,6 +391,88 @@ void PlayerCore::videoRefused(const QString& name) {
     note(Change::State | Change::Title);
 }
 
+void PlayerCore::setVideoOutput(VideoOutput* video) {
+    if (p_.video)
+        disconnect(p_.video, nullptr, this, nullptr);
+    p_.video = video;
+    connectVideo();
+}
+
+void PlayerCore::connectVideo() {
+    VideoOutput* v = p_.video;
+    if (!v)
+        return;
+    const auto current = [this](quint64 serial) { return serial == s_.serial && s_.kind == ItemKind::Video; };
+    connect(v, &VideoOutput::loaded, this, [this, current](quint64 serial) {
+        if (!current(serial))
+            return;
+        failedInARow_ = 0;
+        ChangeBatch batch(*this);
+        updatePosition();
+    });
+    connect(v, &VideoOutput::ended, this, [this, current](quint64 serial) {
+        // The end advances only while the video plays, as the user left it.
+        if (current(serial) && s_.state == PlayState::Playing && s_.source == SourceKind::Other && p_.nowPlaying)
+            p_.nowPlaying->advance();
+    });
+    connect(v, &VideoOutput::failed, this, [this, current](quint64 serial, const QString& why) {
+        if (current(serial))
+            videoFailed(serial, why);
+    });
+}
+
+void PlayerCore::videoRoad(const QString& name) {
+    if (p_.record)
+        p_.record->endRecording();
+    fadeWait_.stop();
+    fadeNext_.clear();
+    p_.player->Stop();
+    s_.kind = ItemKind::Video;
+    s_.origin = ItemOrigin::Local;
+    s_.source = SourceKind::Other;
+    s_.vkItem = false;
+    s_.opening = false;
+    s_.coverFile.clear();
+    s_.artist.clear();
+    s_.tagTitle.clear();
+    s_.tagArtist.clear();
+    const QString fileName = QFileInfo(name).fileName();
+    setTitles(fileName, fileName + QStringLiteral("- ") + kProductCaption);
+    s_.status = fileName;
+    s_.position = s_.length = 0;
+    s_.positionMs = s_.lengthMs = 0;
+    s_.positionText = s_.lengthText = videoTime(0);
+    s_.seekable = false;
+    s_.state = PlayState::Playing;
+    note(Change::State | Change::Title | Change::Position);
+    if (!QFileInfo(name).isFile()) {
+        videoFailed(s_.serial, itext(kFileMissingText));
+        return;
+    }
+    p_.video->setVolume(s_.volume);
+    p_.video->open(name, s_.serial);
+}
+
+// A video that cannot play says so in the status line and the list goes on with the next
+// entry, once the present command is over; a list of nothing but broken videos is walked
+// once and then stops.
+void PlayerCore::videoFailed(quint64 serial, const QString& why) {
+    ChangeBatch batch(*this);
+    p_.video->close();
+    s_.state = PlayState::Stopped;
+    const QString fileName = QFileInfo(s_.currentItem).fileName();
+    s_.status = fileName + QStringLiteral(" \u2014 ") + itext(kVideoFailedText) +
+                (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QStringLiteral(")"));
+    note(Change::State | Change::Title);
+    NowPlayingList* np = p_.nowPlaying;
+    if (!np || ++failedInARow_ >= np->count())
+        return;
+    QTimer::singleShot(0, this, [this, serial] {
+        if (serial == s_.serial && s_.state == PlayState::Stopped && p_.nowPlaying)
+            p_.nowPlaying->advance();
+    });
+}
+
 // ---- commands ------------------------------------------------------------------------------
 
 void PlayerCore::play() {
@@ -382,13 +485,22 @@ void PlayerCore::play() {
         return;
     }
     ChangeBatch batch(*this);
+    const bool wasStopped = s_.state == PlayState::Stopped;
     s_.state = PlayState::Playing;
     note(Change::State);
+    if (s_.kind == ItemKind::Video && p_.video && wasStopped) {
+        // A stopped video starts again from its beginning; after a failure this is a new try.
+        p_.video->setVolume(s_.volume);
+        p_.video->open(s_.currentItem, s_.serial);
+        return;
+    }
     if (s_.kind == ItemKind::Audio) {
         OpenOptions options;
         options.endSync = !s_.crossfade.on;
         p_.player->Play(s_.currentItem, options);
         s_.opening = p_.player->opening();
+    } else if (p_.video) {
+        p_.video->play();
     }
 }
 
@@ -409,6 +521,8 @@ void PlayerCore::pause() {
     }
     if (s_.kind == ItemKind::Audio)
         p_.player->Pause();
+    else if (p_.video)
+        p_.video->pause();
 }
 
 void PlayerCore::stop() {
@@ -421,6 +535,10 @@ void PlayerCore::stop() {
     s_.opening = false;
     note(Change::State);
     p_.player->Stop();
+    if (s_.kind == ItemKind::Video && p_.video) {
+        p_.video->stop();
+        updatePosition();
+    }
 }
 
 void PlayerCore::togglePlayPause() {
@@ -445,6 +563,10 @@ void PlayerCore::next() {
 }
 
 void PlayerCore::seek(int seconds) {
+    if (s_.kind == ItemKind::Video) {
+        seekMs(qint64(seconds) * 1000);
+        return;
+    }
     updatePosition();
     if (s_.dragging || !s_.seekable)
         return;
@@ -453,6 +575,23 @@ void PlayerCore::seek(int seconds) {
     p_.player->SetSecondsPosition(value);
     s_.position = value;
     s_.positionText = FormatSeconds(value);
+    note(Change::Seeked | Change::Position);
+}
+
+void PlayerCore::seekMs(qint64 ms) {
+    if (s_.kind != ItemKind::Video || !p_.video) {
+        seek(int(ms / 1000));
+        return;
+    }
+    updatePosition();
+    if (s_.dragging || !s_.seekable)
+        return;
+    ChangeBatch batch(*this);
+    const qint64 value = std::clamp<qint64>(ms, 0, s_.lengthMs);
+    p_.video->seek(value);
+    s_.positionMs = value;
+    s_.position = int(value / 1000);
+    s_.positionText = videoTime(value);
     note(Change::Seeked | Change::Position);
 }
 
@@ -472,6 +611,8 @@ void PlayerCore::setVolume(int percent) {
         note(Change::Volume);
     if (s_.kind == ItemKind::Audio)
         p_.player->SetVolume(s_.volume);
+    else if (p_.video)
+        p_.video->setVolume(s_.volume);
     collectSettings();
 }
 
@@ -552,6 +693,25 @@ void PlayerCore::onReady() {
 // ---- timers --------------------------------------------------------------------------------
 
 void PlayerCore::updatePosition() {
+    if (s_.kind == ItemKind::Video) {
+        if (!p_.video)
+            return;
+        const qint64 length = p_.video->lengthMs();
+        const qint64 position = std::clamp<qint64>(p_.video->positionMs(), 0, std::max<qint64>(length, 0));
+        bool moved = false;
+        if (!s_.dragging) {
+            moved |= assign(s_.lengthMs, length);
+            moved |= assign(s_.positionMs, position);
+            moved |= assign(s_.length, int(length / 1000));
+            moved |= assign(s_.position, int(position / 1000));
+        }
+        moved |= assign(s_.positionText, videoTime(position));
+        moved |= assign(s_.lengthText, videoTime(length));
+        moved |= assign(s_.seekable, length > 0);
+        if (moved)
+            note(Change::Position);
+        return;
+    }
     if (s_.kind != ItemKind::Audio)
         return;
     // One reading of the channel serves the bars, the time texts and whether it can seek.
@@ -570,6 +730,11 @@ void PlayerCore::updatePosition() {
 }
 
 void PlayerCore::TimermainTimer() {
+    if (s_.kind == ItemKind::Video) {
+        ChangeBatch batch(*this);
+        updatePosition();
+        return;
+    }
     if (s_.kind != ItemKind::Audio)
         return;
     ChangeBatch batch(*this);

@@ -22,6 +22,7 @@ class ProgramSettings;
 class RecordRules;
 class TBassEqalizer;
 class TBassSimpleFX;
+class VideoOutput;
 
 enum class PlayState { Stopped, Playing, Paused };
 enum class ItemKind { Audio, Video };
@@ -65,6 +66,8 @@ struct PlayerSnapshot {
 
     int position = 0;  // whole seconds
     int length = 0;
+    qint64 positionMs = 0;  // a video's position and length in milliseconds (its seek bars)
+    qint64 lengthMs = 0;
     QString positionText, lengthText;
     bool seekable = false;
     bool dragging = false;  // a seek bar is being dragged
@@ -107,11 +110,15 @@ public:
         TBassEqalizer* equalizer = nullptr;   // balance
         RecordRules* record = nullptr;
         FileTypeTests fileTypes;
+        // The video renderer; without one a video item is refused with a notice.
+        VideoOutput* video = nullptr;
     };
     explicit PlayerCore(Parts parts, QObject* parent = nullptr);
     ~PlayerCore() override;
 
     const PlayerSnapshot& snapshot() const { return s_; }
+    // Gives the core its video renderer once the window has built it (before any item plays).
+    void setVideoOutput(VideoOutput* video);
 
     // ---- commands ----
     // Starts any item (path or address) and picks its road. Returns whether it plays or is
@@ -131,6 +138,8 @@ public:
     // Seeks the current audio item (a released seek bar, the desktop's controls); ignored
     // where there is nothing to seek in.
     void seek(int seconds);
+    // Seeks the current video to a millisecond (its seek bars count milliseconds).
+    void seekMs(qint64 ms);
     void beginSeekDrag();
     void endSeekDrag();
     void setVolume(int percent);
@@ -171,6 +180,9 @@ private:
     void localRoad(const QString& name);
     void addressRoad(const QString& name);
     void videoRefused(const QString& name);
+    void videoRoad(const QString& name);
+    void videoFailed(quint64 serial, const QString& why);
+    void connectVideo();
     void startOnPlayer(const QString& name);
     void finishPendingStart();
     void onEndPlay();
@@ -189,6 +201,8 @@ private:
     bool vkContext_ = false;
     bool crossfadeReady_ = false;
     int mirrorPos_ = 0;
+    // Videos that failed one after another; the list is not walked round more than once.
+    int failedInARow_ = 0;
     QTimer timermain_;
     QTimer timerstatus_;
     // Crossfade kind "fade out first": the next item waits for the fade of the old one.

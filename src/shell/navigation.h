@@ -54,6 +54,8 @@ public:
         previousMainPage_ = mainPage;
         previousTitle_ = title;
     }
+    QString previousPage() const { return previousMainPage_; }
+    QString previousTitle() const { return previousTitle_; }
     // The frame's own content controls close the side panel on a click.
     void watchContentClicks();
 

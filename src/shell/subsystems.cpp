@@ -1,7 +1,10 @@
 #include "shell/subsystems.h"
 
 #include "core/lang/interface_texts.h"
+#include "core/positional_list.h"
+#include "core/program_folder.h"
 #include "core/save_failures.h"
+#include "engine/bass_simple_fx.h"
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
@@ -9,11 +12,12 @@
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
-#include "pages/tags/tag_editor_page.h"
 #include "pages/radio/radio_pages.h"
+#include "pages/tags/tag_editor_page.h"
+#include "pages/video/video_pages.h"
 #include "player/install_player.h"
-#include "player/player_core.h"
 #include "player/play_control.h"
+#include "player/player_core.h"
 #include "playlists/library_services.h"
 #include "playlists/now_playing.h"
 #include "playlists/open_playlist.h"
@@ -22,6 +26,7 @@
 #include "shell/navigation.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
+#include "visual/player_vis_source.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -58,6 +63,9 @@ Subsystems::Subsystems(TFormMainPlayer& window)
 }
 
 Subsystems::~Subsystems() {
+    // The picture pages play through the player core; they go before it.
+    delete picturePages_;
+    picturePages_ = nullptr;
     // The player's objects reach the lists; they go first.
     delete player_;
     player_ = nullptr;
@@ -103,6 +111,7 @@ void Subsystems::attachSteps() {
         if (!pendingSaveNotice_.isEmpty())
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
         installTagEditor();
+        installPicturePages();
     });
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
@@ -252,6 +261,59 @@ void Subsystems::installFolderAndVideoPages() {
             return names;
         },
         [videoGrid](int row) { videoGrid->selectRow(row); });
+}
+
+void Subsystems::installPicturePages() {
+    Navigation* nav = window_.navigation();
+    const HeaderRegion& header = nav->header();
+    const SidePanelRegion& side = nav->side();
+    const ContentRegion& content = nav->content();
+    VideoFrame f;
+    f.window = &window_;
+    f.main = content.NotebookMAIN;
+    f.settings = side.NotebookPAR;
+    f.header = header.Panel1;
+    f.playerBar = window_.playerFrame().bar;
+    f.cover = window_.playerFrame().cover;
+    f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
+    f.slideshowSettings = side.entries.value(QStringLiteral("SpeedButton37"));
+    ProgramSettings& settings = window_.settings();
+    visSource_ = std::make_unique<PlayerVisSource>(*player_->PlayerMusicfile);
+    f.visSource = visSource_.get();
+    f.visSetting = [&settings] { return settings.parmetr.value(Setting::Visualisation); };
+    f.setVisSetting = [&settings](const QString& name) { settings.parmetr.setValue(Setting::Visualisation, name); };
+    if (QToolButton* nowPlaying = side.entries.value(QStringLiteral("SpeedButton69"))) {
+        f.nowPlayingButton = nowPlaying;
+        f.showNowPlaying = [nowPlaying] { nowPlaying->click(); };
+    }
+    f.closeSidePanel = [this] { window_.closeSidePanel(); };
+    f.headerTitle = [label = header.caption] { return label->text(); };
+    f.setHeaderTitle = [this](const QString& title) { window_.setHeaderTitle(title); };
+    f.rememberPage = [nav](const QString& page, const QString& title) { nav->setPreviousPage(page, title); };
+    f.rememberedPage = [nav] { return nav->previousPage(); };
+    f.rememberedTitle = [nav] { return nav->previousTitle(); };
+    f.leaveVideoPage = [nav] { nav->menuButtonClicked(); };
+    f.hideBack = [nav] { nav->setBackAvailable(false); };
+    f.setContextMenu = [nav](const QString& page, std::function<void(const QPoint&)> popup) {
+        nav->setContextMenu(page, std::move(popup));
+    };
+    f.saveWindowSize = [](const QRect& r) { ProgramSettings::writeSizeFile(r); };
+    f.savedWindowSize = []() -> std::optional<QRect> {
+        PositionalList size;
+        if (!size.load(ProgramFolder::file(QStringLiteral("zunosys/size.ini"))))
+            return std::nullopt;
+        int v[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            v[i] = size.value(i).trimmed().toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+        }
+        if (v[2] <= 0 || v[3] <= 0)
+            return std::nullopt;
+        return QRect(v[1], v[0], v[3], v[2]);
+    };
+    picturePages_ = new VideoPages(std::move(f), *player_->core, {}, this);
 }
 
 void Subsystems::startLibrary() {

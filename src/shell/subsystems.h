@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace korvex {
 
 class LibraryModel;
@@ -21,6 +23,8 @@ class PlaylistImports;
 class RadioPages;
 class TFormMainPlayer;
 class TagEditorPage;
+class VideoPages;
+class VisSource;
 
 class Subsystems : public QObject {
     Q_OBJECT
@@ -46,6 +50,7 @@ private:
     LibraryFrame libraryFrame() const;
     void startLibrary();
     void installFolderAndVideoPages();
+    void installPicturePages();
     void releaseFile(const QString& path);
     void installTagEditor();
     void installRadioPages();
@@ -62,6 +67,8 @@ private:
     PlayerControllers* player_ = nullptr;
     TagEditorPage* tagEditor_ = nullptr;
     RadioPages* radio_ = nullptr;
+    VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
+    std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 

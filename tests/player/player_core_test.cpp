@@ -9,6 +9,7 @@
 #include "engine/equalizer/t_bass_eqalizer.h"
 #include "engine/plugin_patterns.h"
 #include "player/player_core.h"
+#include "player/video_output.h"
 #include "playlists/now_playing.h"
 #include "test_support.h"
 
@@ -35,7 +36,7 @@ namespace {
 // A core with its stream player, equalizer and now-playing list, on a throw-away folder.
 class CoreRig {
 public:
-    explicit CoreRig(const QString& output) {
+    explicit CoreRig(const QString& output, VideoOutput* video = nullptr) {
         AudioLibrary::stop();
         qunsetenv("KORVEX_AUDIO_OUTPUT");
         AudioLibrary::outputSetting = output;
@@ -46,6 +47,7 @@ public:
         parts.nowPlaying = &list;
         parts.player = player.get();
         parts.equalizer = eq.get();
+        parts.video = video;
         parts.fileTypes = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
         core = std::make_unique<PlayerCore>(std::move(parts));
         QObject::connect(core.get(), &PlayerCore::itemStarted, [this](const QString& item) { started << item; });
@@ -383,4 +385,148 @@ TEST(PlayerCore, ASoundOutputThatDoesNotStartIsToldOnceAndThePlayerStaysUsable) 
     // The item's own status replaces the notice; it does not come back by itself.
     r.core->play();
     EXPECT_EQ(r.s().status, QStringLiteral("a.wav"));
+}
+
+namespace {
+
+// A renderer that does what it is told at once and reports what it was told; the test plays
+// the notices a real renderer would send.
+class ScriptedVideo : public VideoOutput {
+public:
+    void open(const QString& path, quint64 serial) override {
+        calls << QStringLiteral("open ") + QFileInfo(path).fileName();
+        openSerial = serial;
+        position = 0;
+    }
+    void play() override { calls << QStringLiteral("play"); }
+    void pause() override { calls << QStringLiteral("pause"); }
+    void stop() override {
+        calls << QStringLiteral("stop");
+        position = 0;
+    }
+    void close() override { calls << QStringLiteral("close"); }
+    void seek(qint64 ms) override {
+        calls << QStringLiteral("seek ") + QString::number(ms);
+        position = ms;
+    }
+    qint64 positionMs() const override { return position; }
+    qint64 lengthMs() const override { return length; }
+    void setVolume(int percent) override { volume = percent; }
+
+    QStringList calls;
+    quint64 openSerial = 0;
+    qint64 position = 0;
+    qint64 length = 0;
+    int volume = -1;
+};
+
+QString writeClip(const test::TempProgramFolder& folder, const char* name) {
+    const QString path = folder.file(QString::fromUtf8(name));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("not looked at by the core");
+    return path;
+}
+
+} // namespace
+
+// A video goes to the renderer: the commands, the position and the seek bars in milliseconds,
+// the end advancing only while playing, and the renderer let go when audio takes over.
+TEST(PlayerCoreVideo, CommandsReachTheRendererAndTheEndAdvances) {
+    ScriptedVideo video;
+    CoreRig r(QStringLiteral("null"), &video);
+    const QString clip = writeClip(r.folder, "clip.mp4");
+    const QString song = r.tone("after.wav", 440, 1.0);
+    r.queue({clip, song});
+    r.core->setVolume(70);
+    r.list.playRow(0);
+
+    EXPECT_EQ(r.s().kind, ItemKind::Video);
+    EXPECT_EQ(r.s().state, PlayState::Playing);
+    EXPECT_EQ(r.s().caption, QStringLiteral("clip.mp4- Velmoran Media Player"));
+    EXPECT_EQ(video.calls, QStringList{QStringLiteral("open clip.mp4")});
+    EXPECT_EQ(video.openSerial, r.s().serial);
+    EXPECT_EQ(video.volume, 70);
+    EXPECT_EQ(r.player->Status(), -1);  // the stream player gives way
+    EXPECT_EQ(r.started, QStringList{clip});
+
+    // Two hours exactly read as two hours.
+    video.length = 2 * 3600 * 1000;
+    Q_EMIT video.loaded(r.s().serial);
+    video.position = 61500;
+    r.core->TimermainTimer();
+    EXPECT_EQ(r.s().lengthMs, 2 * 3600 * 1000);
+    EXPECT_EQ(r.s().positionMs, 61500);
+    EXPECT_EQ(r.s().lengthText, QStringLiteral("2:00:00"));
+    EXPECT_EQ(r.s().positionText, QStringLiteral("0:01:01"));
+
+    video.calls.clear();
+    r.core->seekMs(9000000);  // past the end: clamped to the length
+    r.core->pause();
+    Q_EMIT video.ended(r.s().serial);  // an end while paused does not advance
+    r.core->play();
+    r.core->setVolume(40);
+    EXPECT_EQ(video.calls, QStringList({QStringLiteral("seek 7200000"), QStringLiteral("pause"), QStringLiteral("play")}));
+    EXPECT_EQ(video.volume, 40);
+    EXPECT_EQ(r.list.currentIndex(), 0);
+
+    r.core->stop();
+    EXPECT_EQ(r.s().positionMs, 0);
+    video.calls.clear();
+    r.core->play();  // a stopped video starts again from its beginning
+    EXPECT_EQ(video.calls, QStringList{QStringLiteral("open clip.mp4")});
+
+    Q_EMIT video.ended(r.s().serial - 1);  // a late notice of an older item
+    EXPECT_EQ(r.list.currentIndex(), 0);
+    video.calls.clear();
+    Q_EMIT video.ended(r.s().serial);
+    EXPECT_EQ(r.list.currentIndex(), 1);
+    EXPECT_EQ(r.s().kind, ItemKind::Audio);
+    EXPECT_EQ(r.player->Status(), 1);
+    EXPECT_EQ(video.calls, QStringList{QStringLiteral("close")});
+}
+
+// A missing or broken video says so in the status line and the list goes on; a list of
+// nothing but broken videos is walked once and stops.
+TEST(PlayerCoreVideo, AVideoThatDoesNotPlayIsNamedAndTheListGoesOn) {
+    ScriptedVideo video;
+    CoreRig r(QStringLiteral("null"), &video);
+    ASSERT_TRUE(InterfaceTexts::current().load(QStringLiteral("eng")));
+    const QString gone = r.folder.file(QStringLiteral("gone.mp4"));
+    const QString broken = writeClip(r.folder, "broken.avi");
+    const QString song = r.tone("song.wav", 440, 2.0);
+    r.queue({gone, broken, song});
+    QStringList statuses;
+    QObject::connect(r.core.get(), &PlayerCore::changed, [&](const PlayerSnapshot& s, PlayerCore::Changes) {
+        if (!statuses.contains(s.status))
+            statuses << s.status;
+    });
+    r.list.playRow(0);
+    SCOPED_TRACE(statuses.join(u'|').toStdString());
+    EXPECT_TRUE(statuses.contains(QStringLiteral("gone.mp4 \u2014 ") + itext(580) + QStringLiteral(" (") + itext(581) + u')'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.list.currentIndex() == 1; }, 5000));
+    EXPECT_EQ(video.calls.last(), QStringLiteral("open broken.avi"));
+    Q_EMIT video.failed(r.s().serial, QStringLiteral("unrecognized file format"));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("broken.avi \u2014 ") + itext(580) + QStringLiteral(" (unrecognized file format)")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.s().currentItem == song; }, 5000));
+    EXPECT_EQ(r.s().state, PlayState::Playing);
+    EXPECT_EQ(r.s().kind, ItemKind::Audio);
+
+    // Repeat replays the failing entry: it is tried as often as the list is long, then stops.
+    r.list.clear();
+    r.queue({gone, r.folder.file(QStringLiteral("also-gone.mkv"))});
+    r.core->setRepeat(true);
+    int opens = 0;
+    QObject::connect(r.core.get(), &PlayerCore::changed, [&](const PlayerSnapshot&, PlayerCore::Changes what) {
+        if (what & PlayerCore::Change::Item)
+            ++opens;
+    });
+    r.list.playRow(0);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(opens, 2);
+    EXPECT_EQ(r.list.currentIndex(), 0);
+    EXPECT_EQ(r.s().state, PlayState::Stopped);
 }

@@ -1,0 +1,30 @@
+// The window's full-screen mode, shared by the video page and the hub page: the window
+// without its bars over the whole screen, and back to the size it had (from "size.ini") or
+// maximized again when it was maximized before.
+#pragma once
+#include "pages/video/video_frame.h"
+
+#include <QObject>
+
+namespace korvex {
+
+class FullScreen : public QObject {
+    Q_OBJECT
+public:
+    explicit FullScreen(VideoFrame frame, QObject* parent = nullptr);
+
+    bool active() const { return active_; }
+    void enter();  // `f7`
+    void leave();  // `SpeedButton57`, Escape, the video's double click
+
+Q_SIGNALS:
+    void entered();
+    void left();
+
+private:
+    VideoFrame f_;
+    bool active_ = false;
+    bool wasMaximized_ = false;  // `WasMaximized`
+};
+
+} // namespace korvex

@@ -1,0 +1,3 @@
+#include "pages/video/log.h"
+
+Q_LOGGING_CATEGORY(lcVideo, "korvex.video")

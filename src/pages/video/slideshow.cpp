@@ -1,0 +1,387 @@
+// UI thread, except decodeShowPicture, which runs on the thread pool; its result comes back
+// through a future watcher and is dropped when the show has moved on.
+#include "pages/video/slideshow.h"
+
+#include "core/lang/interface_texts.h"
+#include "pages/video/log.h"
+#include "player/cover_art.h"
+#include "player/player_icons.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace korvex {
+namespace {
+
+constexpr int kMotionMs = 11000;   // `spnSeconds`
+constexpr int kFrameMs = 16;       // one frame of the motion
+constexpr int kRestPixels = 5;
+
+QToolButton* barButton(QWidget* parent, const char* name, PlayerGlyph glyph, int width = 41) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(width, 41);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(32, 32));
+    b->setIcon(playerIcon(glyph, parent->palette().color(QPalette::ButtonText), 32));
+    return b;
+}
+
+} // namespace
+
+QImage decodeShowPicture(const QString& path, QSize screen) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    // The motion shows at most 80 % of a side enlarged to the screen: twice the screen is
+    // all the detail it can use.
+    const QSize limit = screen.isEmpty() ? QSize(4096, 4096) : screen * 2;
+    if (size.isValid() && (size.width() > limit.width() || size.height() > limit.height()))
+        reader.setScaledSize(size.scaled(limit, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        qCWarning(lcVideo) << "picture not shown:" << path << reader.errorString();
+    return image;
+}
+
+// ---- the picture -----------------------------------------------------------------------------
+
+PanZoomView::PanZoomView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ImageEnView1"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    motion_.setTimerType(Qt::PreciseTimer);
+    motion_.setInterval(kFrameMs);
+    connect(&motion_, &QTimer::timeout, this, [this] {
+        if (clock_.elapsed() >= duration_)
+            motion_.stop();
+        update();
+    });
+}
+
+void PanZoomView::showStill(const QImage& picture) {
+    picture_ = picture;
+    still_ = true;
+    motion_.stop();
+    update();
+}
+
+void PanZoomView::runMotion(const QImage& picture, const PanZoomRects& rects, int ms) {
+    picture_ = picture;
+    rects_ = rects;
+    still_ = false;
+    duration_ = std::max(1, ms);
+    clock_.start();
+    motion_.start();
+    update();
+}
+
+void PanZoomView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    if (picture_.isNull())
+        return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (still_) {
+        // Fitted: the whole picture, centred.
+        QRect target(QPoint(), picture_.size().scaled(size(), Qt::KeepAspectRatio));
+        target.moveCenter(rect().center());
+        p.drawImage(target, picture_);
+    } else {
+        const double t = double(clock_.elapsed()) / duration_;
+        QRectF source = panZoomAt(rects_, t, size());
+        // The picture's scale follows the rectangle; parts beyond the picture stay black.
+        const double scale = width() / source.width();
+        p.translate(-source.left() * scale, -source.top() * scale);
+        p.scale(scale, scale);
+        p.drawImage(QPointF(0, 0), picture_);
+    }
+    ++frames_;
+}
+
+void PanZoomView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+}
+
+// ---- the window ------------------------------------------------------------------------------
+
+TfrmMain12::TfrmMain12(PlayerCore& core, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), core_(core) {
+    setObjectName(QStringLiteral("frmMain12"));
+    setWindowTitle(QStringLiteral("PanZoom Test"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ImageEnView1 = new PanZoomView(this);
+    layout->addWidget(ImageEnView1);
+
+    // The bar floats over the top of the picture.
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAttribute(Qt::WA_StyledBackground);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setFixedHeight(41);
+    auto* row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    SpeedButton3 = barButton(Panel1, "SpeedButton3", PlayerGlyph::Previous);
+    SpeedButton1 = barButton(Panel1, "SpeedButton1", PlayerGlyph::Play);
+    SpeedButton2 = barButton(Panel1, "SpeedButton2", PlayerGlyph::Pause);
+    SpeedButton4 = barButton(Panel1, "SpeedButton4", PlayerGlyph::Next);
+    SpeedButton5 = barButton(Panel1, "SpeedButton5", PlayerGlyph::Remove, 49);
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(41, 41);
+    Image1->setScaledContents(true);
+    auto* names = new QWidget(Panel1);
+    auto* column = new QVBoxLayout(names);
+    column->setContentsMargins(6, 0, 0, 0);
+    column->setSpacing(0);
+    Label6 = new QLabel(names);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label7 = new QLabel(names);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    QFont big = Label6->font();
+    big.setPixelSize(19);
+    Label6->setFont(big);
+    QFont small = Label7->font();
+    small.setPixelSize(12);
+    Label7->setFont(small);
+    column->addWidget(Label6);
+    column->addWidget(Label7);
+    for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton1),
+                       static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton4),
+                       static_cast<QWidget*>(Image1)})
+        row->addWidget(w);
+    row->addWidget(names, 1);
+    row->addWidget(SpeedButton5);
+
+    connect(SpeedButton3, &QAbstractButton::clicked, &core_, &PlayerCore::previous);
+    connect(SpeedButton4, &QAbstractButton::clicked, &core_, &PlayerCore::next);
+    connect(SpeedButton1, &QAbstractButton::clicked, &core_, &PlayerCore::play);
+    connect(SpeedButton2, &QAbstractButton::clicked, &core_, &PlayerCore::pause);
+    connect(SpeedButton5, &QAbstractButton::clicked, this, &TfrmMain12::closeShow);
+    connect(ImageEnView1, &PanZoomView::clicked, this, [this] {
+        // A click keeps the bar and the cursor until the next click.
+        if (timer2_.isActive()) {
+            timer2_.stop();
+            showCursor();
+            Panel1->show();
+        } else {
+            timer2_.start();
+        }
+    });
+    connect(&core_, &PlayerCore::changed, this, &TfrmMain12::draw);
+
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    timer1_.setInterval(300);
+    connect(&timer1_, &QTimer::timeout, this, &TfrmMain12::stepTick);
+    timer2_.setObjectName(QStringLiteral("Timer2"));
+    timer2_.setInterval(1500);
+    connect(&timer2_, &QTimer::timeout, this, &TfrmMain12::mouseRule);
+    draw(core_.snapshot(), PlayerCore::Change::State | PlayerCore::Change::Title | PlayerCore::Change::Item);
+}
+
+TfrmMain12::~TfrmMain12() {
+    showCursor();
+    for (QFutureWatcher<QImage>* w : std::as_const(decoding_))
+        w->waitForFinished();
+}
+
+void TfrmMain12::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
+    using C = PlayerCore::Change;
+    if (what & (C::State | C::Item)) {
+        const bool playing = s.state == PlayState::Playing;
+        SpeedButton1->setVisible(!playing);
+        SpeedButton2->setVisible(playing);
+    }
+    if (what & (C::Title | C::Item)) {
+        // A station names itself in its title; a file by its artist over its title.
+        const bool address = s.origin == ItemOrigin::Address;
+        Label6->setText(address ? s.title : s.artist);
+        Label7->setText(address ? QString() : s.title);
+        Label7->setVisible(!Label7->text().isEmpty());
+        if (Label6->text().isEmpty()) {
+            Label6->setText(s.title);
+            Label7->hide();
+        }
+        if (coverOf_ != s.coverFile || Image1->pixmap().isNull()) {
+            coverOf_ = s.coverFile;
+            const QImage cover = s.coverFile.isEmpty() ? QImage() : embeddedCover(s.coverFile);
+            Image1->setPixmap(QPixmap::fromImage(cover));
+            Image1->setVisible(!cover.isNull());
+        }
+    }
+}
+
+void TfrmMain12::start(const QStringList& pictures) {
+    list_ = pictures;
+    if (list_.isEmpty())
+        return;
+    selected_ = 0;
+    progress_ = 0;
+    failedInARow_ = 0;
+    Panel1->show();
+    show();
+    // Placed once shown: a window not yet mapped may be put back where the system likes.
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    raise();
+    activateWindow();
+    running_ = true;
+    timer1_.start();
+    timer2_.start();
+    request(list_.at(0), true);
+}
+
+void TfrmMain12::closeShow() {
+    running_ = false;
+    timer1_.stop();
+    timer2_.stop();
+    showCursor();
+    hide();
+}
+
+void TfrmMain12::stepTick() {
+    if (!running_)
+        return;
+    progress_ += 5;
+    if (progress_ < 100)
+        return;
+    if (selected_ == list_.size() - 1)
+        selected_ = -1;
+    nextPicture();
+    progress_ = 0;
+}
+
+void TfrmMain12::nextPicture() {
+    if (list_.isEmpty())
+        return;
+    selected_ = selected_ + 1 >= list_.size() ? 0 : selected_ + 1;
+    request(list_.at(selected_), false);
+}
+
+void TfrmMain12::request(const QString& path, bool still) {
+    wanted_ = path;
+    wantedStill_ = still;
+    if (decodedPictures_.contains(path)) {
+        decoded(path);
+        return;
+    }
+    if (decoding_.contains(path))
+        return;
+    const QSize screen = size();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    decoding_.insert(path, watcher);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, path, watcher] {
+        decoding_.remove(path);
+        decodedPictures_.insert(path, watcher->result());
+        watcher->deleteLater();
+        if (path == wanted_)
+            decoded(path);
+    });
+    watcher->setFuture(QtConcurrent::run(decodeShowPicture, path, screen));
+}
+
+void TfrmMain12::decoded(const QString& path) {
+    const QImage picture = decodedPictures_.value(path);
+    wanted_.clear();
+    if (picture.isNull()) {
+        // An unsupported picture is named and passed over; a list of nothing but such
+        // pictures waits for the next step instead of spinning.
+        core_.showNotice(itext(585) + QStringLiteral(": ") + QFileInfo(path).fileName());
+        decodedPictures_.remove(path);
+        if (running_ && ++failedInARow_ < list_.size())
+            QTimer::singleShot(0, this, &TfrmMain12::nextPicture);
+        return;
+    }
+    failedInARow_ = 0;
+    if (wantedStill_) {
+        ImageEnView1->showStill(picture);
+    } else {
+        // `btnViewEffect`: one of the first five effects, at random.
+        const auto effect = PanZoomEffect(QRandomGenerator::global()->bounded(5));
+        ImageEnView1->runMotion(picture, panZoomRects(effect, picture.size(), ImageEnView1->size()), kMotionMs);
+    }
+    // Only the shown picture and the next one are kept decoded.
+    const int next = list_.isEmpty() ? -1 : (selected_ + 1) % int(list_.size());
+    for (auto it = decodedPictures_.begin(); it != decodedPictures_.end();) {
+        if (it.key() != path && (next < 0 || it.key() != list_.at(next)))
+            it = decodedPictures_.erase(it);
+        else
+            ++it;
+    }
+    prefetch(next);
+}
+
+void TfrmMain12::prefetch(int index) {
+    if (index < 0 || index >= list_.size())
+        return;
+    const QString path = list_.at(index);
+    if (decodedPictures_.contains(path) || decoding_.contains(path))
+        return;
+    const QString keepWanted = wanted_;
+    const bool keepStill = wantedStill_;
+    request(path, false);
+    wanted_ = keepWanted;
+    wantedStill_ = keepStill;
+}
+
+void TfrmMain12::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closeShow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmMain12::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Panel1->setGeometry(0, 0, width(), Panel1->height());
+    Panel1->raise();
+}
+
+void TfrmMain12::mouseRule() {
+    if (!isVisible())
+        return;
+    const QPoint at = QCursor::pos();
+    if (running_) {
+        const bool resting = std::abs(at.x() - lastMouse_.x()) <= kRestPixels && std::abs(at.y() - lastMouse_.y()) <= kRestPixels;
+        Panel1->setVisible(!resting);
+        if (resting)
+            hideCursor();
+        else
+            showCursor();
+    } else {
+        showCursor();
+    }
+    lastMouse_ = at;
+}
+
+void TfrmMain12::hideCursor() {
+    if (cursorHidden_)
+        return;
+    cursorHidden_ = true;
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+}
+
+void TfrmMain12::showCursor() {
+    if (!cursorHidden_)
+        return;
+    cursorHidden_ = false;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace korvex

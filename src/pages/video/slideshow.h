@@ -1,0 +1,119 @@
+// The photo slideshow: the pan-zoom window `TfrmMain12` over the whole screen, showing the
+// pictures of "photo.ini" one after another (six seconds each, round and round) with a random
+// pan-and-zoom motion each, and on top the bar `Panel1` with the playing item's cover and
+// names and the play controls. Pictures are decoded off the UI thread; the motion is drawn
+// every 16 ms. Escape or the close button ends it.
+#pragma once
+#include "pages/video/pan_zoom.h"
+#include "player/player_core.h"
+
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace korvex {
+
+// `ImageEnView1`: the picture, still (fitted) or in motion between two rectangles.
+class PanZoomView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanZoomView(QWidget* parent = nullptr);
+
+    void showStill(const QImage& picture);
+    void runMotion(const QImage& picture, const PanZoomRects& rects, int ms);
+    const QImage& picture() const { return picture_; }
+    bool moving() const { return motion_.isActive(); }
+    int framesDrawn() const { return frames_; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+    PanZoomRects rects_;
+    bool still_ = true;
+    int duration_ = 1;
+    QElapsedTimer clock_;
+    QTimer motion_;
+    int frames_ = 0;
+};
+
+class TfrmMain12 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmMain12(PlayerCore& core, QWidget* parent = nullptr);
+    ~TfrmMain12() override;
+
+    // Shows the window over the screen with `pictures` (existing files, in order); the first
+    // is shown still. Nothing happens for an empty list.
+    void start(const QStringList& pictures);
+    // `SpeedButton5`, Escape: ends the show and hides the window.
+    void closeShow();
+    bool running() const { return running_; }  // `Label5`
+    // `Button1`: the next picture, with a random motion.
+    void nextPicture();
+    // One `Timer1` tick.
+    void stepTick();
+    int selected() const { return selected_; }
+    const QStringList& pictures() const { return list_; }
+    PanZoomView* view() const { return ImageEnView1; }
+    QWidget* bar() const { return Panel1; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void draw(const PlayerSnapshot& s, PlayerCore::Changes what);
+    void request(const QString& path, bool still);
+    void decoded(const QString& path);
+    void prefetch(int index);
+    void mouseRule();
+    void showCursor();
+    void hideCursor();
+
+    PlayerCore& core_;
+    PanZoomView* ImageEnView1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+
+    QStringList list_;  // `listslaidshow`
+    int selected_ = -1;
+    int progress_ = 0;  // `ProgressBar1`
+    bool running_ = false;
+    QTimer timer1_, timer2_;
+    QPoint lastMouse_;
+    bool cursorHidden_ = false;
+    int failedInARow_ = 0;
+
+    // Decoded pictures by path, and the decodes under way; what the show waits for.
+    QHash<QString, QImage> decodedPictures_;
+    QHash<QString, QFutureWatcher<QImage>*> decoding_;
+    QString wanted_;
+    bool wantedStill_ = false;
+    QString coverOf_;
+};
+
+// Decodes a picture for the show, at most a little larger than the screen; a null image when
+// the file is not a picture this program can read.
+QImage decodeShowPicture(const QString& path, QSize screen);
+
+} // namespace korvex

@@ -1,0 +1,116 @@
+#include "pages/video/video_pages.h"
+
+#include "core/lang/interface_texts.h"
+#include "pages/video/full_screen.h"
+#include "pages/video/mpv_video.h"
+#include "pages/video/mpv_view.h"
+#include "pages/video/photo_settings_page.h"
+#include "pages/video/slideshow.h"
+#include "pages/video/video_page.h"
+#include "pages/video/vis_page.h"
+#include "player/player_core.h"
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace korvex {
+
+VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, QString>& mpvOptions, QObject* parent)
+    : QObject(parent), f_(std::move(frame)), core_(core) {
+    // Without OpenGL a video still sounds, its picture goes nowhere.
+    QHash<QString, QString> options = mpvOptions;
+    const bool pictures = openGlAvailable();
+    if (!pictures)
+        options.insert(QStringLiteral("vo"), QStringLiteral("null"));
+    // The engine's silent output (headless runs, benchmarks) silences videos too.
+    if (qEnvironmentVariable("KORVEX_AUDIO_OUTPUT").startsWith(QLatin1String("null")) && !options.contains(QStringLiteral("ao")))
+        options.insert(QStringLiteral("ao"), QStringLiteral("null"));
+    video_ = new MpvVideo(options, this);
+    video_->setRendererReady(!pictures);
+    fullScreen_ = new FullScreen(f_, this);
+    videoPage_ = new VideoPage(f_, core_, video_, fullScreen_, this);
+    core_.setVideoOutput(video_);
+
+    visPage_ = new VisPage(f_, core_, this);
+    videoPage_->setStopVisualisation([this] { visPage_->stopDraw(); });
+    slideshow_ = new TfrmMain12(core_);
+    photoSettings_ = new PhotoSettingsPage(f_.settings, this);
+    if (f_.slideshowSettings)
+        connect(f_.slideshowSettings, &QAbstractButton::clicked, photoSettings_, &PhotoSettingsPage::open);
+
+    QWidget* menuParent = f_.window ? static_cast<QWidget*>(f_.window) : nullptr;
+    Menubuttonplay = new QMenu(menuParent);
+    Menubuttonplay->setObjectName(QStringLiteral("Menubuttonplay"));
+    SpeedButton38 = Menubuttonplay->addAction(itext(311));
+    SpeedButton38->setObjectName(QStringLiteral("SpeedButton38"));
+    SpeedButton38->setToolTip(itext(140));
+    vs1 = Menubuttonplay->addAction(itext(248));
+    vs1->setObjectName(QStringLiteral("vs1"));
+    connect(SpeedButton38, &QAction::triggered, this, &VideoPages::startSlideshow);
+    connect(vs1, &QAction::triggered, visPage_, &VisPage::showVisualisation);
+    if (f_.playMenuButton)
+        connect(f_.playMenuButton, &QAbstractButton::clicked, this, [this] { Menubuttonplay->popup(QCursor::pos()); });
+
+    // The now-playing button shows a playing video's own page.
+    if (f_.nowPlayingButton)
+        connect(f_.nowPlayingButton, &QAbstractButton::clicked, this, [this] {
+            if (core_.snapshot().kind == ItemKind::Video && (!f_.playerBar || !f_.playerBar->isHidden()))
+                videoPage_->showPlayingView();
+        });
+    if (f_.cover)
+        f_.cover->installEventFilter(this);
+    // A video closes the slideshow and takes the slideshow's entry away until audio plays.
+    connect(&core_, &PlayerCore::itemStarted, this, [this] {
+        const bool video = core_.snapshot().kind == ItemKind::Video;
+        SpeedButton38->setVisible(!video);
+        vs1->setVisible(!video);
+        if (video)
+            slideshow_->closeShow();
+    });
+}
+
+VideoPages::~VideoPages() {
+    core_.setVideoOutput(nullptr);
+    // The view frees its render context while the renderer is still there.
+    videoPage_->dropView();
+    delete slideshow_;
+}
+
+// The player bar's cover leads to what plays: a video's page, or the now-playing view.
+bool VideoPages::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == f_.cover && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        visPage_->stopDraw();
+        if (core_.snapshot().kind == ItemKind::Video) {
+            videoPage_->showVideo();
+        } else {
+            if (f_.closeSidePanel)
+                f_.closeSidePanel();
+            if (f_.showNowPlaying)
+                f_.showNowPlaying();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void VideoPages::startSlideshow() {
+    if (core_.snapshot().kind == ItemKind::Video)
+        return;
+    if (photoSettings_->thumbnails()->count() == 0) {
+        if (!photoSettings_->photos().load())
+            return;  // no "photo.ini": the show does not start
+        photoSettings_->showThumbnails();
+    }
+    const QStringList pictures = photoSettings_->photos().existing();
+    if (f_.showNowPlaying)
+        f_.showNowPlaying();
+    if (pictures.isEmpty())
+        return;
+    slideshow_->start(pictures);
+}
+
+} // namespace korvex
