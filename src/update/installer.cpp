@@ -113,6 +113,11 @@ bool Installer::carryUserFiles(QString* error) {
     return true;
 }
 
+void Installer::discard() {
+    manifest_.reset();
+    removeFolder(stagingFolder());
+}
+
 bool Installer::install(QString* error) {
     if (!manifest_)
         return fail(error, QStringLiteral("no checked package"));

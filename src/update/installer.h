@@ -29,6 +29,8 @@ public:
 
     bool prepare(const QString& packagePath, const QByteArray& signature, QString* error);
     bool install(QString* error);
+    // Drops a prepared package (the user chose to install later).
+    void discard();
 
     ProgramVersion packageVersion() const { return manifest_ ? manifest_->version : ProgramVersion{}; }
     QString stagingFolder() const;

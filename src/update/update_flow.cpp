@@ -132,6 +132,8 @@ void UpdateFlow::install() {
 }
 
 void UpdateFlow::dismiss() {
+    if (installer_)
+        installer_->discard();
     ui_.tell(updateText(9));
     ui_.end(0);
 }

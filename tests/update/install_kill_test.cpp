@@ -70,7 +70,8 @@ TEST_P(UpdateInstallCut, LeavesARunnableProgramAndTheUsersFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, UpdateInstallCut,
+INSTANTIATE_TEST_SUITE_P(Update, UpdateInstallCut,
                          ::testing::Values(Cut{"verified", 1, "1.0"}, Cut{"unpacked", 2, "1.0"},
                                            Cut{"checked", 1, "1.0"}, Cut{"carried", 3, "1.0"},
-                                           Cut{"exchanged", 1, "2.0"}));
+                                           Cut{"exchanged", 1, "2.0"}),
+                         [](const ::testing::TestParamInfo<Cut>& info) { return std::string(info.param.stage); });

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
 namespace korvex {
@@ -28,6 +30,12 @@ int runUpdateMode(UpdateMode mode) {
     QApplication::setQuitOnLastWindowClosed(false);
     QTimer::singleShot(0, &flow, &UpdateFlow::start);
     return QApplication::exec();
+}
+
+bool askAndStartUpdater(QWidget* parent) {
+    if (QMessageBox::question(parent, QString(), itext(264), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    return QProcess::startDetached(ProgramFolder::executable(), {QStringLiteral("updatenow")});
 }
 
 } // namespace korvex
