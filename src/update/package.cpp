@@ -75,16 +75,35 @@ la_ssize_t writeToSaveFile(archive*, void* client, const void* buffer, size_t le
     return file->write(static_cast<const char*>(buffer), static_cast<qint64>(length));
 }
 
-bool addEntry(archive* a, const QString& name, const QByteArray& bytes, bool executable) {
+bool addHeader(archive* a, const QString& name, qint64 size, bool executable) {
     std::unique_ptr<archive_entry, EntryDeleter> e(archive_entry_new());
     archive_entry_set_pathname_utf8(e.get(), name.toUtf8().constData());
-    archive_entry_set_size(e.get(), bytes.size());
+    archive_entry_set_size(e.get(), size);
     archive_entry_set_filetype(e.get(), AE_IFREG);
     archive_entry_set_perm(e.get(), executable ? 0755 : 0644);
-    if (archive_write_header(a, e.get()) != ARCHIVE_OK)
-        return false;
-    return bytes.isEmpty() ||
+    return archive_write_header(a, e.get()) == ARCHIVE_OK;
+}
+
+bool addBytes(archive* a, const QString& name, const QByteArray& bytes) {
+    return addHeader(a, name, bytes.size(), false) &&
            archive_write_data(a, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+}
+
+// Block by block: a program file may be larger than is sensible to hold in memory.
+bool addFile(archive* a, const QString& name, const QString& path, qint64 size, bool executable) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly) || !addHeader(a, name, size, executable))
+        return false;
+    QByteArray block(1 << 16, '\0');
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n <= 0)
+            return n == 0 && total == size;
+        total += n;
+        if (archive_write_data(a, block.constData(), static_cast<size_t>(n)) != n)
+            return false;
+    }
 }
 
 } // namespace
@@ -197,12 +216,11 @@ bool build(const QString& folder, const ProgramVersion& version, const QString& 
     archive_write_set_format_zip(a.get());
     if (archive_write_open(a.get(), &out, nullptr, writeToSaveFile, nullptr) != ARCHIVE_OK)
         return fail(error, QStringLiteral("cannot start the archive"));
-    bool ok = addEntry(a.get(), manifestName(), m.toJson(), false);
+    bool ok = addBytes(a.get(), manifestName(), m.toJson());
     for (const FileEntry& e : m.files) {
         if (!ok)
             break;
-        QFile in(root.filePath(e.path));
-        ok = in.open(QIODevice::ReadOnly) && addEntry(a.get(), e.path, in.readAll(), e.executable);
+        ok = addFile(a.get(), e.path, root.filePath(e.path), e.size, e.executable);
     }
     ok = ok && archive_write_close(a.get()) == ARCHIVE_OK;
     if (!ok)
@@ -274,6 +292,8 @@ bool unpack(const QString& archivePath, const Manifest& manifest, const QString&
             if (n == 0)
                 break;
             total += n;
+            if (total > want.size)
+                return fail(error, QStringLiteral("a file of the package is larger than its manifest says: ") + path);
             h.addData(QByteArrayView(block.constData(), n));
             if (out.write(block.constData(), n) != n)
                 return fail(error, QStringLiteral("cannot write ") + file);
