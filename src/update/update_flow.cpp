@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 namespace korvex {
 namespace {
@@ -46,7 +47,12 @@ std::unique_ptr<ProgramControl> createProgramControl(const QString& executablePa
 UpdateFlow::UpdateFlow(Setup setup, UpdateUi& ui, ProgramControl& control, QObject* parent)
     : QObject(parent), s_(std::move(setup)), ui_(ui), control_(control) {}
 
-UpdateFlow::~UpdateFlow() = default;
+UpdateFlow::~UpdateFlow() {
+    // A worker still unpacking or swapping is let finish: stopping it half way is what the
+    // install is built to survive, not what it should do on purpose.
+    if (worker_)
+        worker_->wait();
+}
 
 QString UpdateFlow::packagePath() const {
     return QDir(s_.programFolder).filePath(QStringLiteral("new.zip"));
@@ -98,8 +104,13 @@ void UpdateFlow::downloaded(bool ok) {
     }
     installer_ = std::make_unique<Installer>(s_.programFolder, s_.executableName,
                                              s_.settings.publicKey(), s_.running);
-    QString error;
-    if (!installer_->prepare(packagePath(), download_->signature(), &error)) {
+    const QByteArray signature = download_->signature();
+    runAside([this, signature](QString* error) { return installer_->prepare(packagePath(), signature, error); },
+             &UpdateFlow::prepared);
+}
+
+void UpdateFlow::prepared(bool ok, const QString& error) {
+    if (!ok) {
         QFile::remove(packagePath());
         ui_.tell(s_.mainTexts.text(updatetext::kPackageRefused) + u'\n' + error);
         ui_.end(1);
@@ -109,7 +120,7 @@ void UpdateFlow::downloaded(bool ok) {
 }
 
 void UpdateFlow::install() {
-    if (!installer_)
+    if (!installer_ || busy_)
         return;
     QString error;
     if (!control_.closeRunningPlayer(&error)) {
@@ -118,10 +129,13 @@ void UpdateFlow::install() {
         return;
     }
     QFile::remove(packagePath()); // not carried into the new version
-    const bool installed = installer_->install(&error);
+    runAside([this](QString* e) { return installer_->install(e); }, &UpdateFlow::installed);
+}
+
+void UpdateFlow::installed(bool ok, const QString& error) {
     control_.releaseRunningPlayer();
     installer_.reset();
-    if (!installed) {
+    if (!ok) {
         ui_.tell(s_.mainTexts.text(updatetext::kInstallFailed) + u'\n' + error);
         ui_.end(1);
         return;
@@ -131,7 +145,28 @@ void UpdateFlow::install() {
     ui_.end(0);
 }
 
+void UpdateFlow::runAside(std::function<bool(QString*)> work, void (UpdateFlow::*done)(bool, const QString&)) {
+    busy_ = true;
+    struct Outcome {
+        bool ok = false;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    // The installer is touched only by this thread until it finishes; the flow waits for it.
+    QThread* worker = QThread::create([work = std::move(work), outcome] { outcome->ok = work(&outcome->error); });
+    connect(worker, &QThread::finished, this, [this, worker, outcome, done] {
+        worker->deleteLater();
+        busy_ = false;
+        (this->*done)(outcome->ok, outcome->error);
+    });
+    worker->setParent(this);
+    worker_ = worker;
+    worker->start();
+}
+
 void UpdateFlow::dismiss() {
+    if (busy_)
+        return;
     if (installer_)
         installer_->discard();
     ui_.tell(updateText(9));

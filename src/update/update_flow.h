@@ -9,7 +9,10 @@
 #include "update/update_settings.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace korvex {
@@ -70,7 +73,8 @@ public:
 
     // Every mode first deletes a package left by an earlier download.
     void start();
-    // The install button and the second button of the download window.
+    // The install button and the second button of the download window. The unpacking and the
+    // install run on a worker thread; the UI hears the outcome through end() or tell().
     void install();
     void dismiss();
 
@@ -79,6 +83,10 @@ public:
 private:
     void checked(UpdateCheck::Result result);
     void downloaded(bool ok);
+    void prepared(bool ok, const QString& error);
+    void installed(bool ok, const QString& error);
+    // Runs `work` on a thread of its own and `done` back on this object's thread.
+    void runAside(std::function<bool(QString*)> work, void (UpdateFlow::*done)(bool, const QString&));
     QString updateText(int n) const { return s_.updateTexts.text(n); }
 
     Setup s_;
@@ -87,6 +95,8 @@ private:
     std::unique_ptr<UpdateCheck> check_;
     std::unique_ptr<PackageDownload> download_;
     std::unique_ptr<Installer> installer_;
+    bool busy_ = false; // a worker runs: the buttons wait
+    QPointer<QThread> worker_;
 };
 
 } // namespace korvex

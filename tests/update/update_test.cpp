@@ -3,6 +3,7 @@
 #include "update_fixture.h"
 
 #include "pages/update/update_window.h"
+#include "update/package.h"
 #include "update/progress_hint.h"
 #include "update/signature.h"
 
@@ -173,6 +174,7 @@ TEST_F(UpdateDownload, GoodPackageInstallsKeepsTheUsersFilesAndStartsTheNewVersi
     EXPECT_EQ(runProgram(), QStringLiteral("1.0")) << "nothing changes before Install";
 
     flow.install();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.ended; }, 60000));
     EXPECT_EQ(ui.log.last(), QStringLiteral("end 0")) << qPrintable(ui.log.join(u'\n'));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(log); }, 10000));
     QFile started(log);
@@ -222,4 +224,28 @@ TEST(UpdateWindow, ShowsTheUpdateTextsAndCarriesTheHintInTheTray) {
     window.setTrayHint(hint);
     EXPECT_EQ(window.trayHint(), texts.text(3) + QStringLiteral("6 Mb [12 Mb]"));
     EXPECT_FALSE(window.isVisible()) << "hidden until the package is here";
+}
+
+TEST(UpdateManifest, NamesOnlyFilesInsideTheProgramFolder) {
+    // Even a signed manifest may not reach outside the folder it is unpacked into.
+    const QByteArray hash(64, 'a');
+    struct Case {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Korvex", true},          {"zunosys/fon/fon.ini", true}, {"../Korvex", false},
+        {"a/../../b", false},      {"/usr/bin/x", false},         {"a//b", false},
+        {"a\\b", false},           {"./a", false},                {"", false},
+        {"korvex-package.json", false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray json = R"({"product":"Korvex","version":"2.0","files":[{"path":")" + QByteArray(c.path).replace('\\', "\\\\") +
+                                R"(","sha256":")" + hash + R"(","size":1,"executable":true}]})";
+        QString error;
+        EXPECT_EQ(package::Manifest::fromJson(json, &error).has_value(), c.accepted) << c.path << " " << qPrintable(error);
+    }
+    QString error;
+    EXPECT_FALSE(package::Manifest::fromJson(R"({"product":"Korvex","version":"two","files":[]})", &error));
+    EXPECT_FALSE(package::Manifest::fromJson("not json", &error));
 }
