@@ -36,12 +36,6 @@ public:
     // Peer verification on; the system's authorities plus those of the configured file.
     QSslConfiguration sslConfiguration() const;
 
-    // Tests and tools set the values directly.
-    void setPackageAddress(const QString& address) { updateIni_.setLines({address, QStringLiteral("0")}); }
-    void setPublicKey(const QByteArray& key) { publicKey_ = key; }
-    void setCaCertificatesFile(const QString& path) { caFile_ = path; }
-    void setTimeoutMs(int ms) { timeoutMs_ = ms; }
-
 private:
     PositionalList updateIni_;
     QString updateIniPath_;
