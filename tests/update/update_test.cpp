@@ -2,6 +2,7 @@
 // download and its refusals, the install, the tray hint and the window.
 #include "update_fixture.h"
 
+#include "core/program_folder.h"
 #include "pages/update/update_window.h"
 #include "update/package.h"
 #include "update/progress_hint.h"
@@ -248,4 +249,20 @@ TEST(UpdateManifest, NamesOnlyFilesInsideTheProgramFolder) {
     QString error;
     EXPECT_FALSE(package::Manifest::fromJson(R"({"product":"Korvex","version":"two","files":[]})", &error));
     EXPECT_FALSE(package::Manifest::fromJson("not json", &error));
+}
+
+TEST(UpdateWindow, Screenshot) {
+    const QString out = qEnvironmentVariable("KORVEX_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KORVEX_SCREENSHOT_DIR not set";
+    ProgramFolder::setPath(QStringLiteral(KORVEX_SOURCE_DATA_DIR)); // the shipped language files
+    for (const char* language : {"eng", "rus"}) {
+        InterfaceTexts texts;
+        texts.load(QString::fromLatin1(language), QStringLiteral("update.lands"));
+        Tformupdate window(texts);
+        window.showInstallWindow();
+        QTest::qWait(50); // lets the window draw before the picture is taken
+        EXPECT_TRUE(window.grab().save(out + QStringLiteral("/update-window-%1.png").arg(QLatin1String(language))));
+    }
+    ProgramFolder::setPath({});
 }

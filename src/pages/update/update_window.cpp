@@ -22,7 +22,7 @@ Tformupdate::Tformupdate(const InterfaceTexts& texts, QWidget* parent)
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
-    picture->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(64, 64));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(96, 96));
     picture->setAlignment(Qt::AlignCenter);
     Label1_ = new QLabel(texts.text(4), this);
     Label1_->setObjectName(QStringLiteral("Label1"));
