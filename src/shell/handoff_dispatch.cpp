@@ -3,9 +3,27 @@
 #include "shell/event_trace.h"
 #include "shell/log.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 namespace korvex {
 
+bool isOwnProgram(const QString& path) {
+    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return !own.isEmpty() && QFileInfo(path).canonicalFilePath() == own;
+}
+
 void dispatchHandoff(const HandoffRecord& record, ShellCommands& shell) {
+    if (record.kind == HandoffRecord::Kind::Quit) {
+        // Another installation's updater does not close this player.
+        if (isOwnProgram(record.text)) {
+            trace::event(QStringLiteral("closing for an update"));
+            shell.closeForUpdate();
+        } else {
+            qCWarning(lcShell) << "hand-off: an update of" << record.text << "is not this program's";
+        }
+        return;
+    }
     if (record.kind == HandoffRecord::Kind::ComeToFront) {
         shell.bringToFront();
         return;

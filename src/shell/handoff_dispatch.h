@@ -6,6 +6,9 @@
 
 namespace korvex {
 
+// Whether `path` is the file this process runs (links and relative parts resolved).
+bool isOwnProgram(const QString& path);
+
 void dispatchHandoff(const HandoffRecord& record, ShellCommands& shell);
 
 } // namespace korvex

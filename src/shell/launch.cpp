@@ -7,6 +7,7 @@
 #include "shell/log.h"
 #include "library/check_music.h"
 #include "shell/lang/language_mode.h"
+#include "pages/update/update_mode.h"
 #include "shell/main_window.h"
 #include "shell/subsystems.h"
 
@@ -51,8 +52,7 @@ int runPlayer(const QStringList& arguments) {
 }
 
 int runSecondaryMode(LaunchMode mode, const QStringList& arguments) {
-    // The one place where a mode finds its window; each window joins here when it is built.
-    const char* window = nullptr;
+    // The one place where a mode finds its window.
     switch (mode) {
     case LaunchMode::Lang:
         // The secondary windows wear the white look of the style file.
@@ -62,13 +62,18 @@ int runSecondaryMode(LaunchMode mode, const QStringList& arguments) {
         applyBaseLook(QStringLiteral("1"));
         return runCheckMusicMode();                                 // Tformcheckmusic
     case LaunchMode::Update:
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Update"));
+        applyBaseLook(QStringLiteral("1"));
+        return runUpdateMode(UpdateMode::CheckAtStart);             // Tformupdate
     case LaunchMode::Update1:
-    case LaunchMode::UpdateNow: window = "update"; break;          // Tformupdate
+        applyBaseLook(QStringLiteral("1"));
+        return runUpdateMode(UpdateMode::CheckAsked);
+    case LaunchMode::UpdateNow:
+        applyBaseLook(QStringLiteral("1"));
+        return runUpdateMode(UpdateMode::Download);
     case LaunchMode::Normal: return runPlayer(arguments);
     }
-    qCWarning(lcShell).noquote() << "mode" << launchModeWord(mode) << "- the" << window
-                                 << "window is not available yet";
-    return 0;
+    return runPlayer(arguments);
 }
 
 } // namespace korvex

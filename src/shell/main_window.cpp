@@ -449,6 +449,11 @@ void TFormMainPlayer::newMusicChecked() {
     content_.Panel75->show();
 }
 
+void TFormMainPlayer::closeForUpdate() {
+    // The same path as the close button: the close sequence saves and then ends the program.
+    close();
+}
+
 void TFormMainPlayer::setSideMode(const QString& mode) {
     navigation_->setSideMode(mode);
 }

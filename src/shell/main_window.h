@@ -76,6 +76,7 @@ public:
     void openFileFolder(const QString& path) override;
     void newMusicChecked() override;
     void setSideMode(const QString& mode) override;
+    void closeForUpdate() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

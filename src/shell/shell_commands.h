@@ -25,6 +25,8 @@ public:
     virtual void newMusicChecked() = 0;
     // The side mode (`Label154`).
     virtual void setSideMode(const QString& mode) = 0;
+    // Closes the player as its close button does (everything is saved), for an update.
+    virtual void closeForUpdate() = 0;
 };
 
 } // namespace korvex

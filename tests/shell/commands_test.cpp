@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 using namespace korvex;
 
 namespace {
@@ -23,6 +26,7 @@ public:
     void openFileFolder(const QString& p) override { log << QStringLiteral("open ") + p; }
     void newMusicChecked() override { log << QStringLiteral("new music"); }
     void setSideMode(const QString& m) override { log << QStringLiteral("side ") + m; }
+    void closeForUpdate() override { log << QStringLiteral("close for update"); }
 };
 
 HandoffRecord text(const QString& t, bool truncated = false) {
@@ -54,6 +58,14 @@ TEST(Handoff, EachCodeActsAloneAndAnythingElseIsAPath) {
         {text(QStringLiteral("/music/a.mp3")), {}, {QStringLiteral("open /music/a.mp3")}},
         // Only the start of a longer path arrived: opening it would open something else.
         {text(QString(255, QLatin1Char('p')), true), {}, {}},
+        // An updater closes only a player started from its own file, however the path is put.
+        {{HandoffRecord::Kind::Quit, QCoreApplication::applicationFilePath(), false}, {},
+         {QStringLiteral("close for update")}},
+        {{HandoffRecord::Kind::Quit, QCoreApplication::applicationDirPath() + QStringLiteral("/./") +
+                                         QFileInfo(QCoreApplication::applicationFilePath()).fileName(), false},
+         {}, {QStringLiteral("close for update")}},
+        {{HandoffRecord::Kind::Quit, QStringLiteral("/opt/other/Korvex"), false}, {}, {}},
+        {{HandoffRecord::Kind::Quit, QString(), false}, {}, {}},
     };
     for (const Case& c : cases) {
         Recorder r;

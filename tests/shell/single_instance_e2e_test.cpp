@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <utility>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,15 +193,19 @@ TEST(SingleInstanceE2E, KilledPlayerDoesNotBlockTheNextStart) {
 TEST(SingleInstanceE2E, SecondaryModesRunAloneAndEndAtOnce) {
     Players players;
     QProcess* first = players.startPlayer();
-    for (const char* mode : {"checkmusic", "update", "update1", "updatenow"}) {
+    // With no package address: the check at start ends silently, the download ends as failed.
+    for (auto [mode, code] : {std::pair{"checkmusic", 0}, std::pair{"update", 0}, std::pair{"updatenow", 1}}) {
         QProcess* p = players.start({QString::fromLatin1(mode)});
         ASSERT_TRUE(p->waitForFinished(10000)) << mode;
-        EXPECT_EQ(p->exitCode(), 0) << mode;
+        EXPECT_EQ(p->exitCode(), code) << mode;
     }
-    // The language window runs beside the player in its own process until it is answered.
-    QProcess* lang = players.start({QStringLiteral("lang")});
-    EXPECT_FALSE(lang->waitForFinished(1500));
-    EXPECT_EQ(lang->state(), QProcess::Running);
+    // The language window, and the check the user asked for (it says that nothing was found),
+    // run beside the player in their own processes until they are answered.
+    for (const char* mode : {"lang", "update1"}) {
+        QProcess* p = players.start({QString::fromLatin1(mode)});
+        EXPECT_FALSE(p->waitForFinished(1500)) << mode;
+        EXPECT_EQ(p->state(), QProcess::Running) << mode;
+    }
 
     // None of them talked to the running player.
     EXPECT_TRUE(after(players.events(first), QStringLiteral("ready")).filter(QStringLiteral("handoff")).isEmpty());

@@ -20,7 +20,7 @@ QString cut(const QString& text, int limit, bool* wasCut) {
 
 QByteArray encode(const HandoffRecord& record) {
     QByteArray payload;
-    if (record.kind == HandoffRecord::Kind::Text) {
+    if (record.kind != HandoffRecord::Kind::ComeToFront) {
         bool wasCut = false;
         const QString sent = cut(record.text, kSentChars, &wasCut);
         payload.resize(sent.size() * 2);
@@ -52,7 +52,7 @@ Decode decode(const QByteArray& bytes, HandoffRecord& out) {
     if (have < kHeaderSize)
         return Decode::NeedMore;
     const auto kind = static_cast<quint8>(bytes.at(4));
-    if ((kind != 1 && kind != 2) || bytes.at(5) != '\0')
+    if (kind < 1 || kind > 3 || bytes.at(5) != '\0')
         return Decode::Malformed;
     const int length = qFromLittleEndian<quint16>(bytes.constData() + 6);
     if (length > kMaxPayloadBytes)
@@ -73,7 +73,9 @@ Decode decode(const QByteArray& bytes, HandoffRecord& out) {
         text.append(QChar(unit));
     }
     out.kind = static_cast<HandoffRecord::Kind>(kind);
-    out.text = cut(text, kKeptChars, &out.truncated);
+    // A path to compare is kept whole (it is at most kSentChars long); a text to act on is cut
+    // to the receiver's buffer.
+    out.text = out.kind == HandoffRecord::Kind::Quit ? text : cut(text, kKeptChars, &out.truncated);
     return Decode::Ok;
 }
 

@@ -9,9 +9,11 @@
 namespace korvex {
 
 struct HandoffRecord {
-    enum class Kind : quint8 { ComeToFront = 1, Text = 2 };
+    // Quit: an updater asks the player to close cleanly (saving everything); the text is the
+    // updater's executable path, and only a player started from that same file obeys.
+    enum class Kind : quint8 { ComeToFront = 1, Text = 2, Quit = 3 };
     Kind kind = Kind::ComeToFront;
-    QString text;           // what the receiver keeps (at most kKeptChars characters)
+    QString text;           // what the receiver keeps (at most kKeptChars characters of a Text)
     bool truncated = false; // the text was cut to fit the receiver's buffer
 };
 

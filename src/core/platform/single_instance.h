@@ -27,7 +27,9 @@ public:
     // Second start: hands the argument (none: come to front) to the running player and waits
     // for its answer, at most `answerTimeoutMs` after the message was delivered. A player that
     // holds the lock but is still starting is given `connectTimeoutMs` to begin listening.
-    virtual Delivery handOff(const QString* argument, int answerTimeoutMs, int connectTimeoutMs = 10000) = 0;
+    Delivery handOff(const QString* argument, int answerTimeoutMs, int connectTimeoutMs = 10000);
+    // Any record, as handOff sends an argument.
+    virtual Delivery send(const HandoffRecord& record, int answerTimeoutMs, int connectTimeoutMs = 10000) = 0;
 };
 
 // The per-user implementation of this platform. `folder` overrides the user's runtime folder.

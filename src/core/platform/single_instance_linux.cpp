@@ -49,7 +49,7 @@ public:
         return server_->listen(socketPath());
     }
 
-    Delivery handOff(const QString* argument, int answerTimeoutMs, int connectTimeoutMs) override {
+    Delivery send(const HandoffRecord& record, int answerTimeoutMs, int connectTimeoutMs) override {
         if (!usable())
             return Delivery::NoAnswer;
         // The running player may have taken the lock a moment ago and not be listening yet.
@@ -73,7 +73,7 @@ public:
                               << "is not the user's own player; nothing sent";
             return Delivery::Refused;
         }
-        socket.write(handoff::encodeArgument(argument));
+        socket.write(handoff::encode(record));
         if (!socket.waitForBytesWritten(2000))
             return Delivery::NoAnswer;
         const QDeadlineTimer answerDeadline(answerTimeoutMs);
@@ -106,6 +106,15 @@ private:
 };
 
 } // namespace
+
+SingleInstance::Delivery SingleInstance::handOff(const QString* argument, int answerTimeoutMs, int connectTimeoutMs) {
+    HandoffRecord record;
+    if (argument) {
+        record.kind = HandoffRecord::Kind::Text;
+        record.text = *argument;
+    }
+    return send(record, answerTimeoutMs, connectTimeoutMs);
+}
 
 bool isPrivateFolder(const QString& path) {
     struct stat st {};

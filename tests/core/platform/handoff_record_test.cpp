@@ -56,6 +56,18 @@ TEST(HandoffRecord, ArgumentsArriveAsSentUpToTheKeptLength) {
     EXPECT_TRUE(cut.truncated);
 }
 
+TEST(HandoffRecord, QuitCarriesTheWholeProgramPath) {
+    // The receiver compares the path with its own: a cut path would name another file.
+    HandoffRecord quit;
+    quit.kind = HandoffRecord::Kind::Quit;
+    quit.text = QStringLiteral("/opt/") + QString(400, QLatin1Char('k')) + QStringLiteral("/Korvex");
+    HandoffRecord r;
+    ASSERT_EQ(handoff::decode(handoff::encode(quit), r), handoff::Decode::Ok);
+    EXPECT_EQ(r.kind, HandoffRecord::Kind::Quit);
+    EXPECT_EQ(r.text, quit.text);
+    EXPECT_FALSE(r.truncated);
+}
+
 TEST(HandoffRecord, TextEndsAtItsTerminator) {
     QByteArray payload;
     for (char16_t u : {u'1', u'\0', u'x'}) {
@@ -78,7 +90,7 @@ TEST(HandoffRecord, BadFramesAreRefused) {
     const Case cases[] = {
         {"wrong magic at once", QByteArray("GET / HTTP/1.1"), handoff::Decode::Malformed},
         {"wrong first byte", QByteArray("X"), handoff::Decode::Malformed},
-        {"unknown kind", frame("KVXH", 3, 0, 2, two), handoff::Decode::Malformed},
+        {"unknown kind", frame("KVXH", 4, 0, 2, two), handoff::Decode::Malformed},
         {"reserved byte set", frame("KVXH", 2, 1, 2, two), handoff::Decode::Malformed},
         {"odd length", frame("KVXH", 2, 0, 3, two + 'a'), handoff::Decode::Malformed},
         {"front with text", frame("KVXH", 1, 0, 2, two), handoff::Decode::Malformed},

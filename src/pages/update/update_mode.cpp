@@ -1,0 +1,41 @@
+#include "pages/update/update_mode.h"
+
+#include "core/program_folder.h"
+#include "pages/update/update_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+
+namespace korvex {
+
+int runUpdateMode(UpdateMode mode) {
+    UpdateFlow::Setup setup;
+    setup.mode = mode;
+    setup.settings = UpdateSettings::load();
+    setup.updateTexts.load(currentLanguageFolder(), QStringLiteral("update.lands"));
+    setup.mainTexts.load(currentLanguageFolder());
+    const QString executable = ProgramFolder::executable();
+    setup.programFolder = QFileInfo(executable).path();
+    setup.executableName = QFileInfo(executable).fileName();
+
+    Tformupdate window(setup.updateTexts);
+    const auto control = createProgramControl(executable);
+    UpdateFlow flow(std::move(setup), window, *control);
+    QObject::connect(&window, &Tformupdate::installPressed, &flow, &UpdateFlow::install);
+    QObject::connect(&window, &Tformupdate::laterPressed, &flow, &UpdateFlow::dismiss);
+    // The window stays hidden until there is something to install; closing it is "later".
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, &flow, &UpdateFlow::start);
+    return QApplication::exec();
+}
+
+bool askAndStartUpdater(QWidget* parent) {
+    if (QMessageBox::question(parent, QString(), itext(264), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    return QProcess::startDetached(ProgramFolder::executable(), {QStringLiteral("updatenow")});
+}
+
+} // namespace korvex

@@ -1,0 +1,96 @@
+#include "pages/update/update_window.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace korvex {
+
+Tformupdate::Tformupdate(const InterfaceTexts& texts, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
+                          Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Tformupdate"));
+    setWindowTitle(QStringLiteral("Velmoran Update App"));
+    setFixedSize(450, 345);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(96, 96));
+    picture->setAlignment(Qt::AlignCenter);
+    Label1_ = new QLabel(texts.text(4), this);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label1_->setWordWrap(true);
+    Label2_ = new QLabel(texts.text(12), this);
+    Label2_->setObjectName(QStringLiteral("Label2"));
+    Label2_->setWordWrap(true);
+    Button1_ = new QPushButton(texts.text(5), this);
+    Button1_->setObjectName(QStringLiteral("Button1"));
+    Button1_->setDefault(true);
+    Button2_ = new QPushButton(texts.text(8), this);
+    Button2_->setObjectName(QStringLiteral("Button2"));
+    Button2_->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button2_);
+    buttons->addWidget(Button1_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(picture);
+    layout->addWidget(Label1_);
+    layout->addWidget(Label2_);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    tray_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ArrowDown), this);
+    tray_->setObjectName(QStringLiteral("TrayIcon1"));
+    connect(Button1_, &QPushButton::clicked, this, &Tformupdate::installPressed);
+    connect(Button2_, &QPushButton::clicked, this, &Tformupdate::laterPressed);
+}
+
+Tformupdate::~Tformupdate() = default;
+
+bool Tformupdate::ask(const QString& question) {
+    return QMessageBox::question(isVisible() ? this : nullptr, QString(), question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Tformupdate::tell(const QString& message) {
+    QMessageBox box(QMessageBox::Question, QString(), message, QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.exec();
+}
+
+void Tformupdate::showTray(const QString& title, const QString& text) {
+    tray_->show();
+    if (QSystemTrayIcon::supportsMessages())
+        tray_->showMessage(title, text, QSystemTrayIcon::Information);
+}
+
+void Tformupdate::setTrayHint(const QString& hint) {
+    tray_->setToolTip(hint);
+}
+
+QString Tformupdate::trayHint() const {
+    return tray_->toolTip();
+}
+
+void Tformupdate::showInstallWindow() {
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+}
+
+void Tformupdate::end(int exitCode) {
+    tray_->hide();
+    QCoreApplication::exit(exitCode);
+}
+
+} // namespace korvex

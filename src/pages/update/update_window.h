@@ -1,0 +1,42 @@
+// Tformupdate: the update modes' window. Hidden while a check runs or the package downloads
+// (the tray icon carries the progress in its hint); shown with its install button once the
+// package is here and checked. Message boxes have an empty caption and Yes/No buttons.
+#pragma once
+#include "update/update_flow.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QSystemTrayIcon;
+
+namespace korvex {
+
+class Tformupdate : public QWidget, public UpdateUi {
+    Q_OBJECT
+public:
+    explicit Tformupdate(const InterfaceTexts& updateTexts, QWidget* parent = nullptr);
+    ~Tformupdate() override;
+
+    bool ask(const QString& question) override;
+    void tell(const QString& message) override;
+    void showTray(const QString& title, const QString& text) override;
+    void setTrayHint(const QString& hint) override;
+    void showInstallWindow() override;
+    void end(int exitCode) override;
+
+    QString trayHint() const;
+
+Q_SIGNALS:
+    void installPressed();
+    void laterPressed();
+
+private:
+    QLabel* Label1_;
+    QLabel* Label2_;
+    QPushButton* Button1_;
+    QPushButton* Button2_;
+    QSystemTrayIcon* tray_;
+};
+
+} // namespace korvex

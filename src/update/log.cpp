@@ -1,0 +1,3 @@
+#include "update/log.h"
+
+Q_LOGGING_CATEGORY(lcUpdate, "korvex.update")
