@@ -1,6 +1,7 @@
 #include "shell/subsystems.h"
 
 #include "core/lang/interface_texts.h"
+#include "core/program_folder.h"
 #include "core/save_failures.h"
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
@@ -9,6 +10,7 @@
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
+#include "pages/playlists/playlist_pages.h"
 #include "player/install_player.h"
 #include "player/player_core.h"
 #include "player/play_control.h"
@@ -18,6 +20,7 @@
 #include "playlists/playlist_features.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 
 #include <QAbstractButton>
@@ -70,13 +73,21 @@ void Subsystems::attachSteps() {
         library_->loadFolders();
         LibraryPageHooks hooks;
         hooks.playRows = [this](const QList<PlaylistRow>& rows, int index) {
-            nowPlaying_->replaceAndPlay(rows, index);
+            // A missing file is named in a box instead of silently replacing the list.
+            if (playlistPages_)
+                playlistPages_->playRows(rows, index);
+            else
+                nowPlaying_->replaceAndPlay(rows, index);
         };
         hooks.openSidePanel = [this] { window_.openSidePanel(); };
         hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
         hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
         hooks.playlists = &services_.store;
+        hooks.playlistsChanged = [this] {
+            if (playlistPages_)
+                playlistPages_->playlistsChanged();
+        };
         hooks.backAvailable = [this](bool on) {
             Navigation* nav = window_.navigation();
             if (on)
@@ -90,6 +101,7 @@ void Subsystems::attachSteps() {
                             [this](const QPoint& at) { pages_->popupSongMenu(at); });
         nav->setPageBack(names::libraryPage::all, [this] { return pages_->backFromGroup(); });
         installFolderAndVideoPages();
+        installPlaylistPages();
     });
     seq.attach(S::Player, [this, &settings] {
         player_ = installPlayer(window_.playerFrame(), settings, nowPlaying_, openPlaylist_);
@@ -115,13 +127,19 @@ void Subsystems::attachSteps() {
     seq.attach(S::StatusTimer, [this] { player_->startStatusTimer(); });
     seq.attach(S::CrossfadeReady, [this] { player_->setCrossfadeReady(); });
     seq.attach(S::ColumnLayouts, [this] { pages_->loadColumnLayouts(); });
+    seq.attach(S::ColumnLayouts, [this] {
+        if (playlistPages_)
+            playlistPages_->loadColumnLayout(ProgramFolder::file(QStringLiteral("PLaylist.cfg")));
+    });
     seq.attach(S::ScreenSaverOn, [this] {
         if (player_)
             player_->shutDown();
     });
 
     window_.setOpenFileFolder([this](const QString& path) {
-        if (player_)
+        if (playlistPages_)
+            playlistPages_->openFileFolder(path);
+        else if (player_)
             player_->openFileFolder(path);
     });
     window_.setReloadNewMusicLists([this] { library_->reloadFromCheckMode(); });
@@ -133,6 +151,8 @@ void Subsystems::attachSteps() {
         hooks.saveColumnLayouts = [this] {
             if (pages_)
                 pages_->saveColumnLayouts();
+            if (playlistPages_)
+                playlistPages_->saveColumnLayout(ProgramFolder::file(QStringLiteral("PLaylist.cfg")));
         };
     });
 }
@@ -225,6 +245,39 @@ void Subsystems::startLibrary() {
     library_->LoadLibraryLists();
     library_->writeFileFormat();
     imports_->importLibraryFolders(library_->folders());
+}
+
+// The playlist grid and the open playlist on the library page "playlist", entered by `d5`.
+void Subsystems::installPlaylistPages() {
+    const Navigation& nav = *window_.navigation();
+    PlaylistFrame frame;
+    frame.main = nav.content().NotebookMAIN;
+    frame.library = nav.content().NotebookLIB;
+    frame.playlists = findNotebook(nav.content().NotebookLIB, names::NotebookPLAYLIST);
+    frame.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
+    frame.entry = nav.side().entries.value(names::d5);
+    frame.search = nav.header().Edit13;
+    frame.searchButton = nav.header().SpeedButton24;
+    PlaylistPageHooks hooks;
+    hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
+    hooks.addToPlaylist = [this](const QList<PlaylistRow>& rows) { pages_->openAddToPlaylist(rows); };
+    hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
+    hooks.backAvailable = [this](bool on) {
+        Navigation* n = window_.navigation();
+        if (on)
+            n->setBackOrigin(QStringLiteral("0"));
+        n->setBackAvailable(on);
+    };
+    hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
+    hooks.mediaPatterns = [this] { return fileTypes_.patterns().allMedia; };
+    playlistPages_ = new PlaylistPages(&window_, std::move(frame), services_, *nowPlaying_, *openPlaylist_,
+                                       std::move(hooks));
+    Navigation* n = window_.navigation();
+    n->setContextMenu(QStringLiteral("lib/playlist"), [this](const QPoint& at) { playlistPages_->popupMenu(at); });
+    n->setPageBack(names::libraryPage::playlist, [this] {
+        playlistPages_->backToGrid();
+        return true;
+    });
 }
 
 } // namespace korvex

@@ -18,6 +18,7 @@ class NowPlayingList;
 class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
+class PlaylistPages;
 class TFormMainPlayer;
 
 class Subsystems : public QObject {
@@ -32,6 +33,7 @@ public:
     NowPlayingList& nowPlaying() const { return *nowPlaying_; }
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
+    PlaylistPages* playlistPages() const { return playlistPages_; }
 
 private:
     void attachSteps();
@@ -39,6 +41,7 @@ private:
     LibraryFrame libraryFrame() const;
     void startLibrary();
     void installFolderAndVideoPages();
+    void installPlaylistPages();
     void releaseFile(const QString& path);
 
     TFormMainPlayer& window_;
@@ -51,6 +54,7 @@ private:
     PlaylistImports* imports_; // after services_: it copies them
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
+    PlaylistPages* playlistPages_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 

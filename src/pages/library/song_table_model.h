@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QStringList>
 
+class QTableView;
+
 namespace korvex {
 
 namespace SongColumn {
@@ -16,6 +18,11 @@ namespace SongColumn {
 constexpr int Title = 0, Artist = 1, Album = 2, Genre = 3, Year = 4, Path = 5, Duration = 6, Filler = 7;
 constexpr int Count = 8;
 } // namespace SongColumn
+
+// Gives a view over a SongTableModel the song list's look: whole-row selection, fixed row
+// height (the view never measures rows, so it stays virtual), movable columns at the song
+// list's widths and the path column kept 1 pixel wide. Shared by every list of song lines.
+void configureSongTable(QTableView* view);
 
 class SongTableModel : public QAbstractTableModel {
     Q_OBJECT
