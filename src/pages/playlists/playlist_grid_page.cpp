@@ -110,6 +110,7 @@ PlaylistGridPage::PlaylistGridPage(QWidget* page, PlaylistServices& services, Pl
     ImageEnMView2->setAcceptDrops(true);
     ImageEnMView2->viewport()->setAcceptDrops(true);
     ImageEnMView2->viewport()->installEventFilter(this);
+    viewport_ = ImageEnMView2->viewport();
 
     col->addWidget(toolBar_);
     col->addWidget(namePanel_);
@@ -359,7 +360,7 @@ void PlaylistGridPage::popupMenu(const QPoint& globalPos) {
 }
 
 bool PlaylistGridPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ImageEnMView2->viewport()) {
+    if (watched == viewport_) {
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

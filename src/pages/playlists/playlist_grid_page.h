@@ -98,6 +98,9 @@ private:
     QPushButton* nameOk_ = nullptr;
     QPushButton* nameCancel_ = nullptr;
     QListView* ImageEnMView2 = nullptr;
+    // Compared only, never called: the viewport still sends events while the view is being
+    // destroyed, when it is no longer a view to ask.
+    const QObject* viewport_ = nullptr;
     TilePictureLoader* loader_ = nullptr;
     TileModel* model_ = nullptr;
     TileDelegate* delegate_ = nullptr;

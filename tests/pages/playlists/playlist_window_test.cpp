@@ -141,6 +141,7 @@ struct PlayerWindow {
             r = view->visualRect(view->model()->index(row, 0));
             return r.isValid() && view->viewport()->rect().contains(r.center());
         }, 5000));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
     }
     bool playing(const QString& path) const {
@@ -209,8 +210,9 @@ TEST(PlaylistWindow, AUsersWayThroughThePlaylistPages) {
     EXPECT_EQ(w.playlistTitles(QStringLiteral("rock2")), (QStringList{QStringLiteral("Gamma"), QStringLiteral("Beta")}));
 
     // Playing a row plays it from the whole playlist.
-    view->selectRow(1);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rows.index(1, 0)).center());
+    const QPoint second = view->visualRect(rows.index(1, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
     EXPECT_TRUE(w.playing(w.tones[1]));
     EXPECT_EQ(w.subsystems->nowPlaying().Listplaingfile(), (QStringList{w.tones[2], w.tones[1]}));
 
