@@ -5,7 +5,8 @@
 // Makes N small files, a "media.list" and a playlist of them, then prints as medians after one
 // warm-up pass: opening the all-songs page (list into columns with existence checks, shown,
 // painted once) and opening the playlist (file read, rows shown, painted once, missing files
-// asked for the rows on screen only), a search on each, and the ratios playlist / song list.
+// asked for the rows on screen only), a search on each 0.3 s after opening (both pages make
+// their search texts on a worker meanwhile), and the ratios playlist / song list.
 #include "core/program_folder.h"
 #include "core/text_file.h"
 #include "pages/library/song_list_page.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
             page.reload();
             page.view()->viewport()->repaint();
         });
+        QThread::msleep(300);
         const double ls = ms([&] { page.search(QStringLiteral("heart 9")); });
         page.leaveSearch();
         if (i == 0)

@@ -143,7 +143,7 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
     connect(playlistview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &OpenPlaylistPage::updateEntries);
     connect(&open_, &OpenPlaylist::rowsChanged, this, [this] {
-        searchTexts_.clear();
+        prepareSearch();
         // An edit made while a result is shown keeps the result's rows where they still are.
         if (showingSearchResult())
             search(query_);
@@ -168,11 +168,30 @@ PlaylistUi OpenPlaylistPage::ui() const {
 }
 
 void OpenPlaylistPage::reload() {
-    Panel126->hide();
-    button12->show();
-    open_.setSearchShown(false);
+    // Every change of the open playlist is shown as it happens; only a search result stands
+    // between the view and the rows.
+    if (showingSearchResult()) {
+        leaveSearch();
+        return;
+    }
+    Label5->setText(open_.name());
+    if (model_->rowCount() != open_.rows().size())
+        showRows();
+}
+
+QStringList OpenPlaylistPage::searchTextsOf(const QList<PlaylistRow>& rows) {
+    QStringList texts;
+    texts.reserve(rows.size());
+    for (const PlaylistRow& r : rows)
+        texts.append((r.title + u' ' + r.artist + u' ' + r.genre).toUpper());
+    return texts;
+}
+
+// The search texts of a long list are made on a worker as soon as the rows are known, as the
+// song list does, so the first search only matches.
+void OpenPlaylistPage::prepareSearch() {
     searchTexts_.clear();
-    showRows();
+    pendingTexts_ = QtConcurrent::run([rows = open_.rows()] { return searchTextsOf(rows); });
 }
 
 void OpenPlaylistPage::showRows() {
@@ -190,12 +209,12 @@ int OpenPlaylistPage::search(const QString& query) {
     if (query.isEmpty())
         return 0;
     const QList<PlaylistRow>& rows = open_.rows();
-    if (searchTexts_.size() != rows.size()) {
-        searchTexts_.clear();
-        searchTexts_.reserve(rows.size());
-        for (const PlaylistRow& r : rows)
-            searchTexts_.append((r.title + u' ' + r.artist + u' ' + r.genre).toUpper());
+    if (pendingTexts_.isValid()) {
+        searchTexts_ = pendingTexts_.result();
+        pendingTexts_ = {};
     }
+    if (searchTexts_.size() != rows.size())
+        searchTexts_ = searchTextsOf(rows);
     const QString mask = searchMask(query);
     found_.clear();
     QList<PlaylistRow> shown;

@@ -8,6 +8,7 @@
 #include "pages/playlists/playlist_dialogs.h"
 #include "playlists/hand_in.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -94,6 +95,8 @@ protected:
 
 private:
     void showRows();
+    void prepareSearch();
+    static QStringList searchTextsOf(const QList<PlaylistRow>& rows);
     void save();
     QString failureText(int caption, const QStringList& failed) const;
 
@@ -103,6 +106,7 @@ private:
     PlaylistDialogs& dialogs_;
     OpenPlaylistHooks hooks_;
     QStringList searchTexts_;   // upper-cased "title artist genre" per row; empty: not built
+    QFuture<QStringList> pendingTexts_;
     QList<int> found_;
     QString query_;
     bool copying_ = false;
