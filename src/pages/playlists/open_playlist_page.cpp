@@ -88,7 +88,7 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
     playlistview->setObjectName(QStringLiteral("playlistview"));
     playlistview->setModel(model_);
     configureSongTable(playlistview);
-    model_->setMissingColour(playlistview->palette().color(QPalette::Disabled, QPalette::Text));
+    updateMissingColour();
     playlistview->setDragEnabled(true);
     playlistview->setAcceptDrops(true);
     playlistview->setDragDropMode(QAbstractItemView::DragDrop);
@@ -454,7 +454,15 @@ void OpenPlaylistPage::popupMenu(const QPoint& globalPos) {
     playlistMenu_->popup(globalPos);
 }
 
+// Missing rows take the muted text of the look (the looks give every colour group the same
+// text colour, so the disabled one would not stand out); a new look brings its own.
+void OpenPlaylistPage::updateMissingColour() {
+    model_->setMissingColour(playlistview->palette().color(QPalette::PlaceholderText));
+}
+
 bool OpenPlaylistPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == playlistview && event->type() == QEvent::PaletteChange)
+        updateMissingColour();
     if (watched == playlistview && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         removeSelected();

@@ -96,6 +96,7 @@ protected:
 private:
     void showRows();
     void prepareSearch();
+    void updateMissingColour();
     static QStringList searchTextsOf(const QList<PlaylistRow>& rows);
     void save();
     QString failureText(int caption, const QStringList& failed) const;

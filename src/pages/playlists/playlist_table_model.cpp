@@ -35,6 +35,14 @@ void PlaylistTableModel::setRows(const QList<PlaylistRow>& rows, QList<int> sour
     setColumns(std::move(columns));
 }
 
+void PlaylistTableModel::setMissingColour(const QColor& colour) {
+    if (colour == missingColour_)
+        return;
+    missingColour_ = colour;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SongColumn::Count - 1), {Qt::ForegroundRole});
+}
+
 int PlaylistTableModel::sourceRow(int shownRow) const {
     if (shownRow < 0 || shownRow >= rowCount())
         return -1;

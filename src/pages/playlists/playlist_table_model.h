@@ -26,7 +26,7 @@ public:
     // Whether the row's file is missing (a local path that names no file).
     bool missing(int shownRow) const;
 
-    void setMissingColour(const QColor& colour) { missingColour_ = colour; }
+    void setMissingColour(const QColor& colour);
     // Rows can be dragged to a new place (off while a search result is shown).
     void setReorderEnabled(bool on) { reorder_ = on; }
 

@@ -303,7 +303,10 @@ TEST(PlaylistWindow, MissingFilesOfTheSongListAndOfAPlaylistShowTheBoxAndChangeN
                utf16(QStringLiteral("B|x|y|z|1999|0:3|") + w.tones[1] + QStringLiteral("\r\n")));
     ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("L")));
     PlaylistTableModel& rows = *w.openPage().model();
-    EXPECT_TRUE(rows.data(rows.index(0, 0), Qt::ForegroundRole).isValid());
+    // Greyed in the look's own colours: distinct from the text of the rows that play.
+    const QVariant grey = rows.data(rows.index(0, 0), Qt::ForegroundRole);
+    ASSERT_TRUE(grey.isValid());
+    EXPECT_NE(grey.value<QColor>(), w.openPage().view()->palette().color(QPalette::Text));
     EXPECT_FALSE(w.openPage().playRow(0));
     EXPECT_EQ(w.messages.size(), 2);
     EXPECT_EQ(rows.rowCount(), 1);
