@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace korvex;
 
@@ -344,4 +345,21 @@ TEST(PlaylistGrid, TileShowsTheFirstCoverAmongTheRows) {
     ASSERT_EQ(tiles.rowCount(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.data(tiles.index(0), TileModel::PictureLoadedRole).toBool(); }, 10000));
     EXPECT_TRUE(test::centreIs(tiles.data(tiles.index(0), Qt::DecorationRole).value<QPixmap>().toImage(), Qt::red));
+}
+
+TEST(OpenPlaylistPage, FilesDroppedFromOutsideJoinTheEndAndAreWritten) {
+    Pages p;
+    writeBytes(p.playlist(QStringLiteral("L")), utf16Crlf({line(QStringLiteral("first"), {}, {}, p.touch(QStringLiteral("1.mp3")))}));
+    ASSERT_TRUE(p.pages->openPlaylist(QStringLiteral("L")));
+    const QString song = p.touch(QStringLiteral("new song.mp3"));
+    const QString notes = p.touch(QStringLiteral("notes.txt"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(song), QUrl::fromLocalFile(notes)});
+    EXPECT_TRUE(p.model().dropMimeData(&mime, Qt::CopyAction, -1, -1, {}));
+    // Media files only, with the line a playlist keeps for a file (title from the file name).
+    const QList<PlaylistRow> rows = readPlaylistFile(p.playlist(QStringLiteral("L"))).rows;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].path, song);
+    EXPECT_EQ(rows[1].title, QStringLiteral("new song.mp3"));
+    EXPECT_EQ(p.model().rowCount(), 2);
 }

@@ -31,6 +31,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -350,4 +351,26 @@ TEST(PlaylistWindow, APlaylistHandedInByASecondStartOpensItsPageAndPlaysItsFirst
     EXPECT_EQ(w.questions, QStringList{itext(360)});
     EXPECT_EQ(readAll(w.playlistFile(QStringLiteral("Party"))), old);
     EXPECT_TRUE(QDir(w.folder.file(QStringLiteral("PlayLists/temp"))).isEmpty());
+}
+
+TEST(PlaylistWindow, AnEditThatCannotBeWrittenIsNamedInTheStatusLineAndStaysShown) {
+    PlayerWindow w;
+    writeBytes(w.playlistFile(QStringLiteral("L")),
+               utf16(QStringLiteral("A|x|y|z|1999|0:3|") + w.tones[0] + QStringLiteral("\r\nB|x|y|z|1999|0:3|") + w.tones[1] +
+                     QStringLiteral("\r\n")));
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("L")));
+    // The folder gives way to a plain file: no write can land there now (the user is root
+    // here, so permissions would not stop it).
+    const QString folder = w.folder.file(QStringLiteral("PlayLists"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    writeBytes(folder, "not a folder");
+    QTableView* view = w.openPage().view();
+    view->selectRow(0);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(w.openPage().model()->rowCount(), 1);
+    auto* status = w.control<QLabel>("Label71");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith(itext(420)); }, 5000))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(QStringLiteral("L.zpl")));
 }
