@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,7 +47,7 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
     col->setSpacing(0);
 
     bar_ = new QFrame(page);
-    bar_->setObjectName(QStringLiteral("Panel125pl"));
+    bar_->setObjectName(QStringLiteral("playlistBar"));
     auto* bar = new QHBoxLayout(bar_);
     bar->setContentsMargins(8, 4, 8, 4);
     Button7 = new QPushButton(itext(T::BackToPlaylists), bar_);
@@ -284,18 +285,31 @@ void OpenPlaylistPage::removeSelected() {
 void OpenPlaylistPage::moveRows(const QList<int>& playlistRows, int beforePlaylistRow) {
     if (showingSearchResult() || playlistRows.isEmpty())
         return;
-    QList<PlaylistRow> moved;
+    const int total = static_cast<int>(open_.rows().size());
+    QList<int> moving;
+    QSet<int> seen;
     for (int r : playlistRows)
-        moved.append(open_.rows().value(r));
-    open_.moveRows(playlistRows, beforePlaylistRow);
+        if (r >= 0 && r < total && !seen.contains(r)) {
+            seen.insert(r);
+            moving.append(r);
+        }
+    if (moving.isEmpty())
+        return;
+    // The moved rows land together where the rows that stay before the drop row end.
+    int landing = total - static_cast<int>(moving.size());
+    if (beforePlaylistRow >= 0 && beforePlaylistRow < total) {
+        landing = 0;
+        for (int i = 0; i < beforePlaylistRow; ++i)
+            if (!seen.contains(i))
+                ++landing;
+    }
+    open_.moveRows(moving, beforePlaylistRow);
     save();
-    // The moved rows stay selected where they landed.
-    QItemSelection selection;
-    const QList<PlaylistRow>& rows = open_.rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (moved.contains(rows[i]))
-            selection.select(model_->index(i, 0), model_->index(i, SongColumn::Count - 1));
-    playlistview->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    // They stay selected where they landed.
+    playlistview->selectionModel()->select(
+        QItemSelection(model_->index(landing, 0),
+                       model_->index(landing + static_cast<int>(moving.size()) - 1, SongColumn::Count - 1)),
+        QItemSelectionModel::ClearAndSelect);
 }
 
 void OpenPlaylistPage::addFiles(const QStringList& paths) {

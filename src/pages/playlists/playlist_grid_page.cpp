@@ -178,8 +178,9 @@ void PlaylistGridPage::requestVisiblePictures() {
 void PlaylistGridPage::refresh() {
     const QString keep = selectedName();
     QList<Tile> tiles;
+    // The names come as the files spell them, so each file is the name plus the extension.
     for (const QString& name : services_.store.names())
-        tiles.append({name, {TileSource::PlaylistCover, services_.store.pathOf(name)}});
+        tiles.append({name, {TileSource::PlaylistCover, services_.store.folder() + u'/' + name + QStringLiteral(".zpl")}});
     model_->setTiles(tiles, true);
     select(keep);
 }

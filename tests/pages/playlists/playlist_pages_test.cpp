@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,11 +214,12 @@ TEST(OpenPlaylistPage, DraggedRowsMoveBeforeTheDropRowAndTheFileFollows) {
         int row;          // drop row (between rows), -1 with `onRow` for a drop on a row
         int onRow;
         const char* after;
+        QList<int> selectedAfter;   // the moved rows, where they landed
     };
     const Case cases[] = {
-        {{3}, 0, -1, "D A B C"},      // between rows: above the first
-        {{0, 1}, -1, 3, "B D A C"},   // on a row: before it
-        {{2}, -1, -1, "B D C A"},     // below the last row: to the end
+        {{3}, 0, -1, "D A B C", {0}},        // between rows: above the first
+        {{0, 1}, -1, 3, "B D A C", {1, 2}},  // on a row: before it
+        {{2}, -1, -1, "B D C A", {3}},       // below the last row: to the end
     };
     for (const Case& c : cases) {
         QModelIndexList indexes;
@@ -228,6 +230,7 @@ TEST(OpenPlaylistPage, DraggedRowsMoveBeforeTheDropRowAndTheFileFollows) {
         // The model moves the rows itself and tells the view not to remove the dragged ones.
         EXPECT_FALSE(p.model().dropMimeData(mime.get(), Qt::MoveAction, c.row, 0, parent));
         EXPECT_EQ(p.titles().join(u' '), QString::fromLatin1(c.after));
+        EXPECT_EQ(p.page().selectedRows(), c.selectedAfter) << c.after;
     }
 }
 
@@ -362,4 +365,30 @@ TEST(OpenPlaylistPage, FilesDroppedFromOutsideJoinTheEndAndAreWritten) {
     EXPECT_EQ(rows[1].path, song);
     EXPECT_EQ(rows[1].title, QStringLiteral("new song.mp3"));
     EXPECT_EQ(p.model().rowCount(), 2);
+}
+
+TEST(PlaylistGrid, ListsDroppedOnTheGridBecomePlaylistsUnlessTheNameIsTaken) {
+    Pages p;
+    const QString song = p.touch(QStringLiteral("lists/music/a.mp3"));
+    writeBytes(p.file(QStringLiteral("lists/Trip.m3u")), "#EXTM3U\r\nmusic/a.mp3\r\n");
+    writeBytes(p.file(QStringLiteral("lists/Kept.zpl")), utf16Crlf({line(QStringLiteral("x"), {}, {}, song)}));
+    ASSERT_EQ(p.services.store.create(QStringLiteral("kept")), StoreResult::Ok);
+    p.pages->openGrid();
+    QListView* grid = p.pages->grid()->grid();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(p.file(QStringLiteral("lists/Trip.m3u"))),
+                  QUrl::fromLocalFile(p.file(QStringLiteral("lists/Kept.zpl")))});
+    // A drop reaches the widget that took the drag when it entered.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(p.pages->grid()->names(), (QStringList{QStringLiteral("kept"), QStringLiteral("Trip")}));
+    const QList<PlaylistRow> trip = readPlaylistFile(p.playlist(QStringLiteral("Trip"))).rows;
+    ASSERT_EQ(trip.size(), 1);
+    EXPECT_EQ(trip.first().path, song);
+    EXPECT_EQ(p.messages, QStringList{itext(359)});
+    EXPECT_TRUE(readPlaylistFile(p.playlist(QStringLiteral("kept"))).rows.isEmpty());
 }
