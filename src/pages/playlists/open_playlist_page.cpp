@@ -107,28 +107,31 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
 
     playlistMenu_ = new QMenu(playlistview);
     playlistMenu_->setObjectName(QStringLiteral("playlist"));
-    const auto entry = [this](const char* name, int text, auto slot) {
-        QAction* a = playlistMenu_->addAction(itext(text));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    play_ = entry("playlistPlay", T::Play, [this] {
+    play_ = addEntry("playlistPlay", T::Play);
+    queueNext_ = addEntry("playlistQueueNext", T::QueueNext);
+    addToPlaylist_ = addEntry("playlistAddToPlaylist", T::AddToPlaylist);
+    playlistMenu_->addSeparator();
+    addFiles_ = addEntry("playlistAddFiles", T::AddFiles);
+    remove_ = addEntry("s15", T::RemoveRows);
+    playlistMenu_->addSeparator();
+    copyFiles_ = addEntry("playlistCopyFiles", T::CopyFiles);
+    showInFolder_ = addEntry("playlistShowInFolder", T::ShowInFolder);
+    editTags_ = addEntry("playlistEditTags", T::EditTags);
+    playlistMenu_->addSeparator();
+    zf1 = addEntry("zf1", T::DeleteFiles);
+    connect(play_, &QAction::triggered, this, [this] {
         const QList<int> rows = selectedRows();
         if (!rows.isEmpty())
             playRow(rows.first());
     });
-    queueNext_ = entry("playlistQueueNext", T::QueueNext, [this] { queueNext(); });
-    addToPlaylist_ = entry("playlistAddToPlaylist", T::AddToPlaylist, [this] { addToPlaylist(); });
-    playlistMenu_->addSeparator();
-    addFiles_ = entry("playlistAddFiles", T::AddFiles, [this] { chooseAndAddFiles(); });
-    remove_ = entry("s15", T::RemoveRows, [this] { removeSelected(); });
-    playlistMenu_->addSeparator();
-    copyFiles_ = entry("playlistCopyFiles", T::CopyFiles, [this] { copyFiles(); });
-    showInFolder_ = entry("playlistShowInFolder", T::ShowInFolder, [this] { showInFolder(); });
-    editTags_ = entry("playlistEditTags", T::EditTags, [this] { editTags(); });
-    playlistMenu_->addSeparator();
-    zf1 = entry("zf1", T::DeleteFiles, [this] { deleteFiles(); });
+    connect(queueNext_, &QAction::triggered, this, &OpenPlaylistPage::queueNext);
+    connect(addToPlaylist_, &QAction::triggered, this, &OpenPlaylistPage::addToPlaylist);
+    connect(addFiles_, &QAction::triggered, this, &OpenPlaylistPage::chooseAndAddFiles);
+    connect(remove_, &QAction::triggered, this, &OpenPlaylistPage::removeSelected);
+    connect(copyFiles_, &QAction::triggered, this, &OpenPlaylistPage::copyFiles);
+    connect(showInFolder_, &QAction::triggered, this, &OpenPlaylistPage::showInFolder);
+    connect(editTags_, &QAction::triggered, this, &OpenPlaylistPage::editTags);
+    connect(zf1, &QAction::triggered, this, &OpenPlaylistPage::deleteFiles);
 
     connect(Button7, &QPushButton::clicked, this, [this] {
         if (hooks_.backToGrid)
@@ -152,6 +155,12 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
             showRows();
     });
     updateEntries();
+}
+
+QAction* OpenPlaylistPage::addEntry(const char* name, int text) {
+    QAction* a = playlistMenu_->addAction(itext(text));
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
 }
 
 QAbstractButton* OpenPlaylistPage::backButton() const {

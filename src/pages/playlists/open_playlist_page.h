@@ -94,6 +94,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QAction* addEntry(const char* name, int text);
     void showRows();
     void prepareSearch();
     void updateMissingColour();
