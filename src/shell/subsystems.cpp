@@ -203,6 +203,7 @@ void Subsystems::installFolderAndVideoPages() {
     folderHooks.openAllSongs = [this] { pages_->openAllSongs(); };
     folderHooks.fullScan = pages_->settingsPage() ? pages_->settingsPage()->scanButton() : nullptr;
     FolderPage* folderPage = installFolderPage(&window_, frame, *library_, std::move(folderHooks));
+    folderPage_ = folderPage;
 
     VideoPageHooks videoHooks;
     videoHooks.playVideos = [this](const QStringList& paths, int index) {
@@ -270,6 +271,11 @@ void Subsystems::installPlaylistPages() {
     };
     hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
     hooks.mediaPatterns = [this] { return fileTypes_.patterns().allMedia; };
+    // A file handed in on its own moves the folder page's tree to its folder.
+    hooks.showFolder = [this](const QString& folder) {
+        if (folderPage_)
+            folderPage_->selectFolder(folder);
+    };
     playlistPages_ = new PlaylistPages(&window_, std::move(frame), services_, *nowPlaying_, *openPlaylist_,
                                        std::move(hooks));
     Navigation* n = window_.navigation();

@@ -11,6 +11,7 @@
 
 namespace korvex {
 
+class FolderPage;
 class LibraryModel;
 class LibraryPages;
 class LibraryWatch;
@@ -34,6 +35,7 @@ public:
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
     PlaylistPages* playlistPages() const { return playlistPages_; }
+    FolderPage* folderPage() const { return folderPage_; }
 
 private:
     void attachSteps();
@@ -55,6 +57,7 @@ private:
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
     PlaylistPages* playlistPages_ = nullptr;
+    FolderPage* folderPage_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 

@@ -6,6 +6,7 @@
 #include "engine/audio_library.h"
 #include "library/library_model.h"
 #include "pages/library/add_to_playlist.h"
+#include "pages/library/folder_page.h"
 #include "pages/library/library_pages.h"
 #include "pages/library/song_list_page.h"
 #include "pages/library/song_menu.h"
@@ -373,4 +374,13 @@ TEST(PlaylistWindow, AnEditThatCannotBeWrittenIsNamedInTheStatusLineAndStaysShow
     EXPECT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith(itext(420)); }, 5000))
         << status->text().toStdString();
     EXPECT_TRUE(status->text().contains(QStringLiteral("L.zpl")));
+}
+
+TEST(PlaylistWindow, AFileHandedInOnItsOwnPlaysAloneAndTheFolderTreeGoesToItsFolder) {
+    PlayerWindow w;
+    w.window->openFileFolder(w.tones[2]);
+    EXPECT_TRUE(w.playing(w.tones[2]));
+    EXPECT_EQ(w.subsystems->nowPlaying().Listplaingfile(), QStringList{w.tones[2]});
+    ASSERT_NE(w.subsystems->folderPage(), nullptr);
+    EXPECT_EQ(QDir(w.subsystems->folderPage()->selectedFolder()), QDir(w.music.path()));
 }
