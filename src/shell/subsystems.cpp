@@ -15,6 +15,7 @@
 #include "pages/radio/radio_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/video/video_pages.h"
+#include "pages/playlists/playlist_pages.h"
 #include "player/install_player.h"
 #include "player/play_control.h"
 #include "player/player_core.h"
@@ -82,7 +83,11 @@ void Subsystems::attachSteps() {
         library_->loadFolders();
         LibraryPageHooks hooks;
         hooks.playRows = [this](const QList<PlaylistRow>& rows, int index) {
-            nowPlaying_->replaceAndPlay(rows, index);
+            // A missing file is named in a box instead of silently replacing the list.
+            if (playlistPages_)
+                playlistPages_->playRows(rows, index);
+            else
+                nowPlaying_->replaceAndPlay(rows, index);
         };
         hooks.openSidePanel = [this] { window_.openSidePanel(); };
         hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
@@ -90,6 +95,10 @@ void Subsystems::attachSteps() {
         hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
         hooks.editTags = [this](const QString& path) { openTagEditor(path); };
         hooks.playlists = &services_.store;
+        hooks.playlistsChanged = [this] {
+            if (playlistPages_)
+                playlistPages_->playlistsChanged();
+        };
         hooks.backAvailable = [this](bool on) {
             Navigation* nav = window_.navigation();
             if (on)
@@ -103,6 +112,7 @@ void Subsystems::attachSteps() {
                             [this](const QPoint& at) { pages_->popupSongMenu(at); });
         nav->setPageBack(names::libraryPage::all, [this] { return pages_->backFromGroup(); });
         installFolderAndVideoPages();
+        installPlaylistPages();
     });
     seq.attach(S::Player, [this, &settings] {
         player_ = installPlayer(window_.playerFrame(), settings, nowPlaying_, openPlaylist_);
@@ -132,13 +142,19 @@ void Subsystems::attachSteps() {
     seq.attach(S::StatusTimer, [this] { player_->startStatusTimer(); });
     seq.attach(S::CrossfadeReady, [this] { player_->setCrossfadeReady(); });
     seq.attach(S::ColumnLayouts, [this] { pages_->loadColumnLayouts(); });
+    seq.attach(S::ColumnLayouts, [this] {
+        if (playlistPages_)
+            playlistPages_->loadColumnLayout(ProgramFolder::file(QStringLiteral("PLaylist.cfg")));
+    });
     seq.attach(S::ScreenSaverOn, [this] {
         if (player_)
             player_->shutDown();
     });
 
     window_.setOpenFileFolder([this](const QString& path) {
-        if (player_)
+        if (playlistPages_)
+            playlistPages_->openFileFolder(path);
+        else if (player_)
             player_->openFileFolder(path);
     });
     window_.setReloadNewMusicLists([this] { library_->reloadFromCheckMode(); });
@@ -150,6 +166,8 @@ void Subsystems::attachSteps() {
         hooks.saveColumnLayouts = [this] {
             if (pages_)
                 pages_->saveColumnLayouts();
+            if (playlistPages_)
+                playlistPages_->saveColumnLayout(ProgramFolder::file(QStringLiteral("PLaylist.cfg")));
         };
     });
 }
@@ -226,6 +244,7 @@ void Subsystems::installFolderAndVideoPages() {
     folderHooks.openAllSongs = [this] { pages_->openAllSongs(); };
     folderHooks.fullScan = pages_->settingsPage() ? pages_->settingsPage()->scanButton() : nullptr;
     FolderPage* folderPage = installFolderPage(&window_, frame, *library_, std::move(folderHooks));
+    folderPage_ = folderPage;
 
     VideoPageHooks videoHooks;
     videoHooks.playVideos = [this](const QStringList& paths, int index) {
@@ -366,6 +385,45 @@ void Subsystems::installRadioPages() {
         QStringLiteral("radio"), [this] { return radio_->stationNames(); },
         [this](int row) { radio_->selectRow(row); });
     nav->closeSideOnClick(radio_->stationView()->viewport());
+}
+
+// The playlist grid and the open playlist on the library page "playlist", entered by `d5`.
+void Subsystems::installPlaylistPages() {
+    const Navigation& nav = *window_.navigation();
+    PlaylistFrame frame;
+    frame.main = nav.content().NotebookMAIN;
+    frame.library = nav.content().NotebookLIB;
+    frame.playlists = findNotebook(nav.content().NotebookLIB, names::NotebookPLAYLIST);
+    frame.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
+    frame.entry = nav.side().entries.value(names::d5);
+    frame.search = nav.header().Edit13;
+    frame.searchButton = nav.header().SpeedButton24;
+    PlaylistPageHooks hooks;
+    hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
+    hooks.addToPlaylist = [this](const QList<PlaylistRow>& rows) { pages_->openAddToPlaylist(rows); };
+    hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
+    hooks.editTags = [this](const QString& path) { openTagEditor(path); };
+    hooks.backAvailable = [this](bool on) {
+        Navigation* n = window_.navigation();
+        if (on)
+            n->setBackOrigin(QStringLiteral("0"));
+        n->setBackAvailable(on);
+    };
+    hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
+    hooks.mediaPatterns = [this] { return fileTypes_.patterns().allMedia; };
+    // A file handed in on its own moves the folder page's tree to its folder.
+    hooks.showFolder = [this](const QString& folder) {
+        if (folderPage_)
+            folderPage_->selectFolder(folder);
+    };
+    playlistPages_ = new PlaylistPages(&window_, std::move(frame), services_, *nowPlaying_, *openPlaylist_,
+                                       std::move(hooks));
+    Navigation* n = window_.navigation();
+    n->setContextMenu(QStringLiteral("lib/playlist"), [this](const QPoint& at) { playlistPages_->popupMenu(at); });
+    n->setPageBack(names::libraryPage::playlist, [this] {
+        playlistPages_->backToGrid();
+        return true;
+    });
 }
 
 } // namespace korvex

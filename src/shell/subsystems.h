@@ -13,6 +13,7 @@
 
 namespace korvex {
 
+class FolderPage;
 class LibraryModel;
 class LibraryPages;
 class LibraryWatch;
@@ -21,6 +22,7 @@ class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
 class RadioPages;
+class PlaylistPages;
 class TFormMainPlayer;
 class TagEditorPage;
 class VideoPages;
@@ -40,6 +42,8 @@ public:
     LibraryPages* libraryPages() const { return pages_; }
     TagEditorPage* tagEditor() const { return tagEditor_; }
     RadioPages* radioPages() const { return radio_; }
+    PlaylistPages* playlistPages() const { return playlistPages_; }
+    FolderPage* folderPage() const { return folderPage_; }
 
     // Opens the tag editor for a file (the song menu's and the open playlist's "edit tags").
     void openTagEditor(const QString& path);
@@ -51,6 +55,7 @@ private:
     void startLibrary();
     void installFolderAndVideoPages();
     void installPicturePages();
+    void installPlaylistPages();
     void releaseFile(const QString& path);
     void installTagEditor();
     void installRadioPages();
@@ -69,6 +74,8 @@ private:
     RadioPages* radio_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player
+    PlaylistPages* playlistPages_ = nullptr;
+    FolderPage* folderPage_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
 };
 

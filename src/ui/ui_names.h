@@ -110,6 +110,7 @@ inline constexpr Name SpeedButton75{"SpeedButton75"}; // the side header
 inline constexpr Name SpeedButton76{"SpeedButton76"}; // the now-playing list
 inline constexpr Name d4q{"d4q"};                     // main menu: music
 inline constexpr Name c2{"c2"};                       // main menu: videos
+inline constexpr Name d5{"d5"};                       // main menu: playlists
 inline constexpr Name SpeedButton47{"SpeedButton47"}; // main menu: update
 inline constexpr Name d1{"d1"};                       // music: artists
 inline constexpr Name d2{"d2"};                       // music: albums

@@ -46,6 +46,10 @@ TileSource sourceFor(GroupKind kind, const GroupTile& t) {
 
 } // namespace
 
+QPixmap GroupGridPage::defaultTile() {
+    return defaultPicture();
+}
+
 GroupGridPage::GroupGridPage(QWidget* page, QObject* parent, const QString& cacheFolder) : QObject(parent) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "pages/library/tile_model.h"
 
 #include <QObject>
+#include <QPixmap>
 
 class QFrame;
 class QLabel;
@@ -40,6 +41,8 @@ public:
 
     // The picture side of a tile, and its caption width, in pixels.
     static constexpr int kTileSide = 150;
+    // The default tile picture at tile size (the shipped one, or one drawn when it is gone).
+    static QPixmap defaultTile();
 
 Q_SIGNALS:
     // A tile was opened (double click): its group's songs are wanted.

@@ -18,8 +18,6 @@
 namespace korvex {
 namespace {
 
-constexpr int kColumnWidths[SongColumn::Count] = {183, 182, 182, 182, 182, 0, 182, 1};
-
 PlaylistRow rowAt(const LibraryColumns& c, int i) {
     PlaylistRow r;
     r.title = c.ViewTitles.value(i);
@@ -69,34 +67,7 @@ SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* pa
     ListMusicshow = new QTableView(page);
     ListMusicshow->setObjectName(QStringLiteral("ListMusicshow"));
     ListMusicshow->setModel(model_);
-    ListMusicshow->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListMusicshow->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListMusicshow->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListMusicshow->setShowGrid(false);
-    ListMusicshow->setWordWrap(false);
-    ListMusicshow->setSortingEnabled(false);
-    ListMusicshow->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ListMusicshow->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ListMusicshow->setFrameShape(QFrame::NoFrame);
-    QHeaderView* vh = ListMusicshow->verticalHeader();
-    vh->hide();
-    // A fixed row height keeps the view from measuring rows: the list stays virtual.
-    vh->setSectionResizeMode(QHeaderView::Fixed);
-    vh->setDefaultSectionSize(28);
-    QHeaderView* hh = ListMusicshow->horizontalHeader();
-    hh->setSectionsClickable(false);
-    hh->setHighlightSections(false);
-    hh->setSectionsMovable(true);
-    hh->setStretchLastSection(false);
-    hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    hh->setMinimumSectionSize(0);
-    for (int c = 0; c < SongColumn::Count; ++c)
-        hh->resizeSection(c, kColumnWidths[c]);
-    connect(hh, &QHeaderView::sectionResized, this, [hh](int section, int, int size) {
-        // The path column is there for the layout files and tools, never for reading.
-        if (section == SongColumn::Path && size > 1)
-            hh->resizeSection(section, 1);
-    });
+    configureSongTable(ListMusicshow);
 
     col->addWidget(Panel124);
     col->addWidget(ListMusicshow, 1);

@@ -1,6 +1,43 @@
 #include "pages/library/song_table_model.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace korvex {
+namespace {
+constexpr int kColumnWidths[SongColumn::Count] = {183, 182, 182, 182, 182, 0, 182, 1};
+} // namespace
+
+void configureSongTable(QTableView* view) {
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setSortingEnabled(false);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setFrameShape(QFrame::NoFrame);
+    QHeaderView* vh = view->verticalHeader();
+    vh->hide();
+    // A fixed row height keeps the view from measuring rows: the list stays virtual.
+    vh->setSectionResizeMode(QHeaderView::Fixed);
+    vh->setDefaultSectionSize(28);
+    QHeaderView* hh = view->horizontalHeader();
+    hh->setSectionsClickable(false);
+    hh->setHighlightSections(false);
+    hh->setSectionsMovable(true);
+    hh->setStretchLastSection(false);
+    hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hh->setMinimumSectionSize(0);
+    for (int c = 0; c < SongColumn::Count; ++c)
+        hh->resizeSection(c, kColumnWidths[c]);
+    QObject::connect(hh, &QHeaderView::sectionResized, hh, [hh](int section, int, int size) {
+        // The path column is there for the layout files and tools, never for reading.
+        if (section == SongColumn::Path && size > 1)
+            hh->resizeSection(section, 1);
+    });
+}
 
 SongTableModel::SongTableModel(QObject* parent) : QAbstractTableModel(parent) {
     for (int i = 0; i < SongColumn::Count; ++i)

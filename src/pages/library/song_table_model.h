@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QStringList>
 
+class QTableView;
+
 namespace korvex {
 
 namespace SongColumn {
@@ -20,6 +22,10 @@ constexpr int Count = 8;
 // Replaces the fields of the rows of `path` with the one row of `entry`; returns how many rows
 // changed.
 int replaceEntryRows(LibraryColumns& columns, const QString& path, const LibraryColumns& entry);
+// Gives a view over a SongTableModel the song list's look: whole-row selection, fixed row
+// height (the view never measures rows, so it stays virtual), movable columns at the song
+// list's widths and the path column kept 1 pixel wide. Shared by every list of song lines.
+void configureSongTable(QTableView* view);
 
 class SongTableModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "pages/library/tile_picture_loader.h"
 
 #include "pages/library/tile_cover_reader.h"
+#include "playlists/playlist_store.h"
 
 #include <QFileInfo>
 
@@ -23,6 +24,23 @@ void lowerThisThreadsPriority() {
     }();
     (void)done;
 #endif
+}
+
+// A playlist's tile shows the first cover among its rows. Rows without one cost a tag parse
+// each, so the walk stops after this many local files: a long list of bare files still
+// gets its default picture quickly.
+constexpr int kPlaylistFilesTried = 32;
+
+QImage firstPlaylistCover(const QString& playlistFile, QSize size) {
+    int tried = 0;
+    for (const PlaylistRow& row : readPlaylistFile(playlistFile).rows) {
+        if (row.path.contains(QLatin1String("http"), Qt::CaseInsensitive) || !QFileInfo(row.path).isFile())
+            continue;
+        const QImage picture = decodeScaled(embeddedCoverBytes(row.path), size);
+        if (!picture.isNull() || ++tried >= kPlaylistFilesTried)
+            return picture;
+    }
+    return {};
 }
 
 } // namespace
@@ -50,9 +68,9 @@ QImage TilePictureLoader::load(const TileSource& source, QSize size, TileThumbCa
             *fromCache = true;
         return *hit;
     }
-    const QImage picture = source.kind == TileSource::AudioCover
-                               ? decodeScaled(embeddedCoverBytes(source.path), size)
-                               : readScaled(source.path, size);
+    const QImage picture = source.kind == TileSource::AudioCover      ? decodeScaled(embeddedCoverBytes(source.path), size)
+                           : source.kind == TileSource::PlaylistCover ? firstPlaylistCover(source.path, size)
+                                                                      : readScaled(source.path, size);
     cache.store(key, picture);
     return picture;
 }

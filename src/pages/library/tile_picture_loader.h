@@ -18,13 +18,17 @@
 namespace korvex {
 
 struct TileSource {
-    enum Kind { AudioCover, PictureFile };
+    // PlaylistCover: `path` is a playlist file; the picture is the first embedded cover among
+    // its local rows.
+    enum Kind { AudioCover, PictureFile, PlaylistCover };
     Kind kind = AudioCover;
     QString path;
 
     bool operator==(const TileSource&) const = default;
     // One text per source, for hashing and for matching results to tiles.
-    QString id() const { return (kind == AudioCover ? QStringLiteral("a:") : QStringLiteral("p:")) + path; }
+    QString id() const {
+        return (kind == AudioCover ? QStringLiteral("a:") : kind == PictureFile ? QStringLiteral("p:") : QStringLiteral("l:")) + path;
+    }
 };
 
 class TilePictureLoader : public QObject {

@@ -1,0 +1,149 @@
+#include "pages/playlists/playlist_table_model.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMimeData>
+#include <QUrl>
+
+namespace korvex {
+
+LibraryColumns columnsOfRows(const QList<PlaylistRow>& rows) {
+    LibraryColumns c;
+    for (QStringList* l : {&c.ViewTitles, &c.ViewArtists, &c.ViewAlbums, &c.ViewGenres, &c.ViewYears, &c.ViewPaths,
+                           &c.ViewDurations})
+        l->reserve(rows.size());
+    for (const PlaylistRow& r : rows) {
+        c.ViewTitles.append(r.title);
+        c.ViewArtists.append(r.artist);
+        c.ViewAlbums.append(r.album);
+        c.ViewGenres.append(r.genre);
+        c.ViewYears.append(r.year);
+        c.ViewPaths.append(r.path);
+        c.ViewDurations.append(r.duration);
+    }
+    return c;
+}
+
+PlaylistTableModel::PlaylistTableModel(QObject* parent) : SongTableModel(parent) {}
+
+void PlaylistTableModel::setRows(const QList<PlaylistRow>& rows, QList<int> sourceRows) {
+    sourceRows_ = std::move(sourceRows);
+    LibraryColumns columns = columnsOfRows(rows);
+    paths_ = columns.ViewPaths;
+    exists_.assign(static_cast<size_t>(rows.size()), -1);
+    setColumns(std::move(columns));
+}
+
+void PlaylistTableModel::setMissingColour(const QColor& colour) {
+    if (colour == missingColour_)
+        return;
+    missingColour_ = colour;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SongColumn::Count - 1), {Qt::ForegroundRole});
+}
+
+int PlaylistTableModel::sourceRow(int shownRow) const {
+    if (shownRow < 0 || shownRow >= rowCount())
+        return -1;
+    return sourceRows_.isEmpty() ? shownRow : sourceRows_.value(shownRow, -1);
+}
+
+QList<int> PlaylistTableModel::sourceRows(const QList<int>& shownRows) const {
+    QList<int> out;
+    for (int r : shownRows)
+        if (const int s = sourceRow(r); s >= 0)
+            out.append(s);
+    return out;
+}
+
+bool PlaylistTableModel::missing(int shownRow) const {
+    if (shownRow < 0 || shownRow >= paths_.size())
+        return false;
+    signed char& known = exists_[static_cast<size_t>(shownRow)];
+    if (known < 0) {
+        const QString& p = paths_.at(shownRow);
+        known = p.contains(QLatin1String("http")) || QFileInfo::exists(p) ? 1 : 0;
+    }
+    return known == 0;
+}
+
+QVariant PlaylistTableModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::ForegroundRole && index.isValid() && missingColour_.isValid() && missing(index.row()))
+        return missingColour_;
+    return SongTableModel::data(index, role);
+}
+
+Qt::ItemFlags PlaylistTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = SongTableModel::flags(index);
+    if (index.isValid() && reorder_)
+        f |= Qt::ItemIsDragEnabled;
+    // Drops land between rows, or on a row (before it), or below the last one.
+    return f | Qt::ItemIsDropEnabled;
+}
+
+Qt::DropActions PlaylistTableModel::supportedDropActions() const {
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+Qt::DropActions PlaylistTableModel::supportedDragActions() const {
+    return Qt::MoveAction;
+}
+
+QStringList PlaylistTableModel::mimeTypes() const {
+    return {rowsMimeType(), QStringLiteral("text/uri-list")};
+}
+
+QMimeData* PlaylistTableModel::mimeData(const QModelIndexList& indexes) const {
+    QList<int> rows;
+    for (const QModelIndex& i : indexes)
+        if (const int s = sourceRow(i.row()); s >= 0 && !rows.contains(s))
+            rows.append(s);
+    std::sort(rows.begin(), rows.end());
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << rows;
+    auto* mime = new QMimeData;
+    mime->setData(rowsMimeType(), bytes);
+    return mime;
+}
+
+namespace {
+QStringList localFiles(const QMimeData* data) {
+    QStringList paths;
+    if (data && data->hasUrls())
+        for (const QUrl& u : data->urls())
+            if (u.isLocalFile())
+                paths.append(u.toLocalFile());
+    return paths;
+}
+} // namespace
+
+bool PlaylistTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const {
+    if (!data)
+        return false;
+    if (data->hasFormat(rowsMimeType()))
+        return reorder_ && moveRows;
+    return dropFiles && !localFiles(data).isEmpty();
+}
+
+bool PlaylistTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                      const QModelIndex& parent) {
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    if (data->hasFormat(rowsMimeType())) {
+        QList<int> rows;
+        QDataStream in(data->data(rowsMimeType()));
+        in >> rows;
+        // A drop on a row puts the rows before it; between rows, before the one below.
+        const int shown = row >= 0 ? row : parent.isValid() ? parent.row() : -1;
+        const int before = shown >= 0 && shown < rowCount() ? sourceRow(shown) : -1;
+        moveRows(rows, before);
+        // The move is done here; the view must not remove the dragged rows afterwards.
+        return false;
+    }
+    dropFiles(localFiles(data));
+    return true;
+}
+
+} // namespace korvex
