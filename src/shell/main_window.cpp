@@ -13,6 +13,7 @@
 #include "shell/log.h"
 #include "shell/navigation.h"
 #include "shell/start_argument.h"
+#include "shell/window_placement.h"
 #include "ui/apply_texts.h"
 #include "ui/notebook_pages.h"
 #include "ui/platform/window_front.h"
@@ -26,6 +27,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -278,8 +280,13 @@ void TFormMainPlayer::restoreWindowSize() {
     if (settings_.parmetr.value(Setting::Maximized) == u"1") {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (settings_.hasWindowRect) {
-        move(settings_.windowRect.topLeft());
-        resize(settings_.windowRect.size().expandedTo(minimumSize()));
+        const QScreen* onScreen = QGuiApplication::screenAt(settings_.windowRect.center());
+        if (!onScreen)
+            onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect r = placeOnScreen(settings_.windowRect, onScreen ? onScreen->availableGeometry() : QRect(),
+                                      minimumSize());
+        move(r.topLeft());
+        resize(r.size());
     }
 }
 
