@@ -130,6 +130,8 @@ QImage embeddedCover(const QString& path) {
 void showCover(QLabel* view, const QImage& cover) {
     if (!view)
         return;
+    // The player's own picture from now on: the look's placeholder glyph stays away.
+    view->setProperty("coverShown", true);
     const int side = std::max(16, std::min(view->width(), view->height()));
     const qreal dpr = view->devicePixelRatioF();
     if (cover.isNull()) {

@@ -9,6 +9,7 @@
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
+#include "pages/settings/settings_pages.h"
 #include "player/install_player.h"
 #include "player/player_core.h"
 #include "player/play_control.h"
@@ -16,6 +17,8 @@
 #include "playlists/now_playing.h"
 #include "playlists/open_playlist.h"
 #include "playlists/playlist_features.h"
+#include "online/service_config.h"
+#include "ui/notebook_pages.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "ui/ui_names.h"
@@ -63,6 +66,18 @@ void Subsystems::attachSteps() {
     using S = StartStep;
     StartupSequence& seq = window_.sequence();
     ProgramSettings& settings = window_.settings();
+
+    // The look before the first paint; its pages once the texts are loaded.
+    settingsPages_ = new SettingsPages(settings, this);
+    seq.attach(S::Look, [this] { settingsPages_->loadLook(); });
+    seq.attach(S::LoadProgramSettings, [this] {
+        const Navigation& nav = *window_.navigation();
+        SettingsFrame frame;
+        frame.settings = nav.side().NotebookPAR;
+        frame.personal = findNotebook(&window_, names::NotebookPERS);
+        settingsPages_->installPages(frame, notebookPage(nav.side().NotebookmainMEnu, names::sidePage::VK),
+                                     ServiceConfig::load().vendorUrl(QStringLiteral("/help/")));
+    });
 
     // Once the texts are loaded and before the library step opens the song page.
     seq.attach(S::LoadProgramSettings, [this, &settings] {

@@ -18,6 +18,7 @@ class NowPlayingList;
 class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
+class SettingsPages;
 class TFormMainPlayer;
 
 class Subsystems : public QObject {
@@ -32,6 +33,7 @@ public:
     NowPlayingList& nowPlaying() const { return *nowPlaying_; }
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
+    SettingsPages* settingsPages() const { return settingsPages_; }
 
 private:
     void attachSteps();
@@ -52,6 +54,7 @@ private:
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
+    SettingsPages* settingsPages_ = nullptr;
 };
 
 } // namespace korvex

@@ -100,7 +100,7 @@ QToolButton[sideMenu="true"]:hover { background: #2a303b; }
 #Button37 { background: @accent; color: @onAccent; border: none; border-radius: 6px; padding: 6px 16px; }
 #Button37:hover { background: @accentHover; }
 #Label197 { color: @muted; font-size: 14px; }
-#ListMusicshow, #ListView1, #ListViewPlaylist, #ListView3, #ListViewVK, #ListView4, #ListView5,
+#ListMusicshow, #ListViewnowplay, #ListView1, #ListViewPlaylist, #ListView3, #ListViewVK, #ListView4, #ListView5,
 #ImageEnMView1, #ImageEnMView2, #ImageEnMView3, #W7Panel1, #W7Panel4, #Panel124, #Panel126,
 #Panel163, #Panel148, #Panel73, #Panel74 {
     background: @listBg; color: @listText; alternate-background-color: @oddStripe;
@@ -108,14 +108,20 @@ QToolButton[sideMenu="true"]:hover { background: #2a303b; }
 #W7Panel1 QLabel, #W7Panel4 QLabel, #Panel124 QLabel, #Panel126 QLabel { color: @listText; }
 #ListMusicshow QHeaderView::section { background: @listBg; color: @listMuted; border: none;
     border-bottom: 1px solid @line; padding: 4px 6px; }
-#NowPlayingList { border: none; border-radius: 8px; }
-#NowPlayingList::item { padding: 6px 4px; border: none; }
-#NowPlayingList::item:selected, #NowPlayingList::item:selected:!active { background: @accentSoft; color: @text; }
-#NowPlayingSideList { background: #1f242d; alternate-background-color: #242a34; color: #d5dbe5; border: none; }
-#NowPlayingSideList::item { padding: 7px 10px; border: none; }
-#NowPlayingSideList::item:selected, #NowPlayingSideList::item:selected:!active { background: @accentDeep; color: white; }
-#TForm5 { background: #242a34; border: 1px solid #3a4150; border-radius: 8px; }
-#TForm5 QLabel { color: #e8ecf2; }
+#ListViewnowplay { border: none; border-radius: 8px; }
+#ListViewnowplay::item { padding: 6px 4px; border: none; }
+#ListViewnowplay::item:selected, #ListViewnowplay::item:selected:!active { background: @accentSoft; color: @listText; }
+#SplitView1 #ListViewnowplaySide { background: #1f242d; alternate-background-color: #242a34; color: #d5dbe5; border: none; }
+#ListViewnowplaySide::item { padding: 7px 10px; border: none; }
+#ListViewnowplaySide::item:selected, #ListViewnowplaySide::item:selected:!active { background: @accentDeep; color: white; }
+#PictureBar2 { background: @window; color: @text; selection-background-color: @accent; }
+#progressbar1 { background: @bar; color: @barText; selection-background-color: @accent; }
+#TForm5 { background: #242a34; border: 1px solid #0e1014; border-radius: 8px; }
+#TForm5 QLabel, #TForm5 { color: #e8ecf2; }
+#TForm5 QSlider::groove:horizontal { height: 4px; background: #3a4250; border-radius: 2px; }
+#TForm5 QSlider::sub-page:horizontal { background: @accent; border-radius: 2px; }
+#TForm5 QSlider::handle:horizontal { width: 14px; margin: -5px 0; border-radius: 7px; background: #e8ecf2; }
+#ImageEnMView2 { background: @listBg; color: @listText; }
 )";
 
 } // namespace
