@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
@@ -125,6 +126,24 @@ QImage embeddedCover(const QString& path) {
         // A damaged file shows the default cover.
     }
     return {};
+}
+
+void slideCover(QLabel* view, const QPixmap& before, int direction) {
+    if (!view || before.isNull() || direction == 0 || !view->isVisible())
+        return;
+    auto* old = new QLabel(view);
+    old->setObjectName(QStringLiteral("CoverSlide"));
+    old->setAlignment(view->alignment());
+    old->setPixmap(before);
+    old->setGeometry(view->rect());
+    old->show();
+    auto* move = new QPropertyAnimation(old, "pos", old);
+    move->setDuration(200);
+    move->setStartValue(QPoint(0, 0));
+    move->setEndValue(QPoint(direction * view->width(), 0));
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(move, &QPropertyAnimation::finished, old, &QObject::deleteLater);
+    move->start();
 }
 
 void showCover(QLabel* view, const QImage& cover) {

@@ -200,11 +200,18 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     c.SpeedButtonpause = compactButton(pictureColumn_, "SpeedButtonpause", PlayerGlyph::Pause, 52, true);
     c.SpeedButtonpause->hide();
     c.SpeedButton59 = compactButton(pictureColumn_, "SpeedButton59", PlayerGlyph::Next, 40);
+    // Shuffle and repeat mirror the player bar's buttons.
+    c.SpeedButton1011 = compactButton(pictureColumn_, "SpeedButton1011", PlayerGlyph::Shuffle, 36);
+    c.SpeedButton92 = compactButton(pictureColumn_, "SpeedButton92", PlayerGlyph::Repeat, 36);
+    for (QToolButton* b : {c.SpeedButton1011, c.SpeedButton92})
+        b->setCheckable(true);
     pictureColumn_->setStyleSheet(QStringLiteral(
         "QToolButton[accent=\"true\"] { border-radius: 26px; }"));
     buttons->addStretch(1);
+    buttons->addWidget(c.SpeedButton1011);
     for (QToolButton* b : {c.SpeedButton90, c.SpeedButtonplay, c.SpeedButtonpause, c.SpeedButton59})
         buttons->addWidget(b);
+    buttons->addWidget(c.SpeedButton92);
     buttons->addStretch(1);
     col->addLayout(buttons);
     col->addStretch(1);

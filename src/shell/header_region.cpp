@@ -32,6 +32,10 @@ HeaderRegion buildHeader(QWidget* parent) {
     h.caption = label(h.Panel1, names::Panel1Caption);
     h.caption->setTextFormat(Qt::PlainText);
     h.SpeedButton6 = headerButton(names::SpeedButton6, Shape::More);
+    h.SpeedButton39 = iconButton(h.Panel1, QStringLiteral("SpeedButton39"), QIcon(), 40);
+    QToolButton* update = h.SpeedButton39;
+    followPalette(update, [update](const QPalette& p) { update->setIcon(glyphIcon(QChar(0x21BB), p.color(QPalette::ButtonText))); });
+    update->hide();
 
     h.Panel36 = panel(h.Panel1, QStringLiteral("Panel36"));
     h.Panel36->setFixedSize(226, 34);
@@ -51,6 +55,7 @@ HeaderRegion buildHeader(QWidget* parent) {
     row->addWidget(h.SpeedButton63);
     row->addSpacing(6);
     row->addWidget(h.caption, 1);
+    row->addWidget(h.SpeedButton39);
     row->addWidget(h.SpeedButton6);
     row->addSpacing(6);
     row->addWidget(h.Panel36);

@@ -21,6 +21,7 @@
 #include "ui/notebook_pages.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "shell/status_refresh.h"
 #include "ui/ui_names.h"
 
 #include <QAbstractButton>
@@ -29,6 +30,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <utility>
@@ -128,6 +131,7 @@ void Subsystems::attachSteps() {
     });
     window_.setLibraryStart([this] { startLibrary(); });
     seq.attach(S::StatusTimer, [this] { player_->startStatusTimer(); });
+    seq.attach(S::StatusTimer, [this] { installStatusRefresh(); });
     seq.attach(S::CrossfadeReady, [this] { player_->setCrossfadeReady(); });
     seq.attach(S::ColumnLayouts, [this] { pages_->loadColumnLayouts(); });
     seq.attach(S::ScreenSaverOn, [this] {
@@ -233,6 +237,39 @@ void Subsystems::installFolderAndVideoPages() {
             return names;
         },
         [videoGrid](int row) { videoGrid->selectRow(row); });
+}
+
+void Subsystems::installStatusRefresh() {
+    if (statusRefresh_ || !player_ || !player_->core)
+        return;
+    const Navigation* nav = window_.navigation();
+    StatusRefresh::Parts p;
+    p.main = nav->content().NotebookMAIN;
+    p.library = nav->content().NotebookLIB;
+    p.showVk = findNotebook(&window_, QStringLiteral("NotebookShowVk"));
+    p.playerBar = window_.playerFrame().bar;
+    p.searchArea = nav->header().Panel36;
+    p.updateButton = nav->header().SpeedButton39;
+    p.core = player_->core;
+    const QLabel* caption = nav->header().caption;
+    p.headerTitle = [caption] { return caption ? caption->text() : QString(); };
+    p.vkTitle = itext(164);
+    const QStackedWidget* mainNotebook = p.main;
+    p.hubShown = [mainNotebook] { return activeNotebookPage(mainNotebook) == u"hub"; };
+    p.libraryChanged = [this] { return library_->libraryChanged(); };
+    ProgramSettings& settings = window_.settings();
+    p.hideUpdateButton = [&settings] { return settings.parmetr.flag(Setting::HideLibraryUpdate); };
+    statusRefresh_ = new StatusRefresh(std::move(p), this);
+    connect(&player_->core->Timerstatus(), &QTimer::timeout, statusRefresh_, &StatusRefresh::tick);
+    // The update button takes the new files in, as the notice's button does.
+    if (QAbstractButton* update = nav->header().SpeedButton39) {
+        update->setToolTip(library_->noticeButtonText());
+        connect(update, &QAbstractButton::clicked, this, [this] {
+            if (library_->AdoptNewFiles())
+                library_->clearLibraryChanged();
+        });
+    }
+    statusRefresh_->tick();
 }
 
 void Subsystems::startLibrary() {

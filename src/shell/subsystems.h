@@ -19,6 +19,7 @@ class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
 class SettingsPages;
+class StatusRefresh;
 class TFormMainPlayer;
 
 class Subsystems : public QObject {
@@ -34,6 +35,7 @@ public:
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
     SettingsPages* settingsPages() const { return settingsPages_; }
+    StatusRefresh* statusRefresh() const { return statusRefresh_; }
 
 private:
     void attachSteps();
@@ -55,6 +57,8 @@ private:
     PlayerControllers* player_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
     SettingsPages* settingsPages_ = nullptr;
+    StatusRefresh* statusRefresh_ = nullptr;
+    void installStatusRefresh();
 };
 
 } // namespace korvex
