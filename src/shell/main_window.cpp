@@ -256,10 +256,9 @@ void TFormMainPlayer::ResetStartState() {
 }
 
 void TFormMainPlayer::startLibraryOrPrompt() {
-    bool hasFolders = false;
-    for (const QString& f : settings_.findFolders)
-        hasFolders = hasFolders || !f.trimmed().isEmpty();
-    if (!hasFolders) {
+    // Only a folder that is there counts: a list of folders that are all gone (an unplugged
+    // drive, a moved collection) starts with the notice, like no list at all.
+    if (settings_.existingFindFolders().isEmpty()) {
         content_.NotebookLIB->setActivePage(QStringLiteral("nofile"));
         content_.Label88->setText(itext(207));
         content_.Button37->setText(itext(206));

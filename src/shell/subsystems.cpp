@@ -202,6 +202,8 @@ void Subsystems::installFolderAndVideoPages() {
     folderHooks.openAllSongs = [this] { pages_->openAllSongs(); };
     folderHooks.fullScan = pages_->settingsPage() ? pages_->settingsPage()->scanButton() : nullptr;
     FolderPage* folderPage = installFolderPage(&window_, frame, *library_, std::move(folderHooks));
+    if (folderPage)
+        pages_->setFolderScanShown([folderPage] { return folderPage->folderScanShown(); });
 
     VideoPageHooks videoHooks;
     videoHooks.playVideos = [this](const QStringList& paths, int index) {
