@@ -49,6 +49,8 @@ rows = [("Blue in Green", "Miles Davis", "Kind of Blue", "Jazz", "1959", "5:37")
         ("Svefn-g-englar", "Sigur Rós", "Ágætis byrjun", "Post-Rock", "1999", "10:04")]
 lines = ["|".join([t, a, al, g, y, sys.argv[2] + "/" + t + ".mp3", d]) for t, a, al, g, y, d in rows]
 open(sys.argv[1], "wb").write(("\ufeff" + "\r\n".join(lines) + "\r\n").encode("utf-16-le"))
+for t, *_ in rows:  # the list shows only files that are there
+    open(sys.argv[2] + "/" + t + ".mp3", "wb").close()
 PY
 cp "$WORK/home/zunosys/fon/fon.ini" "$WORK/fon.shipped"
 look() { # dark|white [accent line value]

@@ -4,6 +4,7 @@
 #include "core/lang/interface_texts.h"
 #include "player/cover_art.h"
 #include "player/volume_popup.h"
+#include "ui/looks/palette_follow.h"
 #include "visual/picture_bar.h"
 #include "visual/player_bar_spectrum.h"
 #include "visual/spectrum_vis.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -54,6 +56,12 @@ PlayControl::PlayControl(PlayerCore& core, Parts parts, QObject* parent)
     : QObject(parent), core_(core), p_(std::move(parts)), c_(p_.controls) {
     connect(&core_, &PlayerCore::changed, this, &PlayControl::draw);
     connectControls();
+    // A new look while something plays: the spectrum restarts in the new colours.
+    // The bar outlives this object: the follower asks whether it is still there.
+    followPalette(c_.Panel4, [self = QPointer<PlayControl>(this)](const QPalette&) {
+        if (self && self->core_.snapshot().state == PlayState::Playing)
+            self->startSpectrum();
+    });
     // Everything once, as the core stands now (settings loaded, maybe a notice).
     const PlayerSnapshot& s = core_.snapshot();
     drawModes(s);
@@ -203,8 +211,11 @@ void PlayControl::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
 void PlayControl::startSpectrum() {
     if (!p_.sp)
         return;
-    const QColor bar = c_.Panel4 ? c_.Panel4->palette().color(QPalette::Window) : QColor(0x1b, 0x1f, 0x27);
-    restartSpectrum(*p_.sp, bar);
+    // The look's colours: the player bar's background, bars in the seek bar's played colour.
+    const QPalette look = c_.Panel4 ? c_.Panel4->palette() : QPalette();
+    const QColor played = c_.progressbar1 ? c_.progressbar1->palette().color(QPalette::Highlight)
+                                          : look.color(QPalette::Highlight);
+    followThemeColours(*p_.sp, played, look.color(QPalette::Window));
 }
 
 void PlayControl::drawState(const PlayerSnapshot& s) {

@@ -272,6 +272,7 @@ void LookPages::buildLib(QWidget* page) {
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(new QLabel(itext(238), page));
     ComboBox5 = named(new QComboBox(page), "ComboBox5");
+    ComboBox5->setMinimumWidth(72);
     for (int size : listFontSizes())
         ComboBox5->addItem(QString::number(size), size);
     sizeRow->addWidget(ComboBox5);
