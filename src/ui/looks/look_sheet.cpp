@@ -89,6 +89,13 @@ QToolButton[accent="true"]:hover { background: @accentHover; }
 #SplitView1 QSlider::groove:horizontal { height: 4px; background: #3a4250; border-radius: 2px; }
 #SplitView1 QSlider::handle:horizontal { width: 12px; margin: -5px 0; border-radius: 6px; background: #e8ecf2; }
 #SplitView1 a { color: @link; }
+#SplitView1 QCheckBox::indicator, #SplitView1 QRadioButton::indicator { width: 14px; height: 14px;
+    border: 1px solid #7d8796; background: #2a303b; }
+#SplitView1 QCheckBox::indicator { border-radius: 3px; }
+#SplitView1 QRadioButton::indicator { border-radius: 8px; }
+#SplitView1 QCheckBox::indicator:checked, #SplitView1 QRadioButton::indicator:checked {
+    background: @accent; border: 1px solid #e8ecf2; }
+#SplitView1 QCheckBox::indicator:disabled, #SplitView1 QRadioButton::indicator:disabled { border-color: #4a515e; }
 #Panel140 { background: @accentSoft; border-radius: 6px; }
 QToolButton[sideMenu="true"] { color: #d5dbe5; text-align: left; padding-left: 14px;
     font-size: 13px; border-radius: 0; }
