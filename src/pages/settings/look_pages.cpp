@@ -60,13 +60,11 @@ QIcon colourIcon(const QColor& colour, int size) {
     return QIcon(pm);
 }
 
-QToolButton* swatch(QWidget* parent, const char* name, int hint) {
+QToolButton* swatch(QWidget* parent, const char* name) {
     auto* b = named(new QToolButton(parent), name);
     b->setProperty("swatch", true);
     b->setIconSize(QSize(28, 28));
     b->setCursor(Qt::PointingHandCursor);
-    if (hint >= 0)
-        b->setToolTip(itext(hint));
     return b;
 }
 
@@ -192,7 +190,8 @@ void LookPages::buildBasic(QWidget* page) {
     col->addSpacing(6);
     auto* titleRow = new QHBoxLayout;
     CheckBox8 = checkBox(page, "CheckBox8", 120);
-    Shape2 = swatch(page, "Shape2", 558);
+    Shape2 = swatch(page, "Shape2");
+    Shape2->setToolTip(itext(558));
     titleRow->addWidget(CheckBox8, 1);
     titleRow->addWidget(Shape2);
     col->addLayout(titleRow);
@@ -236,10 +235,10 @@ void LookPages::buildLib(QWidget* page) {
     col->addWidget(heading(page, 237));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
-    Shape3 = swatch(page, "Shape3", -1);
-    Shape4 = swatch(page, "Shape4", -1);
-    Shape6 = swatch(page, "Shape6", -1);
-    Shape5 = swatch(page, "Shape5", -1);
+    Shape3 = swatch(page, "Shape3");
+    Shape4 = swatch(page, "Shape4");
+    Shape6 = swatch(page, "Shape6");
+    Shape5 = swatch(page, "Shape5");
     const std::pair<QToolButton*, int> rows[] = {{Shape3, 550}, {Shape4, 551}, {Shape6, 552}, {Shape5, 553}};
     int r = 0;
     for (const auto& [button, text] : rows) {

@@ -17,7 +17,11 @@ const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("accent-color");
 } // namespace
 
-DesktopAccent::DesktopAccent(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {}
+DesktopAccent::DesktopAccent(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {
+    // The change signal's slot names QDBusVariant by name; the bus finds a type by its name
+    // only once it is registered, and until then drops every change silently.
+    qRegisterMetaType<QDBusVariant>();
+}
 
 void DesktopAccent::start() {
     if (!bus_.isConnected()) {
