@@ -1,10 +1,14 @@
 #!/bin/bash
 # CPU of the real player under Xvfb: the idle main window, then playback of one file with the
-# spectrum drawing, each over the same span, next to `mpv --no-video --ao=null` playing the
-# same file. Both sound through null outputs that keep real time. CPU is user + system time
-# from /proc/PID/stat (children not included), as a percentage of one core.
+# spectrum drawing, each over the same span, next to mpv: an idle mpv window
+# (`--idle --force-window`) and `mpv --no-video --ao=null` playing the same file. Both sound
+# through null outputs that keep real time. CPU is user + system time from /proc/PID/stat
+# (children not included), as a percentage of one core.
 #
-#   bench/player/cpu.sh [BUILD_DIR] [SECONDS]      (defaults: build-player, 30)
+#   bench/player/cpu.sh [BUILD_DIR] [SECONDS] [BEFORE_BUILD_DIR]   (defaults: build-player, 30)
+#
+# With BEFORE_BUILD_DIR (a build of an older commit) both players run the same spans, one after
+# the other, and the figures show side by side.
 #
 # Needs Xvfb and dbus-daemon (scripts/setup) and mpv (bench/player/setup installs it). The
 # playback state is checked through the player's MPRIS service on a private session bus.
@@ -13,8 +17,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build-player}
 span=${2:-30}
+before=${3:-}
 prog=$build/program/Korvex
 [ -x "$prog" ] || { echo "cpu.sh: $prog is missing (cmake --build $build --target Korvex)" >&2; exit 1; }
+[ -z "$before" ] || [ -x "$before/program/Korvex" ] || { echo "cpu.sh: $before/program/Korvex is missing" >&2; exit 1; }
 command -v mpv >/dev/null || "$here/setup"
 command -v Xvfb >/dev/null || { echo "cpu.sh: Xvfb is missing" >&2; exit 1; }
 
@@ -59,32 +65,42 @@ status() {
         awk '{print $NF}'
 }
 
-# Idle: the window up, nothing playing.
-"$prog" >"$work/idle.log" 2>&1 &
-kp=$!
-pids+=("$kp")
-sleep 6
-idle=$(cpu "$kp" "$span")
-idle_rss=$(rss "$kp")
-kill "$kp"; wait "$kp" 2>/dev/null || true
+# measure PROGRAM -> sets idle, idle_rss, play, play_rss, state, how
+measure() {
+    local prog=$1 kp
+    # Idle: the window up, nothing playing.
+    "$prog" >"$work/idle.log" 2>&1 &
+    kp=$!
+    pids+=("$kp")
+    sleep 6
+    idle=$(cpu "$kp" "$span")
+    idle_rss=$(rss "$kp")
+    kill "$kp"; wait "$kp" 2>/dev/null || true
 
-# Playback: the file handed in on the command line, spectrum on the player bar.
-"$prog" "$file" >"$work/play.log" 2>&1 &
-kp=$!
-pids+=("$kp")
-sleep 4
-how="handed in on the command line"
-if [ "$(status)" != "Playing" ]; then
-    how="started by MPRIS Play"
-    dbus-send --session --dest=org.mpris.MediaPlayer2.korvex /org/mpris/MediaPlayer2 \
-        org.mpris.MediaPlayer2.Player.Play
-    sleep 2
+    # Playback: the file handed in on the command line, spectrum on the player bar.
+    "$prog" "$file" >"$work/play.log" 2>&1 &
+    kp=$!
+    pids+=("$kp")
+    sleep 4
+    how="handed in on the command line"
+    if [ "$(status)" != "Playing" ]; then
+        how="started by MPRIS Play"
+        dbus-send --session --dest=org.mpris.MediaPlayer2.korvex /org/mpris/MediaPlayer2 \
+            org.mpris.MediaPlayer2.Player.Play
+        sleep 2
+    fi
+    state=$(status)
+    play=$(cpu "$kp" "$span")
+    play_rss=$(rss "$kp")
+    [ "$(status)" = "Playing" ] || state="$state (not playing at the end)"
+    kill "$kp"; wait "$kp" 2>/dev/null || true
+}
+
+if [ -n "$before" ]; then
+    measure "$before/program/Korvex"
+    b_idle=$idle b_idle_rss=$idle_rss b_play=$play b_play_rss=$play_rss b_state=$state
 fi
-state=$(status)
-play=$(cpu "$kp" "$span")
-play_rss=$(rss "$kp")
-[ "$(status)" = "Playing" ] || state="$state (not playing at the end)"
-kill "$kp"; wait "$kp" 2>/dev/null || true
+measure "$prog"
 
 # The peer on the same file.
 mpv --no-config --no-video --ao=null --really-quiet "$file" &
@@ -95,8 +111,22 @@ peer=$(cpu "$mp" "$span")
 peer_rss=$(rss "$mp")
 kill "$mp"; wait "$mp" 2>/dev/null || true
 
+# An idle mpv window, the peer of the idle player window.
+mpv --no-config --idle=yes --force-window=yes --really-quiet &
+mp=$!
+pids+=("$mp")
+sleep 4
+peer_idle=$(cpu "$mp" "$span")
+peer_idle_rss=$(rss "$mp")
+kill "$mp"; wait "$mp" 2>/dev/null || true
+
 echo "cpu.sh: ${span} s each, $(nproc) cores, $(mpv --version | head -1 | cut -d' ' -f1-2)"
+if [ -n "$before" ]; then
+    printf '  %-40s %6s %% of a core  %5s MB\n' "Korvex idle window, before" "$b_idle" "$b_idle_rss"
+    printf '  %-40s %6s %% of a core  %5s MB  (MPRIS: %s)\n' "Korvex playing, before" "$b_play" "$b_play_rss" "$b_state"
+fi
 printf '  %-40s %6s %% of a core  %5s MB\n' "Korvex idle window" "$idle" "$idle_rss"
 printf '  %-40s %6s %% of a core  %5s MB  (MPRIS: %s, %s)\n' "Korvex playing, spectrum running" "$play" "$play_rss" "$state" "$how"
 printf '  %-40s %6s %% of a core  %5s MB\n' "mpv --no-video --ao=null" "$peer" "$peer_rss"
+printf '  %-40s %6s %% of a core  %5s MB\n' "mpv idle window" "$peer_idle" "$peer_idle_rss"
 awk -v a="$play" -v b="$peer" 'BEGIN { if (b > 0) printf "  playback ratio Korvex / mpv: %.1f\n", a / b }'

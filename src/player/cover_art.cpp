@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
@@ -127,9 +128,29 @@ QImage embeddedCover(const QString& path) {
     return {};
 }
 
+void slideCover(QLabel* view, const QPixmap& before, int direction) {
+    if (!view || before.isNull() || direction == 0 || !view->isVisible())
+        return;
+    auto* old = new QLabel(view);
+    old->setObjectName(QStringLiteral("CoverSlide"));
+    old->setAlignment(view->alignment());
+    old->setPixmap(before);
+    old->setGeometry(view->rect());
+    old->show();
+    auto* move = new QPropertyAnimation(old, "pos", old);
+    move->setDuration(200);
+    move->setStartValue(QPoint(0, 0));
+    move->setEndValue(QPoint(direction * view->width(), 0));
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(move, &QPropertyAnimation::finished, old, &QObject::deleteLater);
+    move->start();
+}
+
 void showCover(QLabel* view, const QImage& cover) {
     if (!view)
         return;
+    // The player's own picture from now on: the look's placeholder glyph stays away.
+    view->setProperty("coverShown", true);
     const int side = std::max(16, std::min(view->width(), view->height()));
     const qreal dpr = view->devicePixelRatioF();
     if (cover.isNull()) {

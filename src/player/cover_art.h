@@ -14,4 +14,8 @@ QImage embeddedCover(const QString& path);
 // Shows `cover` scaled into the view with rounded corners; a null image shows the default.
 void showCover(QLabel* view, const QImage& cover);
 
+// The 200 ms transition after previous or next: `before` slides out of the view to the right
+// (`direction` 1) or to the left (-1), uncovering the picture the view shows now.
+void slideCover(QLabel* view, const QPixmap& before, int direction);
+
 } // namespace korvex

@@ -52,10 +52,6 @@ void caption(W* w, int text) {
     w->setText(itext(text));
 }
 
-const char* const kTabStyle =
-    "QToolButton { color: #c9d1de; border-radius: 6px; padding: 0 8px; }"
-    "QToolButton:checked { background: #4f8cff; color: white; }";
-
 } // namespace
 
 EqualizerPage::EqualizerPage(QWidget* eqNotebook, EqualizerModel& model, QObject* parent)
@@ -66,7 +62,7 @@ EqualizerPage::EqualizerPage(QWidget* eqNotebook, EqualizerModel& model, QObject
     // Tab strip above the notebook: the chosen tab is wide with its caption, the others narrow.
     auto* strip = new QWidget(host);
     strip->setObjectName(QStringLiteral("EqTabs"));
-    strip->setStyleSheet(QLatin1String(kTabStyle));
+    strip->setProperty("tabStrip", true);
     auto* tabs = new QHBoxLayout(strip);
     tabs->setContentsMargins(8, 8, 8, 4);
     tabs->setSpacing(4);
@@ -83,13 +79,6 @@ EqualizerPage::EqualizerPage(QWidget* eqNotebook, EqualizerModel& model, QObject
     connect(SpeedButton16, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("my")); });
 
     // The side panel keeps the dark chrome in every look.
-    nb->setStyleSheet(QStringLiteral(
-        "QLabel, QCheckBox { color: #d5dbe5; }"
-        "QSlider::groove:vertical { width: 4px; background: #3a4250; border-radius: 2px; }"
-        "QSlider::handle:vertical { height: 12px; margin: 0 -5px; border-radius: 6px; background: #e8ecf2; }"
-        "QSlider::groove:horizontal { height: 4px; background: #3a4250; border-radius: 2px; }"
-        "QSlider::handle:horizontal { width: 12px; margin: -5px 0; border-radius: 6px; background: #e8ecf2; }"
-        "QListWidget, QLineEdit { background: #242a34; color: #e8ecf2; border: 1px solid #2c323d; border-radius: 4px; }"));
     buildBands(notebookPage(nb, QStringLiteral("eq")));
     buildEffects(notebookPage(nb, QStringLiteral("ef")));
     buildPresets(notebookPage(nb, QStringLiteral("my")));
@@ -115,14 +104,14 @@ QWidget* EqualizerPage::buildBands(QWidget* page) {
     col->addWidget(CheckBox5);
     Panel140 = new QFrame(page);
     Panel140->setObjectName(QStringLiteral("Panel140"));
-    Panel140->setStyleSheet(QStringLiteral("#Panel140 { background: rgba(79,140,255,0.12); border-radius: 6px; }"));
     auto* p140 = new QHBoxLayout(Panel140);
     p140->setContentsMargins(8, 4, 8, 4);
     auto* off = new QLabel(Panel140);
     off->setObjectName(QStringLiteral("Panel140Text"));
     off->setWordWrap(true);
     off->setText(itext(33) + QStringLiteral(": ") + itext(96).toLower() + QStringLiteral(" \u2610"));
-    off->setStyleSheet(QStringLiteral("color: #9aa4b5; font-size: 11px;"));
+    off->setStyleSheet(QStringLiteral("font-size: 11px;"));
+    off->setProperty("muted", true);
     p140->addWidget(off);
     col->addWidget(Panel140);
 
@@ -142,7 +131,8 @@ QWidget* EqualizerPage::buildBands(QWidget* page) {
         bars[static_cast<size_t>(i)] = s;
         auto* gain = new QLabel(page);
         gain->setAlignment(Qt::AlignCenter);
-        gain->setStyleSheet(QStringLiteral("color: #9aa4b5; font-size: 9px;"));
+        gain->setStyleSheet(QStringLiteral("font-size: 9px;"));
+        gain->setProperty("muted", true);
         gainLabels_[static_cast<size_t>(i)] = gain;
         auto* hz = new QLabel(bandName(EqualizerModel::bandHz(i)), page);
         hz->setAlignment(Qt::AlignCenter);
@@ -181,7 +171,7 @@ QWidget* EqualizerPage::buildEffects(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(8, 6, 8, 8);
     auto* strip = new QWidget(page);
-    strip->setStyleSheet(QLatin1String(kTabStyle));
+    strip->setProperty("tabStrip", true);
     auto* tabs = new QHBoxLayout(strip);
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(4);

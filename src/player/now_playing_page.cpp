@@ -6,6 +6,7 @@
 #include "player/now_playing_model.h"
 #include "player/player_bar_build.h"
 #include "player/player_icons.h"
+#include "ui/looks/palette_follow.h"
 #include "playlists/playlist_features.h"
 #include "visual/picture_bar.h"
 
@@ -30,8 +31,8 @@ namespace {
 QToolButton* compactButton(QWidget* parent, const char* name, PlayerGlyph glyph, int size, bool accent = false) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    // The page follows the look; a mid tone reads on both the light and the dark one.
-    b->setIcon(playerIcon(glyph, accent ? QColor(Qt::white) : QColor(0x7a, 0x86, 0x99), 24));
+    // The page follows the look: the icon takes the text colour the look gives the button.
+    followPalette(b, [b, glyph](const QPalette& p) { b->setIcon(playerIcon(glyph, p.color(QPalette::ButtonText), 24)); });
     b->setIconSize(QSize(size * 5 / 9, size * 5 / 9));
     b->setFixedSize(size, size);
     b->setAutoRaise(true);
@@ -105,7 +106,7 @@ void NowPlayingPage::buildMenu() {
     menu_->setObjectName(QStringLiteral("MenuNowplaying"));
     connect(this, &QObject::destroyed, menu_, &QObject::deleteLater);
     const auto action = [this](const char* name, const QString& text, PlayerGlyph glyph, void (NowPlayingPage::*fn)()) {
-        QAction* a = menu_->addAction(playerIcon(glyph, QColor(0x9a, 0xa4, 0xb5), 18), text);
+        QAction* a = menu_->addAction(playerIcon(glyph, menu_->palette().color(QPalette::PlaceholderText), 18), text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, fn);
         return a;
@@ -166,7 +167,8 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     c.Label54 = title;
     auto* artist = new ElidedLabel(pictureColumn_);
     artist->setObjectName(QStringLiteral("Label55"));
-    artist->setStyleSheet(QStringLiteral("font-size: 13px; color: #9aa4b5;"));
+    artist->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    artist->setProperty("muted", true);
     c.Label55 = artist;
     c.Label82 = new QLabel(pictureColumn_);
     c.Label82->setObjectName(QStringLiteral("Label82"));
@@ -175,14 +177,14 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     col->addWidget(artist);
     col->addWidget(c.Label82);
     col->addSpacing(6);
-    c.PictureBar2 = makeSeekBar(pictureColumn_, QStringLiteral("PictureBar2"), 12,
-                                pictureColumn_->palette().color(QPalette::Window));
+    c.PictureBar2 = makeSeekBar(pictureColumn_, QStringLiteral("PictureBar2"), 12);
     col->addWidget(c.PictureBar2);
     auto* times = new QHBoxLayout;
     const auto timeLabel = [this](const char* name) {
         auto* l = new QLabel(QStringLiteral("00:00"), pictureColumn_);
         l->setObjectName(QString::fromLatin1(name));
-        l->setStyleSheet(QStringLiteral("color: #9aa4b5; font-size: 11px;"));
+        l->setStyleSheet(QStringLiteral("font-size: 11px;"));
+        l->setProperty("muted", true);
         return l;
     };
     c.Label817 = timeLabel("Label817");
@@ -198,12 +200,18 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     c.SpeedButtonpause = compactButton(pictureColumn_, "SpeedButtonpause", PlayerGlyph::Pause, 52, true);
     c.SpeedButtonpause->hide();
     c.SpeedButton59 = compactButton(pictureColumn_, "SpeedButton59", PlayerGlyph::Next, 40);
+    // Shuffle and repeat mirror the player bar's buttons.
+    c.SpeedButton1011 = compactButton(pictureColumn_, "SpeedButton1011", PlayerGlyph::Shuffle, 36);
+    c.SpeedButton92 = compactButton(pictureColumn_, "SpeedButton92", PlayerGlyph::Repeat, 36);
+    for (QToolButton* b : {c.SpeedButton1011, c.SpeedButton92})
+        b->setCheckable(true);
     pictureColumn_->setStyleSheet(QStringLiteral(
-        "QToolButton[accent=\"true\"] { background: #4f8cff; border-radius: 26px; }"
-        "QToolButton[accent=\"true\"]:hover { background: #6a9dff; }"));
+        "QToolButton[accent=\"true\"] { border-radius: 26px; }"));
     buttons->addStretch(1);
+    buttons->addWidget(c.SpeedButton1011);
     for (QToolButton* b : {c.SpeedButton90, c.SpeedButtonplay, c.SpeedButtonpause, c.SpeedButton59})
         buttons->addWidget(b);
+    buttons->addWidget(c.SpeedButton92);
     buttons->addStretch(1);
     col->addLayout(buttons);
     col->addStretch(1);
@@ -236,10 +244,6 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     }
     listCol->addLayout(tools);
     view_ = listView(panel121_, QStringLiteral("ListViewnowplay"));
-    view_->setStyleSheet(QStringLiteral("QTreeView { border: none; border-radius: 8px; }"
-                                        "QTreeView::item { padding: 6px 4px; border: none; }"
-                                        "QTreeView::item:selected, QTreeView::item:selected:!active"
-                                        " { background: rgba(79,140,255,0.22); color: palette(text); }"));
     view_->setModel(model_);
     view_->header()->setStretchLastSection(false);
     view_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -263,11 +267,7 @@ void NowPlayingPage::buildSide(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 4, 0, 0);
     sideView_ = listView(page, QStringLiteral("ListViewnowplaySide"));
-    // The side panel keeps the dark chrome in every look.
-    sideView_->setStyleSheet(QStringLiteral(
-        "QTreeView { background: #1f242d; alternate-background-color: #242a34; color: #d5dbe5; border: none; }"
-        "QTreeView::item { padding: 7px 10px; border: none; }"
-        "QTreeView::item:selected, QTreeView::item:selected:!active { background: #2b4a8a; color: white; }"));
+    // The side panel keeps the dark chrome in every look (the look's sheet).
     sideView_->setModel(model_);
     for (int c = 1; c < 4; ++c)
         sideView_->setColumnHidden(c, true);

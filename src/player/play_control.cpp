@@ -4,6 +4,7 @@
 #include "core/lang/interface_texts.h"
 #include "player/cover_art.h"
 #include "player/volume_popup.h"
+#include "ui/looks/palette_follow.h"
 #include "visual/picture_bar.h"
 #include "visual/player_bar_spectrum.h"
 #include "visual/spectrum_vis.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -54,6 +56,12 @@ PlayControl::PlayControl(PlayerCore& core, Parts parts, QObject* parent)
     : QObject(parent), core_(core), p_(std::move(parts)), c_(p_.controls) {
     connect(&core_, &PlayerCore::changed, this, &PlayControl::draw);
     connectControls();
+    // A new look while something plays: the spectrum restarts in the new colours.
+    // The bar outlives this object: the follower asks whether it is still there.
+    followPalette(c_.Panel4, [self = QPointer<PlayControl>(this)](const QPalette&) {
+        if (self && self->core_.snapshot().state == PlayState::Playing)
+            self->startSpectrum();
+    });
     // Everything once, as the core stands now (settings loaded, maybe a notice).
     const PlayerSnapshot& s = core_.snapshot();
     drawModes(s);
@@ -97,10 +105,29 @@ void PlayControl::connectControls() {
         if (r)
             connect(r, &QRadioButton::toggled, this, &PlayControl::crossfadeFromControls);
 
-    if (c_.SpeedButton13)
-        connect(c_.SpeedButton13, &QAbstractButton::toggled, &core_, &PlayerCore::setShuffle);
-    if (c_.SpeedButton23)
-        connect(c_.SpeedButton23, &QAbstractButton::toggled, &core_, &PlayerCore::setRepeat);
+    for (QToolButton* b : {c_.SpeedButton13, c_.SpeedButton1011})
+        if (b)
+            connect(b, &QAbstractButton::toggled, &core_, &PlayerCore::setShuffle);
+    for (QToolButton* b : {c_.SpeedButton23, c_.SpeedButton92})
+        if (b)
+            connect(b, &QAbstractButton::toggled, &core_, &PlayerCore::setRepeat);
+    // Previous and next slide the cover: the old picture leaves towards where the new item
+    // comes from (the compact buttons move the large cover only).
+    // The direction is set before the core acts on the click and cleared after it, so only
+    // the item this click opens slides.
+    const auto slide = [this](QAbstractButton* b, int direction, bool bothViews) {
+        if (!b)
+            return;
+        connect(b, &QAbstractButton::pressed, this, [this, direction, bothViews] {
+            slideDirection_ = direction;
+            slideBoth_ = bothViews;
+        });
+        connect(b, &QAbstractButton::clicked, this, [this] { slideDirection_ = 0; });
+    };
+    slide(c_.SpeedButton7, 1, true);
+    slide(c_.SpeedButton10, -1, true);
+    slide(c_.SpeedButton90, 1, false);
+    slide(c_.SpeedButton59, -1, false);
 
     if (c_.SpeedButton36 && p_.volume)
         connect(c_.SpeedButton36, &QAbstractButton::clicked, this, [this] { p_.volume->popupAt(QCursor::pos()); });
@@ -187,8 +214,11 @@ void PlayControl::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
 void PlayControl::startSpectrum() {
     if (!p_.sp)
         return;
-    const QColor bar = c_.Panel4 ? c_.Panel4->palette().color(QPalette::Window) : QColor(0x1b, 0x1f, 0x27);
-    restartSpectrum(*p_.sp, bar);
+    // The look's colours: the player bar's background, bars in the seek bar's played colour.
+    const QPalette look = c_.Panel4 ? c_.Panel4->palette() : QPalette();
+    const QColor played = c_.progressbar1 ? c_.progressbar1->palette().color(QPalette::Highlight)
+                                          : look.color(QPalette::Highlight);
+    followThemeColours(*p_.sp, played, look.color(QPalette::Window));
 }
 
 void PlayControl::drawState(const PlayerSnapshot& s) {
@@ -213,9 +243,16 @@ void PlayControl::drawItem(const PlayerSnapshot& s) {
     if (s.state == PlayState::Playing)
         setShown(c_.Panel39, true);
     const QImage cover = s.coverFile.isEmpty() ? QImage() : embeddedCover(s.coverFile);
-    for (QLabel* view : {c_.ImageEnView3, c_.ImageEnView6})
-        if (view)
-            showCover(view, cover);
+    const int direction = std::exchange(slideDirection_, 0);
+    for (QLabel* view : {c_.ImageEnView3, c_.ImageEnView6}) {
+        if (!view)
+            continue;
+        const bool slides = direction != 0 && (slideBoth_ || view == c_.ImageEnView6);
+        const QPixmap before = slides ? view->pixmap() : QPixmap();
+        showCover(view, cover);
+        if (slides)
+            slideCover(view, before, direction);
+    }
 }
 
 void PlayControl::drawTitles(const PlayerSnapshot& s) {
@@ -276,8 +313,10 @@ void PlayControl::drawModes(const PlayerSnapshot& s) {
     setText(c_.Label27, itext(88) + QString::number(c.leadSeconds) + itext(89));
     setText(c_.Label28, itext(86) + QString::number(c.lengthMs / 100) + itext(87));
     setShown(c_.Panel37, !c.on);
-    quietly(c_.SpeedButton13, [&](QToolButton* b) { b->setChecked(s.shuffle); });
-    quietly(c_.SpeedButton23, [&](QToolButton* b) { b->setChecked(s.repeat); });
+    for (QToolButton* shuffle : {c_.SpeedButton13, c_.SpeedButton1011})
+        quietly(shuffle, [&](QToolButton* b) { b->setChecked(s.shuffle); });
+    for (QToolButton* repeat : {c_.SpeedButton23, c_.SpeedButton92})
+        quietly(repeat, [&](QToolButton* b) { b->setChecked(s.repeat); });
 }
 
 void PlayControl::drawVolume(const PlayerSnapshot& s) {

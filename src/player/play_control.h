@@ -46,6 +46,8 @@ private:
     PlayerCore& core_;
     Parts p_;
     PlayerControls& c_;
+    int slideDirection_ = 0;  // 1 previous (left to right), -1 next, 0 no slide pending
+    bool slideBoth_ = false;  // the player bar's cover slides too
     PlayState drawnState_ = PlayState::Stopped;
     quint64 drawnSerial_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "player/elided_label.h"
 #include "player/player_icons.h"
+#include "ui/looks/palette_follow.h"
 #include "visual/picture_bar.h"
 
 #include <QBoxLayout>
@@ -16,14 +17,10 @@
 namespace korvex {
 namespace {
 
-const QColor kInk(0xe8, 0xec, 0xf2);
-const QColor kMuted(0x9a, 0xa4, 0xb5);
-const QColor kBarBackground(0x1b, 0x1f, 0x27);
-
 QToolButton* toolButton(QWidget* parent, const char* name, PlayerGlyph glyph, int size, bool checkable) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(playerIcon(glyph, kInk, 20));
+    followPalette(b, [b, glyph](const QPalette& p) { b->setIcon(playerIcon(glyph, p.color(QPalette::ButtonText), 20)); });
     b->setIconSize(QSize(18, 18));
     b->setFixedSize(size, size);
     b->setAutoRaise(true);
@@ -46,16 +43,22 @@ QImage trackPicture(const QColor& track, int height, const QColor& background) {
 
 } // namespace
 
-TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height, const QColor& background) {
+TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height) {
     auto* bar = new TPictureBar(parent);
     bar->setObjectName(name);
     bar->setFixedHeight(height);
     bar->setMinimumWidth(60);
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    bar->setInactive(trackPicture(QColor(0x3a, 0x42, 0x50).lighter(background.lightness() > 128 ? 250 : 100), height, background));
-    bar->setActive(trackPicture(QColor(0x4f, 0x8c, 0xff), height, background));
-    bar->setInactiveColor(QColor(0x3a, 0x42, 0x50));
-    bar->setActiveColor(QColor(0x4f, 0x8c, 0xff));
+    // The look gives the bar its background (Window), its text (the track) and its accent
+    // (Highlight, the part played).
+    followPalette(bar, [bar, height](const QPalette& p) {
+        const QColor background = p.color(QPalette::Window);
+        const QColor track = blend(p.color(QPalette::WindowText), background, 0.75);
+        bar->setInactive(trackPicture(track, height, background));
+        bar->setActive(trackPicture(p.color(QPalette::Highlight), height, background));
+        bar->setInactiveColor(track);
+        bar->setActiveColor(p.color(QPalette::Highlight));
+    });
     bar->setMin(0);
     bar->setMax(0);
     bar->setPosition(0);
@@ -90,7 +93,6 @@ PlayerControls buildPlayerBarControls(const PlayerFrame& frame) {
     titleRow->setSpacing(8);
     auto* status = new ElidedLabel(panel151);
     status->setObjectName(QStringLiteral("Label71"));
-    status->setStyleSheet(QStringLiteral("color: #e8ecf2; font-size: 13px; font-weight: 600;"));
     titleRow->addWidget(status, 1);
     if (c.Panel39) {
         // One pixel per bar: the hundred bars of the player bar's spectrum.
@@ -111,14 +113,15 @@ PlayerControls buildPlayerBarControls(const PlayerFrame& frame) {
     const auto timeLabel = [column](const char* name) {
         auto* l = new QLabel(QStringLiteral("00:00"), column);
         l->setObjectName(QString::fromLatin1(name));
-        l->setStyleSheet(QStringLiteral("color: #9aa4b5; font-size: 11px;"));
+        l->setStyleSheet(QStringLiteral("font-size: 11px;"));
+        l->setProperty("muted", true);
         l->setMinimumWidth(36);
         return l;
     };
     c.Label10 = timeLabel("Label10");
     c.Label11 = timeLabel("Label11");
     c.Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    c.progressbar1 = makeSeekBar(column, QStringLiteral("progressbar1"), 12, kBarBackground);
+    c.progressbar1 = makeSeekBar(column, QStringLiteral("progressbar1"), 12);
     progressRow->addWidget(c.Label10);
     progressRow->addWidget(c.progressbar1, 1);
     progressRow->addWidget(c.Label11);
@@ -137,14 +140,12 @@ PlayerControls buildPlayerBarControls(const PlayerFrame& frame) {
     c.SpeedButton36 = toolButton(side, "SpeedButton36", PlayerGlyph::Volume, 32, false);
     for (QToolButton* b : {c.SpeedButtonfade, c.SpeedButton13, c.SpeedButton23, c.SpeedButton36})
         sideRow->addWidget(b);
-    side->setStyleSheet(QStringLiteral("QToolButton:checked { background: rgba(79,140,255,0.28); }"));
     info->addWidget(side);
     return c;
 }
 
 void buildPlaybackSettings(QWidget* page, PlayerControls& c) {
-    // The side panel keeps the dark chrome in every look.
-    page->setStyleSheet(QStringLiteral("QLabel, QCheckBox, QRadioButton { color: #d5dbe5; }"));
+    // The side panel keeps the dark chrome in every look (the look's sheet).
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(10);
@@ -190,7 +191,7 @@ void buildPlaybackSettings(QWidget* page, PlayerControls& c) {
     auto* hint = new QLabel(itext(90), panel37);
     hint->setObjectName(QStringLiteral("Panel37Hint"));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #9aa4b5;"));
+    hint->setProperty("muted", true);
     p37->addWidget(hint);
     c.Panel37 = panel37;
     col->addWidget(panel37);

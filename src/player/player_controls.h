@@ -38,6 +38,8 @@ struct PlayerControls {
     QToolButton* SpeedButtonpause = nullptr;
     QToolButton* SpeedButton90 = nullptr;  // previous
     QToolButton* SpeedButton59 = nullptr;  // next
+    QToolButton* SpeedButton1011 = nullptr; // shuffle mirror
+    QToolButton* SpeedButton92 = nullptr;  // repeat mirror
     TPictureBar* PictureBar2 = nullptr;
     QLabel* Label54 = nullptr;             // title
     QLabel* Label55 = nullptr;             // artist

@@ -1,6 +1,7 @@
 #include "player/volume_popup.h"
 
 #include "player/player_icons.h"
+#include "ui/looks/palette_follow.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,17 +15,14 @@ namespace korvex {
 
 TForm5::TForm5(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TForm5"));
-    setStyleSheet(QStringLiteral(
-        "#TForm5 { background: #242a34; border: 1px solid #0e1014; border-radius: 8px; }"
-        "QLabel { color: #e8ecf2; }"
-        "QSlider::groove:horizontal { height: 4px; background: #3a4250; border-radius: 2px; }"
-        "QSlider::sub-page:horizontal { background: #4f8cff; border-radius: 2px; }"
-        "QSlider::handle:horizontal { width: 14px; margin: -5px 0; border-radius: 7px; background: #e8ecf2; }"));
+    // Colours: the look's sheet.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
     auto* icon = new QLabel(this);
-    icon->setPixmap(playerIcon(PlayerGlyph::Volume, QColor(0xe8, 0xec, 0xf2), 20).pixmap(20, 20));
+    followPalette(icon, [icon](const QPalette& p) {
+        icon->setPixmap(playerIcon(PlayerGlyph::Volume, p.color(QPalette::WindowText), 20).pixmap(20, 20));
+    });
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setRange(0, 10);

@@ -24,6 +24,7 @@ struct HeaderRegion {
     QFrame* Panel36 = nullptr;            // search area, 226 px
     QLineEdit* Edit13 = nullptr;
     QToolButton* SpeedButton24 = nullptr;
+    QToolButton* SpeedButton39 = nullptr; // library update, shown while the folders changed
 };
 HeaderRegion buildHeader(QWidget* parent);
 

@@ -1,4 +1,5 @@
 #include "shell/frame_regions.h"
+#include "ui/looks/palette_follow.h"
 #include "shell/widget_kit.h"
 #include "ui/ui_names.h"
 
@@ -13,19 +14,28 @@ namespace korvex {
 HeaderRegion buildHeader(QWidget* parent) {
     using namespace kit;
     HeaderRegion h;
-    const QColor ink(0xe8, 0xec, 0xf2);
+    // Header icons take the header's text colour from the look.
+    const auto headerButton = [&h](const QString& name, Shape shape) {
+        QToolButton* t = iconButton(h.Panel1, name, QIcon(), 40);
+        followPalette(t, [t, shape](const QPalette& p) { t->setIcon(shapeIcon(shape, p.color(QPalette::ButtonText))); });
+        return t;
+    };
     h.Panel1 = panel(parent, names::Panel1);
     h.Panel1->setFixedHeight(51);
     auto* row = new QHBoxLayout(h.Panel1);
     row->setContentsMargins(6, 0, 10, 0);
     row->setSpacing(4);
 
-    h.SpeedButton74 = iconButton(h.Panel1, names::SpeedButton74, shapeIcon(Shape::Menu, ink), 40);
-    h.SpeedButton63 = iconButton(h.Panel1, names::SpeedButton63, shapeIcon(Shape::Back, ink), 40);
+    h.SpeedButton74 = headerButton(names::SpeedButton74, Shape::Menu);
+    h.SpeedButton63 = headerButton(names::SpeedButton63, Shape::Back);
     h.SpeedButton63->hide();
     h.caption = label(h.Panel1, names::Panel1Caption);
     h.caption->setTextFormat(Qt::PlainText);
-    h.SpeedButton6 = iconButton(h.Panel1, names::SpeedButton6, shapeIcon(Shape::More, ink), 40);
+    h.SpeedButton6 = headerButton(names::SpeedButton6, Shape::More);
+    h.SpeedButton39 = iconButton(h.Panel1, QStringLiteral("SpeedButton39"), QIcon(), 40);
+    QToolButton* update = h.SpeedButton39;
+    followPalette(update, [update](const QPalette& p) { update->setIcon(glyphIcon(QChar(0x21BB), p.color(QPalette::ButtonText))); });
+    update->hide();
 
     h.Panel36 = panel(h.Panel1, QStringLiteral("Panel36"));
     h.Panel36->setFixedSize(226, 34);
@@ -35,8 +45,9 @@ HeaderRegion buildHeader(QWidget* parent) {
     h.Edit13 = new QLineEdit(h.Panel36);
     h.Edit13->setObjectName(names::Edit13);
     h.Edit13->setFrame(false);
-    h.SpeedButton24 = iconButton(h.Panel36, names::SpeedButton24,
-                                 shapeIcon(Shape::Search, QColor(0x9a, 0xa4, 0xb5)), 30);
+    h.SpeedButton24 = iconButton(h.Panel36, names::SpeedButton24, QIcon(), 30);
+    QToolButton* find = h.SpeedButton24;
+    followPalette(find, [find](const QPalette& p) { find->setIcon(shapeIcon(Shape::Search, p.color(QPalette::ButtonText))); });
     search->addWidget(h.Edit13);
     search->addWidget(h.SpeedButton24);
 
@@ -44,6 +55,7 @@ HeaderRegion buildHeader(QWidget* parent) {
     row->addWidget(h.SpeedButton63);
     row->addSpacing(6);
     row->addWidget(h.caption, 1);
+    row->addWidget(h.SpeedButton39);
     row->addWidget(h.SpeedButton6);
     row->addSpacing(6);
     row->addWidget(h.Panel36);

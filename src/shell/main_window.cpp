@@ -13,6 +13,7 @@
 #include "shell/log.h"
 #include "shell/navigation.h"
 #include "shell/start_argument.h"
+#include "shell/window_placement.h"
 #include "ui/apply_texts.h"
 #include "ui/notebook_pages.h"
 #include "ui/platform/window_front.h"
@@ -26,6 +27,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -254,10 +256,9 @@ void TFormMainPlayer::ResetStartState() {
 }
 
 void TFormMainPlayer::startLibraryOrPrompt() {
-    bool hasFolders = false;
-    for (const QString& f : settings_.findFolders)
-        hasFolders = hasFolders || !f.trimmed().isEmpty();
-    if (!hasFolders) {
+    // Only a folder that is there counts: a list of folders that are all gone (an unplugged
+    // drive, a moved collection) starts with the notice, like no list at all.
+    if (settings_.existingFindFolders().isEmpty()) {
         content_.NotebookLIB->setActivePage(QStringLiteral("nofile"));
         content_.Label88->setText(itext(207));
         content_.Button37->setText(itext(206));
@@ -278,8 +279,13 @@ void TFormMainPlayer::restoreWindowSize() {
     if (settings_.parmetr.value(Setting::Maximized) == u"1") {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (settings_.hasWindowRect) {
-        move(settings_.windowRect.topLeft());
-        resize(settings_.windowRect.size().expandedTo(minimumSize()));
+        const QScreen* onScreen = QGuiApplication::screenAt(settings_.windowRect.center());
+        if (!onScreen)
+            onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect r = placeOnScreen(settings_.windowRect, onScreen ? onScreen->availableGeometry() : QRect(),
+                                      minimumSize());
+        move(r.topLeft());
+        resize(r.size());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "shell/frame_regions.h"
+#include "ui/looks/palette_follow.h"
 #include "shell/widget_kit.h"
 #include "ui/ui_names.h"
 
@@ -34,8 +35,10 @@ QWidget* emptyLibraryPage(ContentRegion& c) {
     auto* col = new QVBoxLayout(page);
     col->addStretch(2);
     c.Image82 = kit::label(page, names::Image82);
-    c.Image82->setPixmap(
-        kit::glyphIcon(QChar(0x266B), QColor(0x5a, 0x8d, 0xee), 64).pixmap(96, 96));
+    QLabel* picture = c.Image82;
+    followPalette(picture, [picture](const QPalette& p) {
+        picture->setPixmap(kit::glyphIcon(QChar(0x266B), p.color(QPalette::Highlight), 64).pixmap(96, 96));
+    });
     c.Image82->setAlignment(Qt::AlignCenter);
     c.Label197 = kit::label(page, names::Label197);
     c.Label197->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "shell/frame_regions.h"
 #include "shell/widget_kit.h"
+#include "ui/looks/palette_follow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,7 +13,6 @@ namespace korvex {
 PlayerBarRegion buildPlayerBar(QWidget* parent) {
     using namespace kit;
     PlayerBarRegion b;
-    const QColor ink(0xe8, 0xec, 0xf2);
     b.Panel4 = panel(parent, QStringLiteral("Panel4"));
     b.Panel4->setFixedHeight(56);
     auto* row = new QHBoxLayout(b.Panel4);
@@ -24,12 +24,18 @@ PlayerBarRegion buildPlayerBar(QWidget* parent) {
     auto* controls = new QHBoxLayout(b.Panel35);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(0);
-    b.SpeedButton7 = iconButton(b.Panel35, QStringLiteral("SpeedButton7"), shapeIcon(Shape::Previous, ink), 36);
-    b.SpeedButton8 = iconButton(b.Panel35, QStringLiteral("SpeedButton8"), shapeIcon(Shape::Play, ink), 44);
-    b.SpeedButton9 = iconButton(b.Panel35, QStringLiteral("SpeedButton9"), shapeIcon(Shape::Pause, ink), 44);
+    // The icons take the text colour the look gives each button.
+    const auto button = [&b](const char* name, Shape shape, int size) {
+        QToolButton* t = iconButton(b.Panel35, QString::fromLatin1(name), QIcon(), size);
+        followPalette(t, [t, shape](const QPalette& p) { t->setIcon(shapeIcon(shape, p.color(QPalette::ButtonText))); });
+        return t;
+    };
+    b.SpeedButton7 = button("SpeedButton7", Shape::Previous, 36);
+    b.SpeedButton8 = button("SpeedButton8", Shape::Play, 44);
+    b.SpeedButton9 = button("SpeedButton9", Shape::Pause, 44);
     b.SpeedButton9->hide();
-    b.SpeedButton10 = iconButton(b.Panel35, QStringLiteral("SpeedButton10"), shapeIcon(Shape::Next, ink), 36);
-    b.SpeedButton11 = iconButton(b.Panel35, QStringLiteral("SpeedButton11"), shapeIcon(Shape::Stop, ink), 36);
+    b.SpeedButton10 = button("SpeedButton10", Shape::Next, 36);
+    b.SpeedButton11 = button("SpeedButton11", Shape::Stop, 36);
     b.SpeedButton8->setProperty("accent", true);
     b.SpeedButton9->setProperty("accent", true);
     for (QToolButton* t : {b.SpeedButton7, b.SpeedButton8, b.SpeedButton9, b.SpeedButton10, b.SpeedButton11})
@@ -42,7 +48,13 @@ PlayerBarRegion buildPlayerBar(QWidget* parent) {
     b.ImageEnView3 = label(b.Panel394, QStringLiteral("ImageEnView3"));
     b.ImageEnView3->setFixedSize(40, 40);
     b.ImageEnView3->setAlignment(Qt::AlignCenter);
-    b.ImageEnView3->setPixmap(glyphIcon(QChar(0x266B), QColor(0x6c, 0x77, 0x8a), 22).pixmap(22, 22));
+    QLabel* cover = b.ImageEnView3;
+    followPalette(cover, [cover](const QPalette& p) {
+        // Only the placeholder: a real cover replaces the picture.
+        if (cover->property("coverShown").toBool())
+            return;
+        cover->setPixmap(glyphIcon(QChar(0x266B), p.color(QPalette::PlaceholderText), 22).pixmap(22, 22));
+    });
     b.Panel151 = panel(b.Panel394, QStringLiteral("Panel151"));
     auto* titleArea = new QVBoxLayout(b.Panel151);
     titleArea->setContentsMargins(0, 6, 0, 6);

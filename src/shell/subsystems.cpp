@@ -8,14 +8,16 @@
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
+#include "online/service_config.h"
 #include "pages/library/folder_page.h"
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
+#include "pages/playlists/playlist_pages.h"
 #include "pages/radio/radio_pages.h"
+#include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/video/video_pages.h"
-#include "pages/playlists/playlist_pages.h"
 #include "player/install_player.h"
 #include "player/play_control.h"
 #include "player/player_core.h"
@@ -25,6 +27,7 @@
 #include "playlists/playlist_features.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "shell/status_refresh.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 #include "visual/player_vis_source.h"
@@ -35,7 +38,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <utility>
@@ -76,6 +81,18 @@ void Subsystems::attachSteps() {
     using S = StartStep;
     StartupSequence& seq = window_.sequence();
     ProgramSettings& settings = window_.settings();
+
+    // The look before the first paint; its pages once the texts are loaded.
+    settingsPages_ = new SettingsPages(settings, this);
+    seq.attach(S::Look, [this] { settingsPages_->loadLook(); });
+    seq.attach(S::LoadProgramSettings, [this] {
+        const Navigation& nav = *window_.navigation();
+        SettingsFrame frame;
+        frame.settings = nav.side().NotebookPAR;
+        frame.personal = findNotebook(&window_, names::NotebookPERS);
+        settingsPages_->installPages(frame, notebookPage(nav.side().NotebookmainMEnu, names::sidePage::VK),
+                                     ServiceConfig::load().vendorUrl(QStringLiteral("/help/")));
+    });
 
     // Once the texts are loaded and before the library step opens the song page.
     seq.attach(S::LoadProgramSettings, [this, &settings] {
@@ -140,6 +157,7 @@ void Subsystems::attachSteps() {
     });
     window_.setLibraryStart([this] { startLibrary(); });
     seq.attach(S::StatusTimer, [this] { player_->startStatusTimer(); });
+    seq.attach(S::StatusTimer, [this] { installStatusRefresh(); });
     seq.attach(S::CrossfadeReady, [this] { player_->setCrossfadeReady(); });
     seq.attach(S::ColumnLayouts, [this] { pages_->loadColumnLayouts(); });
     seq.attach(S::ColumnLayouts, [this] {
@@ -245,6 +263,8 @@ void Subsystems::installFolderAndVideoPages() {
     folderHooks.fullScan = pages_->settingsPage() ? pages_->settingsPage()->scanButton() : nullptr;
     FolderPage* folderPage = installFolderPage(&window_, frame, *library_, std::move(folderHooks));
     folderPage_ = folderPage;
+    if (folderPage)
+        pages_->setFolderScanShown([folderPage] { return folderPage->folderScanShown(); });
 
     VideoPageHooks videoHooks;
     videoHooks.playVideos = [this](const QStringList& paths, int index) {
@@ -333,6 +353,39 @@ void Subsystems::installPicturePages() {
         return QRect(v[1], v[0], v[3], v[2]);
     };
     picturePages_ = new VideoPages(std::move(f), *player_->core, {}, this);
+}
+
+void Subsystems::installStatusRefresh() {
+    if (statusRefresh_ || !player_ || !player_->core)
+        return;
+    const Navigation* nav = window_.navigation();
+    StatusRefresh::Parts p;
+    p.main = nav->content().NotebookMAIN;
+    p.library = nav->content().NotebookLIB;
+    p.showVk = findNotebook(&window_, QStringLiteral("NotebookShowVk"));
+    p.playerBar = window_.playerFrame().bar;
+    p.searchArea = nav->header().Panel36;
+    p.updateButton = nav->header().SpeedButton39;
+    p.core = player_->core;
+    const QLabel* caption = nav->header().caption;
+    p.headerTitle = [caption] { return caption ? caption->text() : QString(); };
+    p.vkTitle = itext(164);
+    const QStackedWidget* mainNotebook = p.main;
+    p.hubShown = [mainNotebook] { return activeNotebookPage(mainNotebook) == u"hub"; };
+    p.libraryChanged = [this] { return library_->libraryChanged(); };
+    ProgramSettings& settings = window_.settings();
+    p.hideUpdateButton = [&settings] { return settings.parmetr.flag(Setting::HideLibraryUpdate); };
+    statusRefresh_ = new StatusRefresh(std::move(p), this);
+    connect(&player_->core->Timerstatus(), &QTimer::timeout, statusRefresh_, &StatusRefresh::tick);
+    // The update button takes the new files in, as the notice's button does.
+    if (QAbstractButton* update = nav->header().SpeedButton39) {
+        update->setToolTip(library_->noticeButtonText());
+        connect(update, &QAbstractButton::clicked, this, [this] {
+            if (library_->AdoptNewFiles())
+                library_->clearLibraryChanged();
+        });
+    }
+    statusRefresh_->tick();
 }
 
 void Subsystems::startLibrary() {

@@ -21,8 +21,10 @@ class NowPlayingList;
 class OpenPlaylist;
 class PlayerControllers;
 class PlaylistImports;
-class RadioPages;
 class PlaylistPages;
+class RadioPages;
+class SettingsPages;
+class StatusRefresh;
 class TFormMainPlayer;
 class TagEditorPage;
 class VideoPages;
@@ -44,6 +46,8 @@ public:
     RadioPages* radioPages() const { return radio_; }
     PlaylistPages* playlistPages() const { return playlistPages_; }
     FolderPage* folderPage() const { return folderPage_; }
+    SettingsPages* settingsPages() const { return settingsPages_; }
+    StatusRefresh* statusRefresh() const { return statusRefresh_; }
 
     // Opens the tag editor for a file (the song menu's and the open playlist's "edit tags").
     void openTagEditor(const QString& path);
@@ -77,6 +81,9 @@ private:
     PlaylistPages* playlistPages_ = nullptr;
     FolderPage* folderPage_ = nullptr;
     QString pendingSaveNotice_; // a failed save announced before the player was installed
+    SettingsPages* settingsPages_ = nullptr;
+    StatusRefresh* statusRefresh_ = nullptr;
+    void installStatusRefresh();
 };
 
 } // namespace korvex

@@ -1,4 +1,5 @@
 #include "shell/widget_kit.h"
+#include "ui/looks/palette_follow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -110,7 +111,7 @@ QToolButton* menuButton(QWidget* parent, const QString& name, QChar glyph) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setProperty("sideMenu", true);
-    b->setIcon(glyphIcon(glyph, QColor(0x9a, 0xa4, 0xb5)));
+    followPalette(b, [b, glyph](const QPalette& p) { b->setIcon(glyphIcon(glyph, p.color(QPalette::ButtonText))); });
     b->setIconSize(QSize(20, 20));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

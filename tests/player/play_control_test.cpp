@@ -111,6 +111,49 @@ TEST(PlayControl, NextAndPreviousWalkTheQueueAndDoNothingAtItsEnds) {
     EXPECT_EQ(labelText(w, "Label54"), QStringLiteral("b.wav"));
 }
 
+// Next slides the player bar's cover out to the left once the next entry opened; a next that
+// opens nothing, and the compact next (the large cover only), leave the bar's cover alone.
+TEST(PlayControl, NextSlidesTheCoverOnlyWhenItOpensAnEntry) {
+    PlayerWindow w(QStringLiteral("null"));
+    const QStringList files = {w.tone("a.wav", 300, 1.5), w.tone("b.wav", 400, 1.5)};
+    w.addToQueue(files);
+    w.player->nowPlaying().playRow(0);
+    auto* cover = w.control<QLabel>("ImageEnView3");
+    ASSERT_TRUE(cover && cover->isVisible());
+    const auto slide = [cover] { return cover->findChild<QLabel*>(QStringLiteral("CoverSlide")); };
+    EXPECT_EQ(slide(), nullptr);
+    w.click("SpeedButton10");
+    ASSERT_EQ(w.state().CurrentItem, files[1]);
+    QLabel* moving = slide();
+    ASSERT_NE(moving, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slide() == nullptr; }, 5000));
+    w.click("SpeedButton10");  // at the last entry: nothing opens, nothing slides
+    EXPECT_EQ(slide(), nullptr);
+    w.click("SpeedButton90");  // the compact previous moves the large cover only
+    EXPECT_EQ(w.state().CurrentItem, files[0]);
+    EXPECT_EQ(slide(), nullptr);
+}
+
+TEST(PlayControl, TheNowPlayingPagesShuffleAndRepeatMirrorThePlayerBar) {
+    PlayerWindow w(QStringLiteral("null"));
+    auto* shuffle = w.control<QAbstractButton>("SpeedButton13");
+    auto* repeat = w.control<QAbstractButton>("SpeedButton23");
+    auto* shuffleMirror = w.control<QAbstractButton>("SpeedButton1011");
+    auto* repeatMirror = w.control<QAbstractButton>("SpeedButton92");
+    ASSERT_TRUE(shuffle && repeat && shuffleMirror && repeatMirror);
+    shuffleMirror->click();
+    EXPECT_TRUE(w.play().snapshot().shuffle);
+    EXPECT_TRUE(shuffle->isChecked());
+    repeatMirror->click();  // one excludes the other, on both rows
+    EXPECT_TRUE(w.play().snapshot().repeat);
+    EXPECT_FALSE(w.play().snapshot().shuffle);
+    EXPECT_TRUE(repeat->isChecked());
+    EXPECT_FALSE(shuffle->isChecked());
+    EXPECT_FALSE(shuffleMirror->isChecked());
+    repeat->click();
+    EXPECT_FALSE(repeatMirror->isChecked());
+}
+
 TEST(PlayControl, TheEndOfAnItemAdvancesThroughTheQueueAndStopsAfterTheLast) {
     PlayerWindow w(QStringLiteral("null:fast"));
     const QStringList files = {w.tone("a.wav", 300, 0.5), w.tone("b.wav", 400, 0.5), w.tone("c.wav", 500, 0.5)};

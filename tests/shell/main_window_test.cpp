@@ -134,6 +134,16 @@ TEST(MainWindow, FirstStartWithoutLibraryShowsThePromptAndWritesTheHandle) {
               QString::number(s.window->winId()));
 }
 
+// Folders in the list that are all gone (an unplugged drive) start like no list: the prompt,
+// and the library is not read.
+TEST(MainWindow, ALibraryListOfMissingFoldersStartsWithThePrompt) {
+    Started s({}, "/no/such/folder\r\n\r\n/nor/this\r\n");
+    EXPECT_EQ(s.nb("NotebookLIB")->activePage(), QStringLiteral("nofile"));
+    EXPECT_FALSE(s.control("Panel75")->isHidden());
+    EXPECT_EQ(s.control<QLabel>("Label88")->text(), itext(207));
+    EXPECT_FALSE(s.clicks.contains(QStringLiteral("d4")));
+}
+
 TEST(MainWindow, AFailedSaveIsNamedInTheStatusLine) {
     test::TempProgramFolder folder;
     folder.write(QStringLiteral("zunosys/findfolder.ini"), {});

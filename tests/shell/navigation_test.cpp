@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -40,10 +41,11 @@ TEST(FindNextRow, WalksForwardWithoutWrappingWithinOneSearch) {
 namespace {
 struct Window {
     test::TempProgramFolder folder;
+    QTemporaryDir music;
     std::unique_ptr<TFormMainPlayer> window;
 
     Window() {
-        folder.write(QStringLiteral("zunosys/findfolder.ini"), "/music\r\n");
+        folder.write(QStringLiteral("zunosys/findfolder.ini"), music.path().toUtf8() + "\r\n");
         window = std::make_unique<TFormMainPlayer>(QStringList{});
         window->setModeStarter([](const QString&) {});
         window->show();

@@ -176,9 +176,10 @@ void FolderPage::close() {
         return;
     // The browsed folder's files replaced the library's lists; the stored ones come back.
     model_.LoadLibraryLists();
+    // The library mode first: the all-songs page then reads the stored library.
+    Label60->setText(QStringLiteral("0"));
     if (hooks_.openAllSongs)
         hooks_.openAllSongs();
-    Label60->setText(QStringLiteral("0"));
 }
 
 void FolderPage::folderScanBuilt() {

@@ -174,11 +174,19 @@ void LibraryPages::openAllSongs() {
     if (model_->folders().isEmpty()) {
         showLibraryPage(lib::nofile);
         songs_->showColumns({});
+    } else if (folderMode()) {
+        showLibraryPage(lib::all);
+        songs_->setStriped(settings_.parmetr.flag(Setting::StripedRows));
+        songs_->showColumns(sourceColumns());
     } else {
         showLibraryPage(lib::all);
         songs_->openAllSongs(settings_.parmetr.flag(Setting::StripedRows));
     }
     setHeaderCaption(frame_.allSongs ? frame_.allSongs->text() : itext(17));
+}
+
+LibraryColumns LibraryPages::sourceColumns() const {
+    return folderMode() ? buildAllSongsColumns(model_->folderPageEntries()) : loadAllSongsColumns();
 }
 
 QString LibraryPages::groupingCaption(GroupKind kind) const {
@@ -196,7 +204,7 @@ void LibraryPages::openGroupGrid(GroupKind kind) {
     }
     leaveGroup();
     showLibraryPage(lib::sort);
-    grid_->build(loadAllSongsColumns(), kind);
+    grid_->build(sourceColumns(), kind);
     gridCaption_ = groupingCaption(kind);
     setHeaderCaption(gridCaption_);
 }
@@ -204,7 +212,7 @@ void LibraryPages::openGroupGrid(GroupKind kind) {
 void LibraryPages::openGroup(GroupKind kind, const QString& name) {
     if (!songs_)
         return;
-    showGroup(kind, name, filterGroup(loadAllSongsColumns(), kind, name), groupingCaption(kind) + u' ' + name);
+    showGroup(kind, name, filterGroup(sourceColumns(), kind, name), groupingCaption(kind) + u' ' + name);
 }
 
 void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns,
@@ -248,7 +256,7 @@ void LibraryPages::openAlbumsOfArtist(const QString& artist) {
         return;
     leaveGroup();
     showLibraryPage(lib::sort);
-    grid_->build(filterGroup(loadAllSongsColumns(), GroupKind::Artist, artist), GroupKind::Album);
+    grid_->build(filterGroup(sourceColumns(), GroupKind::Artist, artist), GroupKind::Album);
     gridCaption_ = artist;
     setHeaderCaption(gridCaption_);
 }
@@ -268,7 +276,7 @@ void LibraryPages::returnToGrid(GroupKind kind) {
         return;
     // A list opened from a desktop link has no grid behind it yet.
     if (grid_->tiles().isEmpty()) {
-        grid_->build(loadAllSongsColumns(), kind);
+        grid_->build(sourceColumns(), kind);
         gridCaption_ = groupingCaption(kind);
     }
     setHeaderCaption(gridCaption_.isEmpty() ? groupingCaption(grid_->kind()) : gridCaption_);

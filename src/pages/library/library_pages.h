@@ -61,8 +61,12 @@ public:
     LibrarySettingsPage* settingsPage() const { return settingsPage_; }
     GroupGridPage* grid() const { return grid_; }
 
-    // The all-songs button `d4`: the library's "all" page with "media.list" read afresh.
+    // The all-songs button `d4`: the library's "all" page with "media.list" read afresh, or
+    // the folder page's scan while one is shown.
     void openAllSongs();
+    // Whether the folder page shows a scan of its own (`Label60` "1"): the grids, the group
+    // lists and the all-songs button then work on that scan instead of the stored library.
+    void setFolderScanShown(std::function<bool()> shown) { folderScanShown_ = std::move(shown); }
     // The artist (`d1`), album (`d2`) and genre (`v1`) grids.
     void openGroupGrid(GroupKind kind);
     // A tile opened: the song list of that group.
@@ -114,6 +118,10 @@ private:
     void showLibraryPage(const QString& page);
     QAbstractButton* groupingButton(GroupKind kind) const;
     QString groupingCaption(GroupKind kind) const;
+    bool folderMode() const { return folderScanShown_ && folderScanShown_(); }
+    // The songs the pages work on: the folder page's scan or the stored library.
+    LibraryColumns sourceColumns() const;
+    std::function<bool()> folderScanShown_;
 
     QMainWindow* window_;
     LibraryFrame frame_;

@@ -2,6 +2,7 @@
 
 #include "core/lang/interface_texts.h"
 #include "pages/library/song_table_model.h"
+#include "ui/looks/looks.h"
 #include "ui/column_layout.h"
 
 #include <QFileInfo>
@@ -61,13 +62,25 @@ SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* pa
     for (int c = 0; c < SongColumn::Count; ++c)
         if (titles[c] >= 0)
             model_->setHeaderData(c, Qt::Horizontal, itext(titles[c]));
-    const QPalette pal = page->palette();
-    model_->setRowColours(pal.color(QPalette::AlternateBase), pal.color(QPalette::Base));
 
     ListMusicshow = new QTableView(page);
     ListMusicshow->setObjectName(QStringLiteral("ListMusicshow"));
     ListMusicshow->setModel(model_);
     configureSongTable(ListMusicshow);
+    // Stripe colours and the column headers are the window's looks; a page without them
+    // (on its own) stripes with its palette.
+    const auto takeLooks = [this, page] {
+        if (const Looks* looks = Looks::current()) {
+            model_->setRowColours(looks->colours().oddStripe, looks->colours().evenStripe);
+            ListMusicshow->horizontalHeader()->setVisible(looks->listOptions().columnHeaders);
+        } else {
+            const QPalette pal = page->palette();
+            model_->setRowColours(pal.color(QPalette::AlternateBase), pal.color(QPalette::Base));
+        }
+    };
+    takeLooks();
+    if (Looks* looks = Looks::current())
+        connect(looks, &Looks::changed, this, takeLooks);
 
     col->addWidget(Panel124);
     col->addWidget(ListMusicshow, 1);

@@ -74,8 +74,7 @@ VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* p
     ImageEnMView2->setFrameShape(QFrame::NoFrame);
     ImageEnMView2->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ImageEnMView2->setContextMenuPolicy(Qt::CustomContextMenu);
-    ImageEnMView2->setStyleSheet(
-        QStringLiteral("QListView#ImageEnMView2 { background: white; color: #1e232b; }"));
+    // Colours: the look's list colours.
     ImageEnMView2->setItemDelegate(new VideoGridDelegate(ImageEnMView2));
     ImageEnMView2->setModel(model_);
     ImageEnMView2->viewport()->installEventFilter(this);

@@ -5,6 +5,8 @@
 #include "library/library_files.h"
 #include "library/library_model.h"
 #include "pages/library/folder_page.h"
+#include "pages/library/group_grid_page.h"
+#include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages_fixture.h"
 #include "ui/notebook_pages.h"
@@ -45,6 +47,7 @@ struct FolderFixture : test::PagesFixture {
         };
         hooks.fullScan = pages->settingsPage()->scanButton();
         folderPage = installFolderPage(window.get(), frame, pages->model(), hooks);
+        pages->setFolderScanShown([this] { return folderPage->folderScanShown(); });
     }
 
     QString label60() const { return control<QLabel>("Label60")->text(); }
@@ -126,6 +129,18 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
     EXPECT_EQ(f.control<QLabel>("Panel1Caption")->text(), itext(104));
     EXPECT_FALSE(f.pages->model().Videolist().contains(storedVideo));
     EXPECT_EQ(f.folder.read(QStringLiteral("zunosys/media.list")), mediaBefore);
+
+    // While the scan shows, the all-songs button and the grids work on it, not on the library.
+    f.pages->openAllSongs();
+    shown = f.shownPaths();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{browsed + QStringLiteral("/one.wav"), browsed + QStringLiteral("/sub/two.wav")}));
+    f.pages->openGroupGrid(GroupKind::Album);
+    EXPECT_FALSE(f.pages->grid()->tiles().contains(QStringLiteral("X")));
+    EXPECT_FALSE(f.pages->grid()->tiles().isEmpty());
+    f.pages->openGroup(GroupKind::Album, f.pages->grid()->tiles().value(0));
+    EXPECT_FALSE(f.shownPaths().contains(stored));
+    EXPECT_FALSE(f.shownPaths().isEmpty());
 
     f.control<QAbstractButton>("SpeedButton27")->click();
     EXPECT_EQ(f.label60(), u"0");

@@ -1,0 +1,94 @@
+#include "pages/settings/about_file_pages.h"
+
+#include "core/lang/interface_texts.h"
+#include "core/settings.h"
+#include "pages/settings/sibling_programs.h"
+#include "ui/notebook_pages.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace korvex {
+namespace {
+
+QLabel* link(QWidget* parent, const char* name, int text) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setText(itext(text));
+    l->setCursor(Qt::PointingHandCursor);
+    QFont f = l->font();
+    f.setUnderline(true);
+    l->setFont(f);
+    l->setForegroundRole(QPalette::Link);
+    return l;
+}
+
+// A label that acts on a click (the sibling links are labels, like their captions).
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> act) : QObject(parent), act_(std::move(act)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease)
+            act_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> act_;
+};
+
+} // namespace
+
+QString programVersion() { return QStringLiteral(KORVEX_VERSION); }
+
+AboutFilePages::AboutFilePages(QStackedWidget* nb, ProgramSettings& settings, const QUrl& helpPage, QObject* parent)
+    : QObject(parent), settings_(settings), helpPage_(helpPage) {
+    if (QWidget* about = notebookPage(nb, QStringLiteral("about"))) {
+        auto* col = new QVBoxLayout(about);
+        col->setContentsMargins(16, 16, 16, 16);
+        Label186 = new QLabel(about);
+        Label186->setObjectName(QStringLiteral("Label186"));
+        Label186->setTextFormat(Qt::PlainText);
+        Label186->setWordWrap(true);
+        Label186->setText(itext(162) + programVersion() + itext(163));
+        col->addWidget(Label186);
+        col->addStretch(1);
+    }
+    if (QWidget* file = notebookPage(nb, QStringLiteral("file"))) {
+        auto* col = new QVBoxLayout(file);
+        col->setContentsMargins(16, 16, 16, 16);
+        col->setSpacing(8);
+        auto* heading = new QLabel(itext(556), file);
+        col->addWidget(heading);
+        ComboBox4 = new QComboBox(file);
+        ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
+        ComboBox4->addItems(settings_.webNames);
+        const int chosen = settings_.parmetr.value(Setting::WebSearchIndex).toInt();
+        if (chosen >= 0 && chosen < ComboBox4->count())
+            ComboBox4->setCurrentIndex(chosen);
+        col->addWidget(ComboBox4);
+        connect(ComboBox4, &QComboBox::activated, this, [this](int index) {
+            // The pattern of the same line becomes the current web search.
+            settings_.parmetr.setValue(Setting::WebSearchPattern, settings_.webPatterns.value(index));
+            settings_.parmetr.setValue(Setting::WebSearchIndex, QString::number(index));
+        });
+        col->addSpacing(12);
+        auto* other = new QLabel(itext(557), file);
+        QFont f = other->font();
+        f.setBold(true);
+        other->setFont(f);
+        col->addWidget(other);
+        Label136 = link(file, "Label136", 361);
+        Label136->installEventFilter(new ClickFilter(Label136, [this] {
+            openSibling(QStringLiteral("Firststart.exe"), helpPage_);
+        }));
+        col->addWidget(Label136);
+        col->addStretch(1);
+    }
+}
+
+} // namespace korvex

@@ -1,0 +1,433 @@
+#include "pages/settings/look_pages.h"
+
+#include "core/lang/interface_texts.h"
+#include "core/program_folder.h"
+#include "core/settings.h"
+#include "pages/library/wrapping_check_box.h"
+#include "ui/looks/looks.h"
+#include "ui/notebook_pages.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korvex {
+namespace {
+
+template <typename W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, int text) {
+    // The side panel is narrow: captions wrap.
+    QCheckBox* c = named(new WrappingCheckBox(itext(text), parent), name);
+    c->setCursor(Qt::PointingHandCursor);
+    return c;
+}
+
+QLabel* heading(QWidget* parent, int text) {
+    auto* l = new QLabel(itext(text), parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QIcon colourIcon(const QColor& colour, int size) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(128, 128, 128), 1));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), 4, 4);
+    return QIcon(pm);
+}
+
+QToolButton* swatch(QWidget* parent, const char* name) {
+    auto* b = named(new QToolButton(parent), name);
+    b->setProperty("swatch", true);
+    b->setIconSize(QSize(28, 28));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QListWidget* swatchView(QWidget* parent, const char* name) {
+    auto* v = named(new QListWidget(parent), name);
+    v->setViewMode(QListView::IconMode);
+    v->setIconSize(QSize(22, 22));
+    v->setGridSize(QSize(28, 28));
+    v->setMovement(QListView::Static);
+    v->setResizeMode(QListView::Adjust);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setFixedHeight(4 * 28 + 8);
+    return v;
+}
+
+// Tab captions and the glyph a narrow tab shows instead.
+struct Tab {
+    const char* page;
+    int text;
+    QChar glyph;
+};
+const Tab kTabs[] = {{"basic", 115, u'\u25D0'}, {"lib", 121, u'\u2261'}, {"ext", 122, u'\u2026'}};
+
+} // namespace
+
+QColor swatchColour(const QString& file) {
+    QImageReader reader(file);
+    const QImage img = reader.read();
+    if (img.isNull() || img.width() < 2 || img.height() < 2)
+        return {};
+    return img.pixelColor(1, 1);
+}
+
+LookPages::LookPages(QStackedWidget* personal, ProgramSettings& settings, Looks& looks, QObject* parent)
+    : QObject(parent), settings_(settings), looks_(looks), notebook_(personal) {
+    pickColour = [personal](const QColor& initial) {
+        return QColorDialog::getColor(initial, personal ? personal->window() : nullptr);
+    };
+    QWidget* host = personal->parentWidget();
+    auto* strip = new QWidget(host);
+    strip->setObjectName(QStringLiteral("PersTabs"));
+    strip->setProperty("tabStrip", true);
+    strip->setFixedHeight(40);
+    auto* tabs = new QHBoxLayout(strip);
+    tabs->setContentsMargins(8, 8, 8, 4);
+    tabs->setSpacing(4);
+    QToolButton** buttons[] = {&SpeedButton33, &SpeedButton34, &SpeedButton35};
+    const char* names[] = {"SpeedButton33", "SpeedButton34", "SpeedButton35"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = named(new QToolButton(strip), names[i]);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        b->setFixedHeight(28);
+        b->setToolTip(itext(kTabs[i].text));
+        b->setCursor(Qt::PointingHandCursor);
+        const QString page = QLatin1String(kTabs[i].page);
+        connect(b, &QToolButton::clicked, this, [this, page] { selectTab(page); });
+        tabs->addWidget(b);
+        *buttons[i] = b;
+    }
+    tabs->addStretch(1);
+    if (auto* layout = qobject_cast<QVBoxLayout*>(host->layout()))
+        layout->insertWidget(0, strip);
+
+    loadSwatches();
+    const auto page = [personal](const char* name) { return notebookPage(personal, QLatin1String(name)); };
+    if (QWidget* p = page("basic"))
+        buildBasic(p);
+    if (QWidget* p = page("lib"))
+        buildLib(p);
+    if (QWidget* p = page("ext"))
+        buildExt(p);
+    connect(&looks_, &Looks::changed, this, &LookPages::drawSwatches);
+    showValues();
+    selectTab(QStringLiteral("basic"));
+}
+
+void LookPages::loadSwatches() {
+    const QDir dir(ProgramFolder::file(QStringLiteral("zunosys/fon/color")));
+    for (const QString& name : dir.entryList({QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.png"),
+                                              QStringLiteral("*.bmp")},
+                                             QDir::Files, QDir::Name))
+        swatchFiles_.append(dir.filePath(name));
+}
+
+void LookPages::buildBasic(QWidget* page) {
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 8, 16, 12);
+    col->setSpacing(8);
+
+    col->addWidget(heading(page, 273));
+    ComboBox2 = named(new QComboBox(page), "ComboBox2");
+    ComboBox2->addItems({itext(316), itext(317)});
+    col->addWidget(ComboBox2);
+    lookHint_ = new QLabel(itext(554), page);
+    lookHint_->setProperty("muted", true);
+    lookHint_->setWordWrap(true);
+    lookHint_->hide();
+    col->addWidget(lookHint_);
+    connect(ComboBox2, &QComboBox::activated, this, [this](int index) {
+        looks_.chooseLook(index == 0 ? LookKind::Dark : LookKind::White,
+                          ProgramFolder::file(QStringLiteral("zunosys/fon/fon.ini")));
+        lookHint_->setVisible(looks_.colours().kind != looks_.appliedKind());
+    });
+
+    col->addSpacing(6);
+    auto* accentRow = new QHBoxLayout;
+    Panel118 = named(new QFrame(page), "Panel118");
+    Panel118->setFixedSize(28, 28);
+    Button45 = named(new QPushButton(itext(274), page), "Button45");
+    accentRow->addWidget(Panel118);
+    accentRow->addWidget(Button45, 1);
+    col->addLayout(accentRow);
+    ImageEnMView4 = swatchView(page, "ImageEnMView4");
+    col->addWidget(ImageEnMView4);
+    CheckBox6 = checkBox(page, "CheckBox6", 318);
+    CheckBox7 = checkBox(page, "CheckBox7", 319);
+    col->addWidget(CheckBox6);
+    col->addWidget(CheckBox7);
+    Button46 = named(new QPushButton(itext(275), page), "Button46");
+    col->addWidget(Button46);
+
+    col->addSpacing(6);
+    auto* titleRow = new QHBoxLayout;
+    CheckBox8 = checkBox(page, "CheckBox8", 120);
+    Shape2 = swatch(page, "Shape2");
+    Shape2->setToolTip(itext(558));
+    titleRow->addWidget(CheckBox8, 1);
+    titleRow->addWidget(Shape2);
+    col->addLayout(titleRow);
+    col->addStretch(1);
+
+    for (const QString& file : swatchFiles_) {
+        auto* item = new QListWidgetItem(ImageEnMView4);
+        item->setIcon(QIcon(file));
+        item->setToolTip(QString());
+    }
+    connect(ImageEnMView4, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = ImageEnMView4->row(item);
+        if (row >= 0 && row < swatchFiles_.size())
+            looks_.setAccent(swatchColour(swatchFiles_[row]));
+    });
+    connect(Button45, &QPushButton::clicked, this, [this] { looks_.setAccent(pickColour(looks_.accent())); });
+    connect(Button46, &QPushButton::clicked, this,
+            [this] { looks_.setHeaderText(pickColour(looks_.colours().headerText)); });
+    connect(CheckBox6, &QCheckBox::toggled, this, [this](bool on) {
+        looks_.setFollowDesktopAccent(on);
+        // The user's own accent cannot be picked while the desktop's is followed.
+        ImageEnMView4->setEnabled(!on);
+        Button45->setEnabled(!on);
+    });
+    connect(CheckBox7, &QCheckBox::toggled, &looks_, &Looks::setAccentPlayerBar);
+    connect(CheckBox8, &QCheckBox::toggled, this, [this](bool on) {
+        looks_.setCustomTitleBar(on);
+        Shape2->setEnabled(on);
+    });
+    connect(Shape2, &QToolButton::clicked, this, [this] {
+        const QColor c = pickColour(looks_.colours().titleBar);
+        if (c.isValid() && CheckBox8->isChecked())
+            looks_.setTitleBar(c);
+    });
+}
+
+void LookPages::buildLib(QWidget* page) {
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 8, 16, 12);
+    col->setSpacing(8);
+    col->addWidget(heading(page, 237));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    Shape3 = swatch(page, "Shape3");
+    Shape4 = swatch(page, "Shape4");
+    Shape6 = swatch(page, "Shape6");
+    Shape5 = swatch(page, "Shape5");
+    const std::pair<QToolButton*, int> rows[] = {{Shape3, 550}, {Shape4, 551}, {Shape6, 552}, {Shape5, 553}};
+    int r = 0;
+    for (const auto& [button, text] : rows) {
+        grid->addWidget(button, r, 0);
+        auto* l = new QLabel(itext(text), page);
+        grid->addWidget(l, r, 1);
+        ++r;
+    }
+    grid->setColumnStretch(1, 1);
+    col->addLayout(grid);
+
+    Panel142 = named(new QFrame(page), "Panel142");
+    auto* chooser = new QVBoxLayout(Panel142);
+    chooser->setContentsMargins(0, 4, 0, 4);
+    chooser->addWidget(new QLabel(itext(555), Panel142));
+    ImageEnMView7 = swatchView(Panel142, "ImageEnMView7");
+    for (const QString& file : swatchFiles_)
+        (new QListWidgetItem(ImageEnMView7))->setIcon(QIcon(file));
+    chooser->addWidget(ImageEnMView7);
+    auto* chooserButtons = new QHBoxLayout;
+    auto* more = named(new QPushButton(itext(307), Panel142), "Button49");
+    auto* cancel = named(new QPushButton(itext(308), Panel142), "Button51");
+    chooserButtons->addWidget(more);
+    chooserButtons->addWidget(cancel);
+    chooser->addLayout(chooserButtons);
+    Panel142->hide();
+    col->addWidget(Panel142);
+
+    col->addWidget(heading(page, 229));
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(new QLabel(itext(238), page));
+    ComboBox5 = named(new QComboBox(page), "ComboBox5");
+    ComboBox5->setMinimumWidth(72);
+    for (int size : listFontSizes())
+        ComboBox5->addItem(QString::number(size), size);
+    sizeRow->addWidget(ComboBox5);
+    sizeRow->addStretch(1);
+    col->addLayout(sizeRow);
+    CheckBox13 = checkBox(page, "CheckBox13", 230);
+    CheckBox14 = checkBox(page, "CheckBox14", 231);
+    col->addWidget(CheckBox13);
+    col->addWidget(CheckBox14);
+    col->addStretch(1);
+
+    // The background opens the colour dialog at once; the others open the chooser.
+    connect(Shape3, &QToolButton::clicked, this, [this] {
+        chooserTarget_ = 1;
+        chooseListColour(pickColour(looks_.colours().listBackground));
+    });
+    connect(Shape4, &QToolButton::clicked, this, [this] { openChooser(2); });
+    connect(Shape6, &QToolButton::clicked, this, [this] { openChooser(3); });
+    connect(Shape5, &QToolButton::clicked, this, [this] { openChooser(4); });
+    connect(ImageEnMView7, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = ImageEnMView7->row(item);
+        if (row >= 0 && row < swatchFiles_.size())
+            chooseListColour(swatchColour(swatchFiles_[row]));
+    });
+    connect(more, &QPushButton::clicked, this, [this] {
+        const QColor c = pickColour(looks_.colours().listText);
+        if (c.isValid())
+            chooseListColour(c);
+    });
+    connect(cancel, &QPushButton::clicked, Panel142, &QWidget::hide);
+    connect(ComboBox5, &QComboBox::activated, this,
+            [this](int index) { looks_.setListFontSize(ComboBox5->itemData(index).toInt()); });
+    connect(CheckBox13, &QCheckBox::toggled, this, [this](bool on) {
+        looks_.setStripes(on);
+        Shape5->setEnabled(on);
+        Shape6->setEnabled(on);
+    });
+    connect(CheckBox14, &QCheckBox::toggled, &looks_, &Looks::setColumnHeaders);
+}
+
+void LookPages::buildExt(QWidget* page) {
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(16, 8, 16, 12);
+    col->setSpacing(8);
+    CheckBox16 = checkBox(page, "CheckBox16", 265);
+    CheckBox17 = checkBox(page, "CheckBox17", 363);
+    col->addWidget(CheckBox16);
+    col->addWidget(CheckBox17);
+    col->addStretch(1);
+    connect(CheckBox16, &QCheckBox::toggled, this, [this](bool on) {
+        settings_.parmetr.setFlag(Setting::CheckBox16, on);
+        if (CheckBox8)
+            CheckBox8->setEnabled(!on);
+    });
+    connect(CheckBox17, &QCheckBox::toggled, this,
+            [this](bool on) { settings_.parmetr.setFlag(Setting::CheckBox17, on); });
+}
+
+void LookPages::openChooser(int target) {
+    // Stripe colours are chosen only while stripes are on.
+    if ((target == 3 || target == 4) && !looks_.listOptions().stripes)
+        return;
+    chooserTarget_ = target;
+    Panel142->show();
+}
+
+void LookPages::chooseListColour(const QColor& colour) {
+    Panel142->hide();
+    if (!colour.isValid())
+        return;
+    switch (chooserTarget_) {
+    case 1: looks_.setListColour(ListColour::Background, colour); break;
+    case 2: looks_.setListColour(ListColour::Text, colour); break;
+    case 3: looks_.setListColour(ListColour::EvenStripe, colour); break;
+    case 4: looks_.setListColour(ListColour::OddStripe, colour); break;
+    default: break;
+    }
+}
+
+void LookPages::drawSwatches() {
+    const LookColours& c = looks_.colours();
+    const std::pair<QToolButton*, QColor> swatches[] = {{Shape2, c.titleBar},     {Shape3, c.listBackground},
+                                                        {Shape4, c.listText},     {Shape5, c.oddStripe},
+                                                        {Shape6, c.evenStripe}};
+    for (const auto& [button, colour] : swatches)
+        if (button && button->property("shownColour").value<QColor>() != colour) {
+            button->setIcon(colourIcon(colour, 28));
+            button->setProperty("shownColour", colour);
+        }
+    if (Panel118) {
+        const QColor accent = looks_.accent();
+        if (Panel118->property("shownColour").value<QColor>() != accent) {
+            // The preview is a picture of the colour, like the swatches.
+            Panel118->setProperty("shownColour", accent);
+            auto* l = Panel118->findChild<QLabel*>();
+            if (!l) {
+                l = new QLabel(Panel118);
+                l->setGeometry(0, 0, 28, 28);
+            }
+            l->setPixmap(colourIcon(accent, 28).pixmap(28, 28));
+        }
+    }
+}
+
+void LookPages::showValues() {
+    const LookColours& c = looks_.colours();
+    const ListOptions& o = looks_.listOptions();
+    const auto set = [](QCheckBox* box, bool on) {
+        if (!box)
+            return;
+        QSignalBlocker b(box);
+        box->setChecked(on);
+    };
+    if (ComboBox2) {
+        QSignalBlocker b(ComboBox2);
+        ComboBox2->setCurrentIndex(c.kind == LookKind::Dark ? 0 : c.kind == LookKind::White ? 1 : -1);
+    }
+    set(CheckBox6, c.followDesktopAccent);
+    set(CheckBox7, c.accentPlayerBar);
+    set(CheckBox8, c.customTitleBar);
+    set(CheckBox13, o.stripes);
+    set(CheckBox14, o.columnHeaders);
+    set(CheckBox16, settings_.parmetr.flag(Setting::CheckBox16));
+    set(CheckBox17, settings_.parmetr.flag(Setting::CheckBox17));
+    if (ComboBox5) {
+        QSignalBlocker b(ComboBox5);
+        ComboBox5->setCurrentIndex(ComboBox5->findData(o.fontSize));
+    }
+    if (ImageEnMView4)
+        ImageEnMView4->setEnabled(!c.followDesktopAccent);
+    if (Button45)
+        Button45->setEnabled(!c.followDesktopAccent);
+    if (Shape2)
+        Shape2->setEnabled(c.customTitleBar);
+    if (CheckBox8 && CheckBox16)
+        CheckBox8->setEnabled(!CheckBox16->isChecked());
+    if (Shape5 && Shape6) {
+        Shape5->setEnabled(o.stripes);
+        Shape6->setEnabled(o.stripes);
+    }
+    drawSwatches();
+}
+
+void LookPages::selectTab(const QString& page) {
+    QToolButton* buttons[] = {SpeedButton33, SpeedButton34, SpeedButton35};
+    for (int i = 0; i < 3; ++i) {
+        const bool chosen = page == QLatin1String(kTabs[i].page);
+        QToolButton* b = buttons[i];
+        b->setChecked(chosen);
+        // The chosen tab is wide with its caption, the others narrow with their sign.
+        b->setFixedWidth(chosen ? 123 : 45);
+        b->setText(chosen ? itext(kTabs[i].text) : QString(kTabs[i].glyph));
+    }
+    if (page == u"lib" && Panel142)
+        Panel142->hide();
+    selectNotebookPage(notebook_, page);
+}
+
+} // namespace korvex
