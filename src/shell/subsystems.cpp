@@ -17,6 +17,7 @@
 #include "pages/radio/radio_pages.h"
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
+#include "pages/update/update_mode.h"
 #include "pages/video/video_pages.h"
 #include "player/install_player.h"
 #include "player/play_control.h"
@@ -90,6 +91,7 @@ void Subsystems::attachSteps() {
         SettingsFrame frame;
         frame.settings = nav.side().NotebookPAR;
         frame.personal = findNotebook(&window_, names::NotebookPERS);
+        frame.checkForUpdates = [this] { askAndStartUpdater(&window_); };
         settingsPages_->installPages(frame, notebookPage(nav.side().NotebookmainMEnu, names::sidePage::VK),
                                      ServiceConfig::load().vendorUrl(QStringLiteral("/help/")));
     });

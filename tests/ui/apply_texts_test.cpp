@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(rus.load(QStringLiteral("rus")));
         addTree(&root, "ListMusicshow", 7);
-        addTree(&root, "playlistview", 6);
+        addTree(&root, "playlistview", 7);
         add<QToolButton>(&root, "d1");
         // A virtual list backed by its own model, as the chart list is.
         auto* top = add<QTreeView>(&root, "ListViewtop");
@@ -80,7 +80,9 @@ TEST_F(TextTableTest, ArtistTextTitlesBothSongListsAndTheArtistButton) {
     EXPECT_EQ(root.findChild<QToolButton*>(QStringLiteral("d1"))->text(), artist);
     EXPECT_EQ(columnTitle(&root, "ListMusicshow", 0), rus.text(12));
     EXPECT_EQ(columnTitle(&root, "ListMusicshow", 6), rus.text(385));
-    EXPECT_EQ(columnTitle(&root, "playlistview", 5), rus.text(266));
+    // The open playlist shares the song list's columns: 5 is the hidden path, 6 the time.
+    EXPECT_EQ(columnTitle(&root, "playlistview", 6), rus.text(266));
+    EXPECT_NE(columnTitle(&root, "playlistview", 5), rus.text(266));
 }
 
 TEST_F(TextTableTest, Text166TitlesTheChartNowPlayingAndVkColumns) {

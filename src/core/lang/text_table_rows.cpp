@@ -268,7 +268,7 @@ constexpr std::array kTable = std::to_array<TextAssignment>({
     {260, -1, "Label134", TextTarget::Caption, 0},
     {261, -1, "h2", TextTarget::Caption, 0},
     {265, -1, "CheckBox16", TextTarget::Caption, 0},
-    {266, -1, "playlistview", TextTarget::Column, 5},
+    {266, -1, "playlistview", TextTarget::Column, 6},
     {270, -1, "Label52", TextTarget::Caption, 0},
     {273, -1, "Label142", TextTarget::Caption, 0},
     {274, -1, "Button45", TextTarget::Caption, 0},

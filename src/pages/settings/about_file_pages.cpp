@@ -45,7 +45,8 @@ private:
 
 QString programVersion() { return QStringLiteral(KORVEX_VERSION); }
 
-AboutFilePages::AboutFilePages(QStackedWidget* nb, ProgramSettings& settings, const QUrl& helpPage, QObject* parent)
+AboutFilePages::AboutFilePages(QStackedWidget* nb, ProgramSettings& settings, const QUrl& helpPage,
+                               std::function<void()> checkForUpdates, QObject* parent)
     : QObject(parent), settings_(settings), helpPage_(helpPage) {
     if (QWidget* about = notebookPage(nb, QStringLiteral("about"))) {
         auto* col = new QVBoxLayout(about);
@@ -56,6 +57,12 @@ AboutFilePages::AboutFilePages(QStackedWidget* nb, ProgramSettings& settings, co
         Label186->setWordWrap(true);
         Label186->setText(itext(162) + programVersion() + itext(163));
         col->addWidget(Label186);
+        if (checkForUpdates) {
+            Label137 = link(about, "Label137", 131);
+            Label137->installEventFilter(new ClickFilter(Label137, std::move(checkForUpdates)));
+            col->addSpacing(12);
+            col->addWidget(Label137);
+        }
         col->addStretch(1);
     }
     if (QWidget* file = notebookPage(nb, QStringLiteral("file"))) {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QStackedWidget;
@@ -16,9 +18,10 @@ class AboutFilePages : public QObject {
     Q_OBJECT
 public:
     AboutFilePages(QStackedWidget* settingsNotebook, ProgramSettings& settings, const QUrl& helpPage,
-                   QObject* parent = nullptr);
+                   std::function<void()> checkForUpdates = {}, QObject* parent = nullptr);
 
     QLabel* Label186 = nullptr;    // about: texts 162 + version + 163
+    QLabel* Label137 = nullptr;    // about: the update link (only with an updater to start)
     QComboBox* ComboBox4 = nullptr; // web search choice
     QLabel* Label136 = nullptr;    // the first-start assistant
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class QStackedWidget;
 
 namespace korvex {
@@ -10,6 +12,8 @@ namespace korvex {
 struct SettingsFrame {
     QStackedWidget* settings = nullptr;  // `NotebookPAR`
     QStackedWidget* personal = nullptr;  // `NotebookPERS` inside its page "per"
+    // The about page's update link `Label137`: asks and starts the updater. Unset: no link.
+    std::function<void()> checkForUpdates;
 };
 
 } // namespace korvex

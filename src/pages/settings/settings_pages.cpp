@@ -54,7 +54,7 @@ void SettingsPages::installPages(const SettingsFrame& frame, QWidget* vkMenu, co
     if (frame.personal && !lookPages_)
         lookPages_ = new LookPages(frame.personal, settings_, *looks_, this);
     if (frame.settings && !aboutFile_)
-        aboutFile_ = new AboutFilePages(frame.settings, settings_, helpPage, this);
+        aboutFile_ = new AboutFilePages(frame.settings, settings_, helpPage, frame.checkForUpdates, this);
     if (vkMenu && !vkMenu->findChild<QLabel*>(QStringLiteral("Label135"))) {
         auto* help = new QLabel(itext(357), vkMenu);
         help->setObjectName(QStringLiteral("Label135"));

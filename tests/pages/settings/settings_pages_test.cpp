@@ -164,8 +164,16 @@ TEST(AboutFilePages, AboutNamesTheVersionAndTheWebSearchChoiceIsStored) {
     QStackedWidget nb;
     for (const char* p : {"about", "file"})
         addNotebookPage(&nb, QLatin1String(p), new QWidget);
-    AboutFilePages pages(&nb, settings, QUrl(QStringLiteral("https://example.invalid/help/")));
+    int updateAsked = 0;
+    AboutFilePages pages(&nb, settings, QUrl(QStringLiteral("https://example.invalid/help/")),
+                         [&updateAsked] { ++updateAsked; });
     EXPECT_EQ(pages.Label186->text(), itext(162) + programVersion() + itext(163));
+    // The update link asks for the updater on a click, not before.
+    ASSERT_NE(pages.Label137, nullptr);
+    EXPECT_EQ(pages.Label137->text(), itext(131));
+    EXPECT_EQ(updateAsked, 0);
+    QTest::mouseClick(pages.Label137, Qt::LeftButton);
+    EXPECT_EQ(updateAsked, 1);
     EXPECT_FALSE(programVersion().isEmpty());
     ASSERT_EQ(pages.ComboBox4->count(), 2);
     pages.ComboBox4->setCurrentIndex(1);
