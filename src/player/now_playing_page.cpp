@@ -22,8 +22,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <cstdlib>
 
 namespace korvex {
 namespace {
@@ -133,6 +136,45 @@ void NowPlayingPage::buildMenu() {
     });
 }
 
+namespace {
+
+// Swipes over the large cover: a drag of at least `kSwipe` pixels, mostly along one axis, on
+// release. A touch screen's synthesised mouse events arrive the same way.
+class CoverSwipe : public QObject {
+public:
+    enum class Way { Up, Left, Right };
+    CoverSwipe(QWidget* cover, std::function<void(Way)> act) : QObject(cover), act_(std::move(act)) {
+        cover->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) {
+                from_ = e->position().toPoint();
+                pressed_ = true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease && pressed_) {
+            pressed_ = false;
+            const QPoint d = static_cast<QMouseEvent*>(event)->position().toPoint() - from_;
+            const int ax = std::abs(d.x()), ay = std::abs(d.y());
+            if (ax >= kSwipe && ax > ay)
+                act_(d.x() < 0 ? Way::Left : Way::Right);
+            else if (d.y() <= -kSwipe && ay > ax)
+                act_(Way::Up);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kSwipe = 48;
+    std::function<void(Way)> act_;
+    QPoint from_;
+    bool pressed_ = false;
+};
+
+} // namespace
+
 void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -213,6 +255,21 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
         buttons->addWidget(b);
     buttons->addWidget(c.SpeedButton92);
     buttons->addStretch(1);
+    // Swiping the cover: left is next, right is previous (as the compact buttons do), up shows
+    // the playing row in the list.
+    new CoverSwipe(c.ImageEnView6, [this, prev = c.SpeedButton90, next = c.SpeedButton59](CoverSwipe::Way way) {
+        switch (way) {
+        case CoverSwipe::Way::Left:
+            next->click();
+            break;
+        case CoverSwipe::Way::Right:
+            prev->click();
+            break;
+        case CoverSwipe::Way::Up:
+            selectCurrent();
+            break;
+        }
+    });
     col->addLayout(buttons);
     col->addStretch(1);
     area->addWidget(pictureColumn_);

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -81,6 +82,36 @@ TEST(NowPlayingPage, DoubleClickPlaysRemoveAndClearEditTheQueue) {
     w.player->nowPlayingPage->clearList();
     EXPECT_EQ(view->model()->rowCount(), 0);
     EXPECT_EQ(w.player->nowPlaying().currentIndex(), -1);
+}
+
+// A drag over the large cover: left plays the next row, right the previous, up shows the
+// playing row in the list; a short drag is no swipe.
+TEST(NowPlayingPage, SwipesOnTheCoverMoveThroughTheQueue) {
+    PlayerWindow w(QStringLiteral("null"));
+    const QStringList files = {w.tone("a.wav", 300, 1.5), w.tone("b.wav", 400, 1.5), w.tone("c.wav", 500, 1.5)};
+    w.addToQueue(files);
+    auto* view = w.control<QTreeView>("ListViewnowplay");
+    Q_EMIT view->doubleClicked(view->model()->index(0, 0));
+    ASSERT_EQ(w.state().CurrentItem, files[0]);
+    auto* cover = w.control<QLabel>("ImageEnView6");
+    ASSERT_NE(cover, nullptr);
+    const auto drag = [cover](QPoint from, QPoint to) {
+        QTest::mousePress(cover, Qt::LeftButton, {}, from);
+        QTest::mouseRelease(cover, Qt::LeftButton, {}, to);
+    };
+    const QPoint mid(140, 140);
+
+    drag(mid, mid + QPoint(-20, 0));
+    EXPECT_EQ(w.state().CurrentItem, files[0]);
+    drag(mid, mid + QPoint(-80, 10));
+    EXPECT_EQ(w.state().CurrentItem, files[1]);
+    drag(mid, mid + QPoint(80, -10));
+    EXPECT_EQ(w.state().CurrentItem, files[0]);
+
+    view->setCurrentIndex(view->model()->index(2, 0));
+    drag(mid, mid + QPoint(5, -90));
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(w.state().CurrentItem, files[0]);
 }
 
 TEST(NowPlayingPage, SaveAsPlaylistWritesTheQueue) {
