@@ -27,6 +27,7 @@ struct RecorderSession::Shared {
         bool floatInput = true;
         std::int64_t backFrames = 0;  // Close: frames at the end that go to the next file
         std::string title;            // Open: the title tag of the file
+        std::uint64_t serial = 0;     // Open: which open this is (see soundSerial)
     };
     // How long the writer holds the newest samples back before they reach the file: longer
     // than the output's buffer plus the way of a title notice to the window.
@@ -36,9 +37,11 @@ struct RecorderSession::Shared {
     std::condition_variable wake;
     std::deque<Item> queue;
     std::atomic<bool> freed{false};
-    // Whether the file opened last may hold sound already (set by the writer, cleared by the
-    // owner when it opens the next file).
-    std::atomic<bool> soundInFile{false};
+    // Whether the file opened last may hold sound already: the owner numbers each open, the
+    // writer notes the number of the file sound went to. A flag would be set again by samples
+    // of the previous file still queued ahead of the open.
+    std::atomic<std::uint64_t> openSerial{0};
+    std::atomic<std::uint64_t> soundSerial{0};
     std::function<void(std::string)> onWriteError;
     std::thread writer;
 
@@ -56,6 +59,7 @@ struct RecorderSession::Shared {
         std::unique_ptr<audio::Encoder> encoder;
         std::string path;
         std::string title;
+        std::uint64_t fileSerial = 0;
         audio::EncoderKind kind = audio::EncoderKind::Wav;
         bool floatInput = true;
         int fileRate = 0, fileChannels = 0;
@@ -91,7 +95,7 @@ struct RecorderSession::Shared {
                 if (onWriteError)
                     onWriteError(encoder->error());
             } else if (block.frames > 0) {
-                soundInFile.store(true);
+                soundSerial.store(fileSerial);
             }
         };
 
@@ -149,7 +153,7 @@ struct RecorderSession::Shared {
                     const std::int64_t limit = static_cast<std::int64_t>(item.rate) * kHoldBackMs / 1000;
                     tailFrames += item.frames;
                     tail.push_back(std::move(item));
-                    soundInFile.store(true);
+                    soundSerial.store(fileSerial);
                     writeTail(limit);
                 } else {
                     heldFrames += static_cast<std::size_t>(item.frames);
@@ -168,6 +172,7 @@ struct RecorderSession::Shared {
                 encoder = std::move(item.encoder);
                 path = item.path;
                 title = item.title;
+                fileSerial = item.serial;
                 kind = item.encoderKind;
                 floatInput = item.floatInput;
                 fileRate = item.rate;
@@ -245,12 +250,13 @@ void RecorderSession::openFile(std::unique_ptr<audio::Encoder> encoder, const st
     item.path = path;
     item.encoderKind = kind;
     item.floatInput = floatInput;
-    shared_->soundInFile.store(false);
+    item.serial = ++shared_->openSerial;
     shared_->push(std::move(item));
 }
 
 bool RecorderSession::fileHasSound() const {
-    return shared_->soundInFile.load();
+    const std::uint64_t open = shared_->openSerial.load();
+    return open != 0 && shared_->soundSerial.load() == open;
 }
 
 void RecorderSession::closeFile(std::int64_t backFrames) {
