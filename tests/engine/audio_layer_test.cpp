@@ -286,6 +286,37 @@ TEST(AudioErrors, NamesAndStartFailures) {
     audio::free();
 }
 
+// A real-time output with nothing to play gets no blocks of silence (an idle player wakes no
+// thread), and playing starts it again at once.
+TEST(AudioIdleOutput, NothingPlayingWritesNothingAndPlayWakesTheOutput) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(init("null")) << errorText(lastError());
+    std::atomic<int> blocks{0};
+    setOutputTap([&](const float*, int, int, int) { ++blocks; });
+    // Nothing can be waited for here: the output must stay silent for a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(blocks.load(), 0);
+
+    const std::string tone = dir.filePath(QStringLiteral("tone.wav")).toStdString();
+    korvex::test::writeToneWav(tone, 440, 0.5);
+    const Handle h = streamCreateFile(tone, 0);
+    ASSERT_NE(h, 0u) << errorText(lastError());
+    ASSERT_TRUE(channelPlay(h, true));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (channelIsActive(h) != kStopped && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(channelIsActive(h), kStopped);
+    EXPECT_GE(blocks.load(), 10);  // half a second in blocks of 40 ms
+
+    // Played out: the output rests again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int settled = blocks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(blocks.load(), settled);
+    setOutputTap({});
+    audio::free();
+}
+
 TEST(AudioOutputChoice, EnvironmentOverridesTheSetting) {
     unsetenv("KORVEX_AUDIO_OUTPUT");
     EXPECT_EQ(effectiveOutput(""), "pulse");

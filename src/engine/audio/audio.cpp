@@ -172,6 +172,9 @@ struct Engine final : ChannelHost {
         std::vector<float> block(static_cast<std::size_t>(frames) * 2);
         std::vector<std::shared_ptr<Channel>> snapshot;
         const bool fast = !output->realtime();
+        // An idle player wakes nobody: with nothing playing, an output that allows it gets no
+        // writes of silence until a channel starts (which kicks this thread).
+        const bool idles = fast || output->idlesWithoutWrites();
         while (!quitOutput) {
             snapshot.clear();
             {
@@ -179,14 +182,18 @@ struct Engine final : ChannelHost {
                 for (auto& [h, ch] : channels)
                     snapshot.push_back(ch);
             }
-            if (fast) {
-                const bool any = std::any_of(snapshot.begin(), snapshot.end(),
-                                             [](const auto& ch) { return ch->isPlaying(); });
+            if (idles) {
+                // In real time a capture channel feeds the mix while it records, so it keeps the
+                // output going; an output read as fast as possible waits for played data only.
+                const bool any = std::any_of(snapshot.begin(), snapshot.end(), [fast](const auto& ch) {
+                    return ch->isPlaying() || (!fast && ch->isCapture());
+                });
                 if (!any) {
-                    // Nothing plays: an output read as fast as possible writes nothing.
                     snapshot.clear();
                     std::unique_lock lock(wakeMutex);
-                    wakeCv.wait_for(lock, std::chrono::milliseconds(20), [this] { return kicked || quitOutput.load(); });
+                    // The timeout only guards against a start that did not kick the thread.
+                    wakeCv.wait_for(lock, fast ? std::chrono::milliseconds(20) : std::chrono::milliseconds(500),
+                                    [this] { return kicked || quitOutput.load(); });
                     kicked = false;
                     continue;
                 }

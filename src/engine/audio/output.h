@@ -26,6 +26,10 @@ public:
     // How long what was written last takes to be heard (the device's own buffer), in
     // microseconds; asked on the output thread after a write. 0 for outputs nobody listens to.
     virtual std::uint64_t latencyMicros() { return 0; }
+    // Whether the mixer may stop writing while nothing plays instead of feeding silence: true
+    // for a sound server or nothing at all, false for a file whose timeline is the test's
+    // record of when things were heard.
+    virtual bool idlesWithoutWrites() const { return false; }
 };
 
 // "pulse[:SINK]", "null", "null:fast", "wav:FILE", "wav-rt:FILE"; nullptr for an unknown description.

@@ -48,6 +48,8 @@ public:
     }
     void close() override {}
     bool realtime() const override { return realtime_; }
+    // The pacer starts its clock again after a gap of writes.
+    bool idlesWithoutWrites() const override { return true; }
     const char* name() const override { return "null"; }
     // Read as fast as possible: big blocks keep the per-block cost out of the figures.
     int blockFrames(int rate) const override { return realtime_ ? rate / 25 : 4096; }

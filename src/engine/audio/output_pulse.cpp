@@ -121,6 +121,8 @@ public:
         }
     }
     bool realtime() const override { return true; }
+    // The server plays out what it holds and then waits; the next write starts it again.
+    bool idlesWithoutWrites() const override { return true; }
     std::uint64_t latencyMicros() override {
         int err = 0;
         const pa_usec_t usec = stream_ ? pa_simple_get_latency(stream_, &err) : 0;
