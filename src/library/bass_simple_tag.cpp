@@ -5,6 +5,7 @@
 #include "library/file_types.h"
 #include "library/id3_legacy_text.h"
 #include "library/lyrics3.h"
+#include "library/taglib_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,16 +41,6 @@
 
 namespace korvex {
 namespace {
-
-QString toQ(const TagLib::String& s) {
-    if (s.isEmpty())
-        return {};
-    return QString::fromWCharArray(s.toCWString(), static_cast<qsizetype>(s.size()));
-}
-
-TagLib::String toT(const QString& s) {
-    return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8);
-}
 
 // ID3v1 text carries no encoding; our users' tags are mostly in the legacy code page.
 class LegacyId3v1Handler : public TagLib::ID3v1::StringHandler {

@@ -3,6 +3,7 @@
 #include "library/bass_simple_tag.h"
 #include "library/id3_legacy_text.h"
 #include "library/log.h"
+#include "library/taglib_text.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -41,24 +42,6 @@
 
 namespace korvex {
 namespace {
-
-QString toQ(const TagLib::String& s) {
-    if (s.isEmpty())
-        return {};
-    return QString::fromWCharArray(s.toCWString(), static_cast<qsizetype>(s.size()));
-}
-
-TagLib::String toT(const QString& s) {
-    return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8);
-}
-
-QByteArray toQ(const TagLib::ByteVector& v) {
-    return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
-}
-
-TagLib::ByteVector toT(const QByteArray& b) {
-    return TagLib::ByteVector(b.constData(), static_cast<unsigned int>(b.size()));
-}
 
 // ---- the file kinds TagLib writes -------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "library/library_model.h"
 #include "pages/library/wrapping_check_box.h"
+#include "ui/named_widget.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -18,24 +19,6 @@
 
 namespace korvex {
 namespace {
-
-template <typename W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, int text) {
-    auto* b = named(new QPushButton(itext(text), parent), name);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, int text) {
-    QCheckBox* c = named(new WrappingCheckBox(itext(text), parent), name);
-    c->setCursor(Qt::PointingHandCursor);
-    return c;
-}
 
 QLabel* wrapped(QWidget* parent, const char* name, int text) {
     auto* l = named(new QLabel(itext(text), parent), name);
@@ -70,10 +53,10 @@ LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& setting
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Button1 = button(page, "Button1", 2);
-    Button2 = button(page, "Button2", 3);
-    Button3 = button(page, "Button3", 4);
-    Button4 = button(page, "Button4", 5);
+    Button1 = namedButton(page, "Button1", 2);
+    Button2 = namedButton(page, "Button2", 3);
+    Button3 = namedButton(page, "Button3", 4);
+    Button4 = namedButton(page, "Button4", 5);
     ProgressBarScan = named(new QProgressBar(page), "ProgressBarScan");
     ProgressBarScan->setTextVisible(false);
     ProgressBarScan->setFixedHeight(6);
@@ -89,8 +72,8 @@ LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& setting
 
     Label56 = wrapped(page, "Label56", 145);
     Label56->setFont(heading);
-    CheckBox9 = checkBox(page, "CheckBox9", 146);
-    CheckBox10 = checkBox(page, "CheckBox10", 148);
+    CheckBox9 = wrappingCheckBox(page, "CheckBox9", 146);
+    CheckBox10 = wrappingCheckBox(page, "CheckBox10", 148);
     Label64 = wrapped(page, "Label64", 147);
     Edit17 = named(new QLineEdit(page), "Edit17");
     Edit17->setValidator(new QIntValidator(0, 1000000, Edit17));
@@ -100,9 +83,9 @@ LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& setting
     limitRow->addWidget(Label64);
     limitRow->addWidget(Edit17);
     limitRow->addWidget(Label65, 1);
-    CheckBox12 = checkBox(page, "CheckBox12", 160);
-    CheckBox11 = checkBox(page, "CheckBox11", 159);
-    CheckBox18 = checkBox(page, "CheckBox18", 376);
+    CheckBox12 = wrappingCheckBox(page, "CheckBox12", 160);
+    CheckBox11 = wrappingCheckBox(page, "CheckBox11", 159);
+    CheckBox18 = wrappingCheckBox(page, "CheckBox18", 376);
 
     col->addWidget(Label1);
     col->addWidget(Label2);

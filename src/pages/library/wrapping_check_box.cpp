@@ -1,5 +1,8 @@
 #include "pages/library/wrapping_check_box.h"
 
+#include "core/lang/interface_texts.h"
+#include "ui/named_widget.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -59,6 +62,12 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
 
 bool WrappingCheckBox::hitButton(const QPoint& pos) const {
     return rect().contains(pos);
+}
+
+QCheckBox* wrappingCheckBox(QWidget* parent, const char* name, int text) {
+    QCheckBox* c = named(new WrappingCheckBox(itext(text), parent), name);
+    c->setCursor(Qt::PointingHandCursor);
+    return c;
 }
 
 } // namespace korvex

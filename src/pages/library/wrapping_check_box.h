@@ -23,4 +23,7 @@ private:
     QRect textRect(int width) const;
 };
 
+// A wrapping check box named `name`, captioned with interface text `text`, with the hand cursor.
+QCheckBox* wrappingCheckBox(QWidget* parent, const char* name, int text);
+
 } // namespace korvex

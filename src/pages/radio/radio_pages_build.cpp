@@ -5,6 +5,7 @@
 
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
+#include "ui/named_widget.h"
 #include "ui/notebook_pages.h"
 
 #include <QCheckBox>
@@ -24,12 +25,6 @@
 
 namespace korvex {
 namespace {
-
-template <typename W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = named(new QLabel(parent), name);

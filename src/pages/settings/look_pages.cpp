@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "pages/library/wrapping_check_box.h"
 #include "ui/looks/looks.h"
+#include "ui/named_widget.h"
 #include "ui/notebook_pages.h"
 
 #include <QCheckBox>
@@ -26,19 +27,6 @@
 
 namespace korvex {
 namespace {
-
-template <typename W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, int text) {
-    // The side panel is narrow: captions wrap.
-    QCheckBox* c = named(new WrappingCheckBox(itext(text), parent), name);
-    c->setCursor(Qt::PointingHandCursor);
-    return c;
-}
 
 QLabel* heading(QWidget* parent, int text) {
     auto* l = new QLabel(itext(text), parent);
@@ -180,8 +168,8 @@ void LookPages::buildBasic(QWidget* page) {
     col->addLayout(accentRow);
     ImageEnMView4 = swatchView(page, "ImageEnMView4");
     col->addWidget(ImageEnMView4);
-    CheckBox6 = checkBox(page, "CheckBox6", 318);
-    CheckBox7 = checkBox(page, "CheckBox7", 319);
+    CheckBox6 = wrappingCheckBox(page, "CheckBox6", 318);
+    CheckBox7 = wrappingCheckBox(page, "CheckBox7", 319);
     col->addWidget(CheckBox6);
     col->addWidget(CheckBox7);
     Button46 = named(new QPushButton(itext(275), page), "Button46");
@@ -189,7 +177,7 @@ void LookPages::buildBasic(QWidget* page) {
 
     col->addSpacing(6);
     auto* titleRow = new QHBoxLayout;
-    CheckBox8 = checkBox(page, "CheckBox8", 120);
+    CheckBox8 = wrappingCheckBox(page, "CheckBox8", 120);
     Shape2 = swatch(page, "Shape2");
     Shape2->setToolTip(itext(558));
     titleRow->addWidget(CheckBox8, 1);
@@ -277,8 +265,8 @@ void LookPages::buildLib(QWidget* page) {
     sizeRow->addWidget(ComboBox5);
     sizeRow->addStretch(1);
     col->addLayout(sizeRow);
-    CheckBox13 = checkBox(page, "CheckBox13", 230);
-    CheckBox14 = checkBox(page, "CheckBox14", 231);
+    CheckBox13 = wrappingCheckBox(page, "CheckBox13", 230);
+    CheckBox14 = wrappingCheckBox(page, "CheckBox14", 231);
     col->addWidget(CheckBox13);
     col->addWidget(CheckBox14);
     col->addStretch(1);
@@ -316,8 +304,8 @@ void LookPages::buildExt(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 8, 16, 12);
     col->setSpacing(8);
-    CheckBox16 = checkBox(page, "CheckBox16", 265);
-    CheckBox17 = checkBox(page, "CheckBox17", 363);
+    CheckBox16 = wrappingCheckBox(page, "CheckBox16", 265);
+    CheckBox17 = wrappingCheckBox(page, "CheckBox17", 363);
     col->addWidget(CheckBox16);
     col->addWidget(CheckBox17);
     col->addStretch(1);

@@ -4,6 +4,7 @@
 #include "library/bass_simple_tag.h"
 #include "pages/tags/log.h"
 #include "pages/tags/tag_thumbnails.h"
+#include "ui/named_widget.h"
 #include "ui/notebook_pages.h"
 
 #include <QBoxLayout>
@@ -39,18 +40,6 @@ constexpr int kCannotWriteKindText = 491;
 const QString kTag = QStringLiteral("tag");
 const QString kLyrics = QStringLiteral("ly");
 const QString kCoverArt = QStringLiteral("coverart");
-
-template <typename W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, int text) {
-    auto* b = named(new QPushButton(itext(text), parent), name);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
 
 // One notch of the wheel moves the field list by four pixels' worth of lines, as the other
 // scroll boxes of the side panel do.
@@ -117,7 +106,7 @@ TagEditorPage::TagEditorPage(TagEditorFrame frame, QObject* parent)
     buildTagTab(notebookPage(nb, kTag));
     buildLyricsTab(notebookPage(nb, kLyrics));
     buildPictureTab(notebookPage(nb, kCoverArt));
-    Button23 = button(host, "Button23", 69);
+    Button23 = namedButton(host, "Button23", 69);
     if (auto* l = qobject_cast<QBoxLayout*>(host->layout())) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(8, 4, 8, 8);
@@ -224,10 +213,10 @@ void TagEditorPage::buildPictureTab(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(6);
-    Button20 = button(page, "Button20", 66);
-    Button21 = button(page, "Button21", 67);
-    Button451 = button(page, "Button451", 68);
-    Button56 = button(page, "Button56", 328);
+    Button20 = namedButton(page, "Button20", 66);
+    Button21 = namedButton(page, "Button21", 67);
+    Button451 = namedButton(page, "Button451", 68);
+    Button56 = namedButton(page, "Button56", 328);
     // The online picture search comes with the album search; until then the button stays.
     Button56->setEnabled(false);
     for (QPushButton* b : {Button20, Button21, Button451, Button56})
