@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -177,7 +178,8 @@ TEST_F(UpdateDownload, GoodPackageInstallsKeepsTheUsersFilesAndStartsTheNewVersi
     flow.install();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui.ended; }, 60000));
     EXPECT_EQ(ui.log.last(), QStringLiteral("end 0")) << qPrintable(ui.log.join(u'\n'));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(log); }, 10000));
+    // The started program creates its log before it writes the line: wait for the line.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(log).size() > 0; }, 10000));
     QFile started(log);
     ASSERT_TRUE(started.open(QIODevice::ReadOnly));
     EXPECT_EQ(started.readAll(), QByteArray("started 2.0\n"));
