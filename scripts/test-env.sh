@@ -19,6 +19,15 @@ pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disallow-exit \
   -L module-native-protocol-unix \
   -L "module-null-sink sink_name=testsink rate=44100 channels=2" >/dev/null 2>&1 || \
   echo "test: PulseAudio did not start; tests that need it will say so"
-Xvfb :97 -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-test_env_pids+=($!)
-export KORVEX_TEST_DISPLAY=:97
+# Xvfb picks a free display number and writes it to the pipe: runs side by side do not share
+# a screen.
+exec {test_env_fd}< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+read -r -t 20 test_env_first <&"$test_env_fd" || true
+read -r -t 20 test_env_second <&"$test_env_fd" || true
+for w in "$test_env_first" "$test_env_second"; do
+  case $w in
+    pid\ *) test_env_pids+=("${w#pid }") ;;
+    [0-9]*) export KORVEX_TEST_DISPLAY=":$w" ;;
+  esac
+done
+[ -n "${KORVEX_TEST_DISPLAY:-}" ] || echo "test: Xvfb did not start; tests that need a screen will say so"
