@@ -1,8 +1,10 @@
 // Library benchmarks, each against its anchor measured in the same run:
 //
-//   library_bench scan [--repeat N] [--threads N] DIR
+//   library_bench scan [--repeat N] [--threads N] [--lines FILE] DIR
 //     Tag reading of every audio file under DIR by the library's reader (one thread, then
 //     all cores) against the bare single-threaded TagLib FileRef loop of taglib-scan.
+//     --lines writes the library entry of every file to FILE (UTF-8), followed by a tab and
+//     the stream fields a full read gives: two builds of the reader must write the same file.
 //   library_bench list [--repeat N] MEDIA_LIST
 //     Loading a media.list into the all-songs page columns with the existence checks,
 //     against reading and splitting the same file alone.
@@ -13,12 +15,14 @@
 #include "library/bass_simple_tag.h"
 #include "library/folder_scan.h"
 #include "library/library_files.h"
+#include "library/library_model.h"
 #include "library/page_columns.h"
 #include "library/tag_scan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QThread>
 
 #include <taglib/audioproperties.h>
@@ -86,7 +90,27 @@ bool isAudioCandidate(const QString& path) {
     return dot >= 0 && exts.contains(path.mid(dot).toLower());
 }
 
-int scanBench(const QString& dir, int repeat, int threads) {
+// What the reader makes of every file: the entry line the library stores, then every field
+// of a full read, so that a change to the reader can be checked for the same results.
+bool writeScanLines(const QStringList& paths, const QString& out) {
+    const QStringList lines = buildEntryLines(paths, QStringLiteral("<unknown>"));
+    QSaveFile f(out);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        TBassTagStruct t;
+        const quint8 format = readAudioTags(paths[i], t, TagDetail::Full);
+        const QString fields = QStringList{QString::number(format), QString::number(t.BitRate),
+                                           QString::number(t.Channels), t.ChannelMode,
+                                           QString::number(t.SampleRate), QString::number(t.Duration),
+                                           QString::number(t.FileSize), t.Track, t.Composer, t.lyrics}
+                                   .join(u'\t');
+        f.write((lines.value(i) + u'\t' + fields + u'\n').toUtf8());
+    }
+    return f.commit();
+}
+
+int scanBench(const QString& dir, int repeat, int threads, const QString& linesFile) {
     QStringList paths;
     const double walk = timeIt([&] {
         for (const QString& p : walkFolder(dir))
@@ -101,6 +125,13 @@ int scanBench(const QString& dir, int repeat, int threads) {
         threads = QThread::idealThreadCount();
     std::printf("scan: %d audio files under %s (walk %.3f s), %d cores\n", n, qPrintable(dir), walk,
                 threads);
+    if (!linesFile.isEmpty()) {
+        if (!writeScanLines(paths, linesFile)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(linesFile));
+            return 1;
+        }
+        std::printf("  entry lines written to %s\n", qPrintable(linesFile));
+    }
 
     auto ours = [&](int t) {
         TagScanOptions o;
@@ -176,6 +207,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int repeat = 5, threads = 0;
+    QString linesFile;
     for (int i = 0; i < args.size() - 1;) {
         if (args[i] == QLatin1String("--repeat")) {
             repeat = std::max(1, args[i + 1].toInt());
@@ -183,15 +215,18 @@ int main(int argc, char** argv) {
         } else if (args[i] == QLatin1String("--threads")) {
             threads = args[i + 1].toInt();
             args.remove(i, 2);
+        } else if (args[i] == QLatin1String("--lines")) {
+            linesFile = args[i + 1];
+            args.remove(i, 2);
         } else {
             ++i;
         }
     }
     if (args.size() == 2 && args[0] == QLatin1String("scan"))
-        return scanBench(args[1], repeat, threads);
+        return scanBench(args[1], repeat, threads, linesFile);
     if (args.size() == 2 && args[0] == QLatin1String("list"))
         return listBench(args[1], repeat);
-    std::fprintf(stderr, "usage: library_bench scan [--repeat N] [--threads N] DIR\n"
+    std::fprintf(stderr, "usage: library_bench scan [--repeat N] [--threads N] [--lines FILE] DIR\n"
                          "       library_bench list [--repeat N] MEDIA_LIST\n");
     return 2;
 }
