@@ -12,6 +12,7 @@
 #include <taglib/tfile.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace korvex {
 namespace {
@@ -95,6 +96,22 @@ bool mpegFramesChain(TagLib::MPEG::File* f, long fileLength) {
                       0, first, fileLength);
 }
 
+// The last position at or before `last` that holds `byte`, or -1. The tail searches below
+// look for rare bytes across tens of kilobytes; the C library's search is vectorised.
+long lastIndexOf(const unsigned char* p, long last, unsigned char byte) {
+    if (last < 0)
+        return -1;
+#ifdef __GLIBC__
+    const void* at = memrchr(p, byte, static_cast<size_t>(last) + 1);
+    return at ? static_cast<long>(static_cast<const unsigned char*>(at) - p) : -1;
+#else
+    for (long i = last; i >= 0; --i)
+        if (p[i] == byte)
+            return i;
+    return -1;
+#endif
+}
+
 uint8_t crc8(const unsigned char* p, int n) {
     uint8_t crc = 0;
     for (int i = 0; i < n; ++i) {
@@ -175,15 +192,16 @@ bool flacReachesDeclaredEnd(TagLib::FLAC::File* f, const TagLib::FLAC::Propertie
     const int maxBlock = (static_cast<unsigned char>(head[10]) << 8) | static_cast<unsigned char>(head[11]);
 
     // The last frame is short; a small tail nearly always holds its header, a larger one is
-    // read only when it does not.
-    for (const long tailSize : {24L * 1024, 256L * 1024}) {
+    // read only when it does not. Every tail ends at the end of the file, so a larger one
+    // finds whatever a smaller one would.
+    for (const long tailSize : {4L * 1024, 24L * 1024, 256L * 1024}) {
         const long from = fileLength > tailSize ? fileLength - tailSize : 0;
         f->seek(from);
         const TagLib::ByteVector tail = f->readBlock(static_cast<unsigned long>(fileLength - from));
         const auto* p = reinterpret_cast<const unsigned char*>(tail.data());
         const long n = static_cast<long>(tail.size());
-        for (long i = n - 6; i >= 0; --i) {
-            if (p[i] != 0xFF || (p[i + 1] & 0xFE) != 0xF8)
+        for (long i = lastIndexOf(p, n - 6, 0xFF); i >= 0; i = lastIndexOf(p, i - 1, 0xFF)) {
+            if ((p[i + 1] & 0xFE) != 0xF8)
                 continue;
             uint64_t first = 0;
             uint32_t block = 0;
@@ -201,15 +219,18 @@ bool flacReachesDeclaredEnd(TagLib::FLAC::File* f, const TagLib::FLAC::Propertie
 // length it still holds; but its last page is cut too, and a player would stop early or
 // choke on it. The last page must end within the file.
 bool oggLastPageComplete(TagLib::File* f, long fileLength) {
-    // Pages are mostly a few kilobytes; the largest is 65 307 bytes.
-    for (const long tailSize : {8192L, 65536L + 4096L}) {
+    // Pages are mostly a few kilobytes (encoders that fill a second of sound to a page make
+    // them near 10 kB); the largest is 65 307 bytes. As with FLAC, each tail ends at the end
+    // of the file, so the last page a larger tail would find is found by the first that
+    // holds it.
+    for (const long tailSize : {8192L, 20480L, 65536L + 4096L}) {
         const long from = fileLength > tailSize ? fileLength - tailSize : 0;
         f->seek(from);
         const TagLib::ByteVector tail = f->readBlock(static_cast<unsigned long>(fileLength - from));
         const auto* p = reinterpret_cast<const unsigned char*>(tail.data());
         const long n = static_cast<long>(tail.size());
-        for (long i = n - 27; i >= 0; --i) {
-            if (p[i] != 'O' || p[i + 1] != 'g' || p[i + 2] != 'g' || p[i + 3] != 'S' || p[i + 4] != 0)
+        for (long i = lastIndexOf(p, n - 27, 'O'); i >= 0; i = lastIndexOf(p, i - 1, 'O')) {
+            if (p[i + 1] != 'g' || p[i + 2] != 'g' || p[i + 3] != 'S' || p[i + 4] != 0)
                 continue;
             const int segments = p[i + 26];
             if (i + 27 + segments > n)
