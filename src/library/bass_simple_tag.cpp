@@ -2,21 +2,20 @@
 
 #include "core/text_codec.h"
 #include "library/audio_plausibility.h"
-#include "library/file_types.h"
 #include "library/id3_legacy_text.h"
 #include "library/lyrics3.h"
 #include "library/taglib_text.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSet>
 
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
+#include <taglib/apetag.h>
 #include <taglib/asffile.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpcfile.h>
@@ -30,11 +29,14 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/wavpackfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -46,14 +48,21 @@ namespace {
 class LegacyId3v1Handler : public TagLib::ID3v1::StringHandler {
 public:
     TagLib::String parse(const TagLib::ByteVector& data) const override {
-        QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
-        const qsizetype nul = bytes.indexOf('\0');
-        if (nul >= 0)
-            bytes.truncate(nul);
-        const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
-        if (ascii) // the common case needs no code-page conversion
-            return TagLib::String(bytes.trimmed().constData(), TagLib::String::Latin1);
-        return toT(decodeLegacy(bytes).trimmed());
+        const char* begin = data.data();
+        const char* end = begin + data.size();
+        if (const void* nul = std::memchr(begin, '\0', data.size()))
+            end = static_cast<const char*>(nul);
+        // The common case, plain ASCII, needs no code-page conversion and no copy through Qt.
+        if (std::all_of(begin, end, [](char c) { return (c & 0x80) == 0; })) {
+            auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+            while (begin < end && space(*begin))
+                ++begin;
+            while (end > begin && space(end[-1]))
+                --end;
+            return TagLib::String(TagLib::ByteVector(begin, static_cast<unsigned int>(end - begin)),
+                                  TagLib::String::Latin1);
+        }
+        return toT(decodeLegacy(QByteArray(begin, end - begin)).trimmed());
     }
     TagLib::ByteVector render(const TagLib::String& s) const override {
         const QByteArray bytes = encodeLegacy(toQ(s));
@@ -61,14 +70,24 @@ public:
     }
 };
 
+// Called for every file of a scan: compares the name's end in place instead of building a
+// lower-case copy of its extension.
 bool isModuleExtension(const QString& path) {
-    static const QSet<QString> kModules = {
-        QStringLiteral(".mo3"), QStringLiteral(".xm"),  QStringLiteral(".mod"),
-        QStringLiteral(".s3m"), QStringLiteral(".it"),  QStringLiteral(".mtm"),
-        QStringLiteral(".umx"), QStringLiteral(".669"), QStringLiteral(".mptm"),
-        QStringLiteral(".med"), QStringLiteral(".okt"), QStringLiteral(".stm"),
-        QStringLiteral(".ult"), QStringLiteral(".far"), QStringLiteral(".amf")};
-    return kModules.contains(fileExtension(path).toLower());
+    static constexpr QLatin1StringView kModules[] = {
+        QLatin1StringView(".mo3"), QLatin1StringView(".xm"),  QLatin1StringView(".mod"),
+        QLatin1StringView(".s3m"), QLatin1StringView(".it"),  QLatin1StringView(".mtm"),
+        QLatin1StringView(".umx"), QLatin1StringView(".669"), QLatin1StringView(".mptm"),
+        QLatin1StringView(".med"), QLatin1StringView(".okt"), QLatin1StringView(".stm"),
+        QLatin1StringView(".ult"), QLatin1StringView(".far"), QLatin1StringView(".amf")};
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QStringView ext = QStringView(path).mid(dot);
+    if (ext.size() > 5 || ext.contains(u'/') || ext.contains(u'\\'))
+        return false;
+    return std::any_of(std::begin(kModules), std::end(kModules), [ext](QLatin1StringView m) {
+        return ext.compare(m, Qt::CaseInsensitive) == 0;
+    });
 }
 
 quint32 clampU32(long long v) {
@@ -177,9 +196,9 @@ TagLib::File* openByContent(const QByteArray& name, bool readProps) {
     return nullptr;
 }
 
-QString channelModeText(TagLib::File* f, int channels) {
-    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(f)) {
-        if (const auto* p = mpeg->audioProperties()) {
+QString channelModeText(TagLib::File* f, quint8 format, int channels) {
+    if (format == FormatMpeg) {
+        if (const auto* p = static_cast<TagLib::MPEG::File*>(f)->audioProperties()) {
             switch (p->channelMode()) {
             case TagLib::MPEG::Header::Stereo: return QStringLiteral("Stereo");
             case TagLib::MPEG::Header::JointStereo: return QStringLiteral("Joint Stereo");
@@ -195,21 +214,79 @@ QString channelModeText(TagLib::File* f, int channels) {
     return QString::number(channels) + QStringLiteral(" channels");
 }
 
-void fillFromTag(const TagLib::Tag* t, TBassTagStruct& out) {
-    if (!t)
-        return;
-    auto fill = [](QString& field, const TagLib::String& v) {
-        if (field.isEmpty())
-            field = toQ(v);
-    };
-    fill(out.Title, t->title());
-    fill(out.Artist, t->artist());
-    fill(out.Album, t->album());
-    fill(out.Genre, t->genre());
-    if (out.Year.isEmpty() && t->year() > 0)
-        out.Year = QString::number(t->year()).left(4);
-    if (out.Track.isEmpty() && t->track() > 0)
-        out.Track = QString::number(t->track());
+// The tags a file's fields come from, the first with a value winning. For MPEG and FLAC these
+// are the parts of TagLib's combined tag, in its order, read one by one: the combined tag asks
+// the part that holds a field twice, a cost the scan pays on every field of every file. WAV
+// adds its RIFF INFO tag after the ID3v2 tag that TagLib's generic tag is limited to.
+struct TagSources {
+    const TagLib::Tag* tags[3] = {};
+    int count = 0;
+};
+
+TagSources tagSources(TagLib::File* file, quint8 format) {
+    TagSources s;
+    switch (format) {
+    case FormatMpeg: {
+        auto* mpeg = static_cast<TagLib::MPEG::File*>(file);
+        s.tags[0] = mpeg->ID3v2Tag();
+        s.tags[1] = mpeg->APETag();
+        s.tags[2] = mpeg->ID3v1Tag();
+        s.count = 3;
+        break;
+    }
+    case FormatFlac: {
+        auto* flac = static_cast<TagLib::FLAC::File*>(file);
+        s.tags[0] = flac->xiphComment();
+        s.tags[1] = flac->ID3v2Tag();
+        s.tags[2] = flac->ID3v1Tag();
+        s.count = 3;
+        break;
+    }
+    case FormatWav: {
+        auto* wav = static_cast<TagLib::RIFF::WAV::File*>(file);
+        s.tags[0] = file->tag();
+        s.tags[1] = wav->hasInfoTag() ? wav->InfoTag() : nullptr;
+        s.count = 2;
+        break;
+    }
+    default:
+        s.tags[0] = file->tag();
+        s.count = 1;
+        break;
+    }
+    return s;
+}
+
+QString firstText(const TagSources& s, TagLib::String (TagLib::Tag::*get)() const) {
+    for (int i = 0; i < s.count; ++i) {
+        if (!s.tags[i])
+            continue;
+        const TagLib::String v = (s.tags[i]->*get)();
+        if (!v.isEmpty())
+            return toQ(v);
+    }
+    return {};
+}
+
+unsigned int firstNumber(const TagSources& s, unsigned int (TagLib::Tag::*get)() const) {
+    for (int i = 0; i < s.count; ++i) {
+        if (!s.tags[i])
+            continue;
+        if (const unsigned int v = (s.tags[i]->*get)(); v > 0)
+            return v;
+    }
+    return 0;
+}
+
+void fillFromTags(const TagSources& s, TBassTagStruct& out) {
+    out.Title = firstText(s, &TagLib::Tag::title);
+    out.Artist = firstText(s, &TagLib::Tag::artist);
+    out.Album = firstText(s, &TagLib::Tag::album);
+    out.Genre = firstText(s, &TagLib::Tag::genre);
+    if (const unsigned int year = firstNumber(s, &TagLib::Tag::year))
+        out.Year = QString::number(year).left(4);
+    if (const unsigned int track = firstNumber(s, &TagLib::Tag::track))
+        out.Track = QString::number(track);
 }
 
 } // namespace
@@ -232,9 +309,12 @@ quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail)
 
     const QByteArray name = QFile::encodeName(path);
     std::unique_ptr<TagLib::FileRef> ref;
-    // One stat instead of TagLib's seek-to-end and back.
-    const qint64 size = QFileInfo(path).size();
-    const long length = size > 0 && size < std::numeric_limits<long>::max() ? static_cast<long>(size) : 0;
+    // One stat instead of TagLib's seek-to-end and back (and without QFileInfo's bookkeeping).
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(name.constData()), sizeError);
+    const long length = !sizeError && size > 0 && size < static_cast<std::uintmax_t>(std::numeric_limits<long>::max())
+                            ? static_cast<long>(size)
+                            : 0;
     auto plausible = [length](const TagLib::FileRef& r) {
         return !r.isNull() && length > 0 && isPlausibleAudio(r.file(), r.audioProperties(), length);
     };
@@ -257,16 +337,15 @@ quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail)
 
     TagLib::File* file = ref->file();
     const TagLib::AudioProperties* props = ref->audioProperties();
+    const quint8 format = formatOf(file);
     TBassTagStruct t;
-    fillFromTag(ref->tag(), t);
-    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file); wav && wav->hasInfoTag())
-        fillFromTag(wav->InfoTag(), t); // TagLib's generic WAV tag ignores RIFF INFO
+    fillFromTags(tagSources(file, format), t);
     t.BitRate = clampU32(props->bitrate());
     t.Channels = clampU32(props->channels());
     t.SampleRate = clampU32(props->sampleRate());
     t.Duration = clampU32(std::llrint(props->lengthInMilliseconds() / 1000.0));
     t.FileSize = clampU32(length);
-    t.ChannelMode = channelModeText(file, props->channels());
+    t.ChannelMode = channelModeText(file, format, props->channels());
     if (detail == TagDetail::Full) {
         {
             const TagLib::PropertyMap map = file->properties();
@@ -274,10 +353,9 @@ quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail)
             if (it != map.end())
                 t.Composer = toQ(it->second.toString(", ")).trimmed();
         }
-        if (dynamic_cast<TagLib::MPEG::File*>(file))
+        if (format == FormatMpeg)
             t.lyrics = readLyrics3Title(path);
     }
-    const quint8 format = formatOf(file);
     out = std::move(t);
     return format == FormatNone ? static_cast<quint8>(FormatOther) : format;
 }

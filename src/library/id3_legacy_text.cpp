@@ -10,8 +10,12 @@
 namespace korvex {
 namespace {
 
+bool hasHighBytes(const char* begin, const char* end) {
+    return std::any_of(begin, end, [](char c) { return (c & 0x80) != 0; });
+}
+
 bool hasHighBytes(const QByteArray& bytes) {
-    return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) != 0; });
+    return hasHighBytes(bytes.cbegin(), bytes.cend());
 }
 
 // True when every word that holds a letter outside ASCII is written in one script other than
@@ -61,10 +65,10 @@ bool formsLegacyWords(const QString& text) {
 class LegacyLatin1Handler : public TagLib::ID3v2::Latin1StringHandler {
 public:
     TagLib::String parse(const TagLib::ByteVector& data) const override {
-        const QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
-        if (!hasHighBytes(bytes))
+        // Most frames are plain ASCII: checked in place, without a copy.
+        if (!hasHighBytes(data.data(), data.data() + data.size()))
             return TagLib::String(data, TagLib::String::Latin1);
-        const QString text = decodeId3Latin1(bytes);
+        const QString text = decodeId3Latin1(QByteArray(data.data(), static_cast<qsizetype>(data.size())));
         const QByteArray utf8 = text.toUtf8();
         return TagLib::String(utf8.constData(), TagLib::String::UTF8);
     }

@@ -5,8 +5,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <taglib/apetag.h>
 #include <taglib/fileref.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
 #include <taglib/wavfile.h>
 
 namespace korvex {
@@ -87,6 +91,51 @@ TEST_F(TagReaderTest, WavRiffInfoTagsAreRead) {
     EXPECT_EQ(reader.tag.Artist, QStringLiteral("Info Artist"));
     EXPECT_EQ(reader.tag.Year, QStringLiteral("1987"));
     EXPECT_TRUE(reader.TagExists);
+}
+
+// A file may carry several tags; each field comes from the first one that has it, in the
+// order TagLib gives them (MPEG: ID3v2, APE, ID3v1; WAV: ID3v2, then RIFF INFO).
+TEST_F(TagReaderTest, EachFieldComesFromTheFirstTagThatHasIt) {
+    auto str = [](const char* s) { return TagLib::String(s, TagLib::String::UTF8); };
+    ASSERT_TRUE(makeTone(file("many.mp3"), 2.0, {QStringLiteral("-id3v2_version"), QStringLiteral("0")}));
+    {
+        TagLib::MPEG::File f(QFile::encodeName(file("many.mp3")).constData());
+        f.ID3v2Tag(true)->setTitle(str("V2 Title"));
+        f.APETag(true)->setTitle(str("Ape Title"));
+        f.APETag()->setArtist(str("Ape Artist"));
+        f.APETag()->setYear(2001);
+        f.ID3v1Tag(true)->setTitle(str("V1 Title"));
+        f.ID3v1Tag()->setArtist(str("V1 Artist"));
+        f.ID3v1Tag()->setAlbum(str("V1 Album"));
+        f.ID3v1Tag()->setYear(1999);
+        f.ID3v1Tag()->setTrack(7);
+        ASSERT_TRUE(f.save(TagLib::MPEG::File::AllTags, TagLib::File::StripNone, TagLib::ID3v2::v4,
+                           TagLib::File::DoNotDuplicate));
+    }
+    ASSERT_TRUE(writeBytes(file("both.wav"), test::pcmWav(8000, 16000)));
+    {
+        TagLib::RIFF::WAV::File w(QFile::encodeName(file("both.wav")).constData());
+        w.ID3v2Tag()->setTitle(str("Id3 Title"));
+        w.InfoTag()->setTitle(str("Info Title"));
+        w.InfoTag()->setArtist(str("Info Artist"));
+        w.InfoTag()->setGenre(str("Info Genre"));
+        ASSERT_TRUE(w.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone));
+    }
+    struct Case {
+        const char* name;
+        const char *title, *artist, *album, *genre, *year, *track;
+    };
+    for (const Case& c : {Case{"many.mp3", "V2 Title", "Ape Artist", "V1 Album", "", "2001", "7"},
+                          Case{"both.wav", "Id3 Title", "Info Artist", "", "Info Genre", "", ""}}) {
+        TBassTagStruct t;
+        ASSERT_NE(readAudioTags(file(c.name), t, TagDetail::Library), FormatNone) << c.name;
+        EXPECT_EQ(t.Title, QString::fromUtf8(c.title)) << c.name;
+        EXPECT_EQ(t.Artist, QString::fromUtf8(c.artist)) << c.name;
+        EXPECT_EQ(t.Album, QString::fromUtf8(c.album)) << c.name;
+        EXPECT_EQ(t.Genre, QString::fromUtf8(c.genre)) << c.name;
+        EXPECT_EQ(t.Year, QString::fromUtf8(c.year)) << c.name;
+        EXPECT_EQ(t.Track, QString::fromUtf8(c.track)) << c.name;
+    }
 }
 
 TEST_F(TagReaderTest, Id3v1TextGoesThroughTheLegacyCodePage) {
