@@ -4,6 +4,7 @@
 #include "library/audio_plausibility.h"
 #include "library/id3_legacy_text.h"
 #include "library/lyrics3.h"
+#include "library/tag_read_stream.h"
 #include "library/taglib_text.h"
 
 #include <QFile>
@@ -36,7 +37,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -308,18 +308,18 @@ quint8 readAudioTags(const QString& path, TBassTagStruct& out, TagDetail detail)
         return readModule(path, out);
 
     const QByteArray name = QFile::encodeName(path);
+    // TagLib reads through our stream (see tag_read_stream.h); it outlives the FileRef.
+    TagReadStream stream(path, name);
+    // A file that cannot be opened or holds nothing has no audio, whatever its name.
+    const long length = stream.length();
+    if (!stream.isOpen() || length <= 0)
+        return FormatNone;
     std::unique_ptr<TagLib::FileRef> ref;
-    // One stat instead of TagLib's seek-to-end and back (and without QFileInfo's bookkeeping).
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(name.constData()), sizeError);
-    const long length = !sizeError && size > 0 && size < static_cast<std::uintmax_t>(std::numeric_limits<long>::max())
-                            ? static_cast<long>(size)
-                            : 0;
     auto plausible = [length](const TagLib::FileRef& r) {
-        return !r.isNull() && length > 0 && isPlausibleAudio(r.file(), r.audioProperties(), length);
+        return !r.isNull() && isPlausibleAudio(r.file(), r.audioProperties(), length);
     };
     try {
-        ref = std::make_unique<TagLib::FileRef>(name.constData(), true, TagLib::AudioProperties::Fast);
+        ref = std::make_unique<TagLib::FileRef>(&stream, true, TagLib::AudioProperties::Fast);
         if (!plausible(*ref)) {
             ref.reset();
             if (TagLib::File* byContent = openByContent(name, true)) {
