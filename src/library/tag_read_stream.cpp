@@ -62,11 +62,9 @@ int TagReadStream::window(long start) {
         if (windows_[i].use < windows_[victim].use)
             victim = i;
     }
-    if (!buffer_)
-        buffer_ = std::make_unique<char[]>(static_cast<size_t>(kWindows * kWindow));
     Window& w = windows_[victim];
     w.start = start;
-    w.size = readAt(start, buffer_.get() + victim * kWindow, kWindow);
+    w.size = readAt(start, data_[victim], kWindow);
     w.use = ++useClock_;
     return victim;
 }

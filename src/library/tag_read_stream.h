@@ -8,14 +8,14 @@
 // It gives TagLib exactly what TagLib's stream would: the same bytes for every read, the same
 // position after every seek (one before the start is refused, one past the end is kept).
 //
-// Read-only: the write operations do nothing. One stream serves one thread at a time.
+// Read-only: the write operations do nothing. One stream serves one thread at a time. It holds
+// its windows (64 kB) itself: make it a local of the reading call.
 #pragma once
 #include <QByteArray>
 #include <QFile>
 
 #include <taglib/tiostream.h>
 
-#include <memory>
 
 namespace korvex {
 
@@ -53,7 +53,7 @@ private:
 
     // The index of the window that starts at `start`, read in if it is not held.
     int window(long start);
-    const char* windowData(int i) const { return buffer_.get() + i * kWindow; }
+    const char* windowData(int i) const { return data_[i]; }
     // Reads up to `n` bytes at `offset` into `to`; the count read.
     long readAt(long offset, char* to, long n);
 
@@ -66,7 +66,9 @@ private:
     int systemReads_ = 0;
     unsigned useClock_ = 0;
     Window windows_[kWindows];
-    std::unique_ptr<char[]> buffer_;
+    // In the object, left uninitialised: a heap block of this size per file would cost more
+    // than the reads it saves (every such allocation makes the C library tidy its heap).
+    char data_[kWindows][kWindow];
 };
 
 } // namespace korvex
