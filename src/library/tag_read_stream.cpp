@@ -6,7 +6,8 @@
 
 namespace korvex {
 
-TagReadStream::TagReadStream(const QString& path, const QByteArray& name) : name_(name), file_(path) {
+TagReadStream::TagReadStream(const QString& path, const QByteArray& name)
+    : name_(name), file_(path) {
     // Unbuffered: the windows are the buffer.
     open_ = file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     if (open_) {
@@ -72,7 +73,8 @@ int TagReadStream::window(long start) {
 TagLib::ByteVector TagReadStream::readBlock(unsigned long length) {
     if (!open_ || length == 0 || pos_ >= size_)
         return {};
-    const long want = static_cast<long>(std::min<unsigned long>(length, static_cast<unsigned long>(size_ - pos_)));
+    const long want = static_cast<long>(
+        std::min<unsigned long>(length, static_cast<unsigned long>(size_ - pos_)));
     if (want > kWindow) {
         // Large blocks (pictures, whole tags) go straight into their vector.
         TagLib::ByteVector out(static_cast<unsigned int>(want), '\0');

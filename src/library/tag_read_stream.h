@@ -16,7 +16,6 @@
 
 #include <taglib/tiostream.h>
 
-
 namespace korvex {
 
 class TagReadStream final : public TagLib::IOStream {
@@ -61,7 +60,7 @@ private:
     QFile file_;
     bool open_ = false;
     long size_ = 0;
-    long pos_ = 0;    // TagLib's position
+    long pos_ = 0;     // TagLib's position
     long filePos_ = 0; // the file's own position, to skip seeks that change nothing
     int systemReads_ = 0;
     unsigned useClock_ = 0;

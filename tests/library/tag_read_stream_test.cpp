@@ -31,9 +31,11 @@ TEST(TagReadStreamTest, BehavesLikeTagLibsFileStream) {
 
     const long size = theirs.length();
     std::mt19937 random(5);
-    auto pick = [&random](long lo, long hi) { return std::uniform_int_distribution<long>(lo, hi)(random); };
-    const TagLib::IOStream::Position origins[] = {TagLib::IOStream::Beginning, TagLib::IOStream::Current,
-                                                  TagLib::IOStream::End};
+    auto pick = [&random](long lo, long hi) {
+        return std::uniform_int_distribution<long>(lo, hi)(random);
+    };
+    const TagLib::IOStream::Position origins[] = {TagLib::IOStream::Beginning,
+                                                  TagLib::IOStream::Current, TagLib::IOStream::End};
     for (int step = 0; step < 3000; ++step) {
         if (pick(0, 2) == 0) {
             const auto origin = origins[pick(0, 2)];
@@ -41,7 +43,8 @@ TEST(TagReadStreamTest, BehavesLikeTagLibsFileStream) {
             ours.seek(offset, origin);
             theirs.seek(offset, origin);
         } else {
-            static const long kSizes[] = {0, 1, 4, 10, 128, 1024, kWindow - 1, kWindow, kWindow + 1, 40000};
+            static const long kSizes[] = {0,    1,           4,       10,          128,
+                                          1024, kWindow - 1, kWindow, kWindow + 1, 40000};
             const long length = pick(0, 3) == 0 ? kSizes[pick(0, 9)] : pick(0, 2 * kWindow);
             const TagLib::ByteVector a = ours.readBlock(static_cast<unsigned long>(length));
             const TagLib::ByteVector b = theirs.readBlock(static_cast<unsigned long>(length));
