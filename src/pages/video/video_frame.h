@@ -27,8 +27,8 @@ struct VideoFrame {
     QStackedWidget* settings = nullptr; // `NotebookPAR`, with the page "slaid"
     QWidget* header = nullptr;          // `Panel1`
     QWidget* playerBar = nullptr;       // `Panel4`
-    // Further bars full screen hides and gives back: the group header `W7Panel1`, the hub's
-    // top bar `Panel01`.
+    // Further bars full screen hides and gives back as they were: the group header `W7Panel1`;
+    // the hub's top bar `Panel01` joins through FullScreen::addBar when the hub is installed.
     QList<QPointer<QWidget>> bars;
 
     QAbstractButton* playMenuButton = nullptr;  // side panel `SpeedButton70`
