@@ -7,6 +7,7 @@
 #include "pages/video/vis_page.h"
 #include "player/player_core.h"
 #include "player/player_icons.h"
+#include "ui/looks/palette_follow.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 
@@ -31,7 +32,10 @@ PlayingView::PlayingView(VideoFrame frame, PlayerCore& core, VideoPage& video, V
         menuButton_->setAutoRaise(true);
         menuButton_->setFixedSize(40, 40);
         menuButton_->setIconSize(QSize(24, 24));
-        menuButton_->setIcon(playerIcon(PlayerGlyph::List, menuRow_->palette().color(QPalette::ButtonText), 24));
+        QToolButton* button = menuButton_;
+        followPalette(button, [button](const QPalette& p) {
+            button->setIcon(playerIcon(PlayerGlyph::List, p.color(QPalette::ButtonText), 24));
+        });
         row->addWidget(menuButton_);
         row->addStretch(1);
         auto* layout = qobject_cast<QBoxLayout*>(page->layout());
