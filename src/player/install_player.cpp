@@ -265,9 +265,10 @@ void PlayerControllers::connectNavigation() {
         if (frame_.sidePanel)
             frame_.sidePanel->hide();
     };
-    // Main menu "now playing": the now-playing page.
+    // Main menu "now playing": the now-playing page; the picture pages take the button over
+    // when they are installed (the playing view without the header and the player bar).
     if (QAbstractButton* b = frame_.nowPlayingEntry)
-        connect(b, &QAbstractButton::clicked, this, [this, closeSide] {
+        nowPlayingEntry_ = connect(b, &QAbstractButton::clicked, this, [this, closeSide] {
             selectNotebookPage(frame_.main, names::mainPage::show);
             closeSide();
         });
@@ -284,6 +285,26 @@ void PlayerControllers::connectNavigation() {
     };
     settingsPage(frame_.playbackSettings, names::settingsPage::play);
     settingsPage(frame_.equalizerSettings, names::settingsPage::eq);
+}
+
+void PlayerControllers::releaseNowPlayingEntry() {
+    disconnect(nowPlayingEntry_);
+}
+
+void PlayerControllers::selectInNowPlaying(const QString& path) {
+    if (nowPlayingPage)
+        nowPlayingPage->selectItem(path);
+}
+
+void PlayerControllers::refreshNowPlaying() {
+    if (!nowPlayingPage)
+        return;
+    nowPlayingPage->setNarrow(window_->width() < 620);
+    nowPlayingPage->ListViewnowplay()->viewport()->update();
+}
+
+void PlayerControllers::startSpectrum() {
+    play->startSpectrum();
 }
 
 void PlayerControllers::openSidePlayPage() {

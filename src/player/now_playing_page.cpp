@@ -335,7 +335,14 @@ void NowPlayingPage::buildSide(QWidget* page) {
 }
 
 void NowPlayingPage::selectCurrent() {
-    const int row = list_.currentIndex();
+    selectRow(list_.currentIndex());
+}
+
+void NowPlayingPage::selectItem(const QString& path) {
+    selectRow(path.isEmpty() ? -1 : int(list_.Listplaingfile().indexOf(path)));
+}
+
+void NowPlayingPage::selectRow(int row) {
     for (QTreeView* v : {view_, sideView_}) {
         if (!v)
             continue;

@@ -34,6 +34,9 @@ public:
     // playing. Returns how many were added.
     int dropFiles(const QStringList& paths);
 
+    // Selects in both list views the first row playing `path`; none when no row plays it.
+    void selectItem(const QString& path);
+
     // The narrow layout (window narrower than 620): the list takes the picture area's place.
     void setNarrow(bool narrow);
     bool narrow() const { return narrow_; }
@@ -65,6 +68,7 @@ private:
     void buildSide(QWidget* page);
     void buildMenu();
     void selectCurrent();
+    void selectRow(int row);
     QString fileFilter() const;
 
     NowPlayingList& list_;

@@ -27,6 +27,9 @@ public:
     PlayControl(PlayerCore& core, Parts parts, QObject* parent = nullptr);
 
     PlayerCore& core() { return core_; }
+    // The spectrum starts again on the player bar's colours (a view that shows the bar's
+    // music, or a new look).
+    void startSpectrum();
 
 private:
     void connectControls();
@@ -38,7 +41,6 @@ private:
     void drawPosition(const PlayerSnapshot& s);
     void drawModes(const PlayerSnapshot& s);
     void drawVolume(const PlayerSnapshot& s);
-    void startSpectrum();
 
     void seekMoved(TPictureBar* bar, QPoint pos);
     void seekReleased(TPictureBar* bar, QPoint pos);

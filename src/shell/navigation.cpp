@@ -112,7 +112,9 @@ void Navigation::slideIn() {
 
 void Navigation::menuButtonClicked() {
     QWidget* client = window_->centralWidget();
-    side_.SplitView1->setGeometry(0, 0, 232, client->height() - bar_.Panel4->height());
+    // Over the whole height where the player bar is away (the now-playing page).
+    const int bar = bar_.Panel4->isHidden() ? 0 : bar_.Panel4->height();
+    side_.SplitView1->setGeometry(0, 0, 232, client->height() - bar);
     side_.SplitView1->show();
     side_.SplitView1->raise();
 

@@ -10,6 +10,7 @@
 #include "library/library_watch.h"
 #include "online/service_config.h"
 #include "pages/library/folder_page.h"
+#include "pages/library/group_header.h"
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages/library/video_grid_page.h"
@@ -335,6 +336,16 @@ void Subsystems::installPicturePages() {
     f.rememberedTitle = [nav] { return nav->previousTitle(); };
     f.leaveVideoPage = [nav] { nav->menuButtonClicked(); };
     f.hideBack = [nav] { nav->setBackAvailable(false); };
+    f.clearBackOrigin = [nav] { nav->setBackOrigin(QStringLiteral("0")); };
+    f.setSideHeader = [nav](const QString& caption) { nav->setSideHeader(caption); };
+    f.hideSideHeader = [nav] { nav->hideSideHeader(); };
+    f.openMainMenu = [nav] { nav->menuButtonClicked(); };
+    f.startSpectrum = [player = player_] { player->startSpectrum(); };
+    f.selectInNowPlaying = [player = player_](const QString& path) { player->selectInNowPlaying(path); };
+    f.refreshNowPlaying = [player = player_] { player->refreshNowPlaying(); };
+    // Full screen hides the group header of the song list and gives it back as it was.
+    if (pages_ && pages_->groupHeader())
+        f.bars.append(pages_->groupHeader()->widget());
     f.setContextMenu = [nav](const QString& page, std::function<void(const QPoint&)> popup) {
         nav->setContextMenu(page, std::move(popup));
     };
@@ -355,6 +366,9 @@ void Subsystems::installPicturePages() {
         return QRect(v[1], v[0], v[3], v[2]);
     };
     picturePages_ = new VideoPages(std::move(f), *player_->core, {}, this);
+    player_->releaseNowPlayingEntry();
+    // The hub, once it is installed after this step, hands its top bar `Panel01` to
+    // picturePages_->fullScreen()->addBar() and leaves full screen through leave().
 }
 
 void Subsystems::installStatusRefresh() {

@@ -12,6 +12,11 @@ namespace korvex {
 
 FullScreen::FullScreen(VideoFrame frame, QObject* parent) : QObject(parent), f_(std::move(frame)) {}
 
+void FullScreen::addBar(QWidget* bar) {
+    if (bar)
+        f_.bars.append(bar);
+}
+
 void FullScreen::enter() {
     QMainWindow* w = f_.window;
     if (active_ || !w)
@@ -19,9 +24,14 @@ void FullScreen::enter() {
     for (QWidget* bar : {f_.header, f_.playerBar})
         if (bar)
             bar->hide();
+    // A bar that belongs to one page (the group header of the song list) stays hidden on
+    // leaving when it was hidden before.
+    hiddenBars_.clear();
     for (const QPointer<QWidget>& bar : f_.bars)
-        if (bar)
+        if (bar && !bar->isHidden()) {
+            hiddenBars_.append(bar);
             bar->hide();
+        }
     if (f_.closeSidePanel)
         f_.closeSidePanel();
     wasMaximized_ = w->isMaximized();
@@ -46,9 +56,10 @@ void FullScreen::leave() {
     active_ = false;
     if (f_.header)
         f_.header->show();
-    for (const QPointer<QWidget>& bar : f_.bars)
+    for (const QPointer<QWidget>& bar : std::as_const(hiddenBars_))
         if (bar)
             bar->show();
+    hiddenBars_.clear();
     if (f_.playerBar && activeNotebookPage(f_.main) != names::mainPage::hub)
         f_.playerBar->show();
     w->showNormal();

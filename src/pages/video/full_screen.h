@@ -17,6 +17,10 @@ public:
     void enter();  // `f7`
     void leave();  // `SpeedButton57`, Escape, the video's double click
 
+    // A bar of a page installed later (the hub's top bar `Panel01`): hidden in full screen and
+    // given back as it was.
+    void addBar(QWidget* bar);
+
 Q_SIGNALS:
     void entered();
     void left();
@@ -25,6 +29,8 @@ private:
     VideoFrame f_;
     bool active_ = false;
     bool wasMaximized_ = false;  // `WasMaximized`
+    // The bars that were shown when full screen began; only those come back.
+    QList<QPointer<QWidget>> hiddenBars_;
 };
 
 } // namespace korvex

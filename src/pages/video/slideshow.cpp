@@ -27,7 +27,6 @@ namespace korvex {
 namespace {
 
 constexpr int kMotionMs = 11000;   // `spnSeconds`
-constexpr int kFrameMs = 16;       // one frame of the motion
 constexpr int kRestPixels = 5;
 
 QToolButton* barButton(QWidget* parent, const char* name, PlayerGlyph glyph, int width = 41) {
@@ -62,11 +61,13 @@ QImage decodeShowPicture(const QString& path, QSize screen) {
 PanZoomView::PanZoomView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ImageEnView1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    motion_.setTimerType(Qt::PreciseTimer);
-    motion_.setInterval(kFrameMs);
-    connect(&motion_, &QTimer::timeout, this, [this] {
-        if (clock_.elapsed() >= duration_)
-            motion_.stop();
+    clock_.start();
+    now_ = [this] { return clock_.elapsed(); };
+    pacer_ = new FramePacer(this);
+    connect(pacer_, &FramePacer::frame, this, [this] {
+        // The last frame lands on the end rectangle; then the picture rests there.
+        if (now_() - startedAt_ >= duration_)
+            pacer_->stop();
         update();
     });
 }
@@ -74,7 +75,7 @@ PanZoomView::PanZoomView(QWidget* parent) : QWidget(parent) {
 void PanZoomView::showStill(const QImage& picture) {
     picture_ = picture;
     still_ = true;
-    motion_.stop();
+    pacer_->stop();
     update();
 }
 
@@ -83,8 +84,8 @@ void PanZoomView::runMotion(const QImage& picture, const PanZoomRects& rects, in
     rects_ = rects;
     still_ = false;
     duration_ = std::max(1, ms);
-    clock_.start();
-    motion_.start();
+    startedAt_ = now_();
+    pacer_->start();
     update();
 }
 
@@ -100,7 +101,7 @@ void PanZoomView::paintEvent(QPaintEvent*) {
         target.moveCenter(rect().center());
         p.drawImage(target, picture_);
     } else {
-        const double t = double(clock_.elapsed()) / duration_;
+        const double t = double(now_() - startedAt_) / duration_;
         QRectF source = panZoomAt(rects_, t, size());
         // The picture's scale follows the rectangle; parts beyond the picture stay black.
         const double scale = width() / source.width();

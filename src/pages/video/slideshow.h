@@ -4,6 +4,7 @@
 // names and the play controls. Pictures are decoded off the UI thread; the motion is drawn
 // every 16 ms. Escape or the close button ends it.
 #pragma once
+#include "pages/video/frame_pacer.h"
 #include "pages/video/pan_zoom.h"
 #include "player/player_core.h"
 
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QToolButton;
@@ -29,8 +32,11 @@ public:
     void showStill(const QImage& picture);
     void runMotion(const QImage& picture, const PanZoomRects& rects, int ms);
     const QImage& picture() const { return picture_; }
-    bool moving() const { return motion_.isActive(); }
+    bool moving() const { return pacer_->active(); }
     int framesDrawn() const { return frames_; }
+    FramePacer* pacer() const { return pacer_; }
+    // The clock the motion reads, in milliseconds (tests step it by hand).
+    void setClock(std::function<qint64()> now) { now_ = std::move(now); }
 
 Q_SIGNALS:
     void clicked();
@@ -44,8 +50,12 @@ private:
     PanZoomRects rects_;
     bool still_ = true;
     int duration_ = 1;
+    // Each frame is placed by the time since the motion began, so a late frame catches up
+    // instead of slowing the motion down.
     QElapsedTimer clock_;
-    QTimer motion_;
+    std::function<qint64()> now_;
+    qint64 startedAt_ = 0;
+    FramePacer* pacer_ = nullptr;
     int frames_ = 0;
 };
 

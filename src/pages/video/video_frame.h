@@ -27,8 +27,8 @@ struct VideoFrame {
     QStackedWidget* settings = nullptr; // `NotebookPAR`, with the page "slaid"
     QWidget* header = nullptr;          // `Panel1`
     QWidget* playerBar = nullptr;       // `Panel4`
-    // Further bars full screen hides and gives back: the group header `W7Panel1`, the hub's
-    // top bar `Panel01`.
+    // Further bars full screen hides and gives back as they were: the group header `W7Panel1`;
+    // the hub's top bar `Panel01` joins through FullScreen::addBar when the hub is installed.
     QList<QPointer<QWidget>> bars;
 
     QAbstractButton* playMenuButton = nullptr;  // side panel `SpeedButton70`
@@ -58,6 +58,19 @@ struct VideoFrame {
     std::function<void()> showSettingsSide;
     // The back button and its flag (`SpeedButton63`).
     std::function<void()> hideBack;
+    // The back origin `Label165` back to "0" (no search to come back to).
+    std::function<void()> clearBackOrigin;
+    // The side header button `SpeedButton75`: a caption and 33 pixels high, or 0 high.
+    std::function<void(const QString& caption)> setSideHeader;
+    std::function<void()> hideSideHeader;
+    // The side panel's main menu, as the header's menu button opens it (`SpeedButton74`).
+    std::function<void()> openMainMenu;
+    // The player bar's spectrum started again on the bar's colours.
+    std::function<void()> startSpectrum;
+    // The now-playing list view: select the first row playing `path` (none when absent), and
+    // arrange it for the window's width.
+    std::function<void(const QString& path)> selectInNowPlaying;
+    std::function<void()> refreshNowPlaying;
     // The page's context menu for the header's menu button: key is the main page.
     std::function<void(const QString& page, std::function<void(const QPoint&)>)> setContextMenu;
     // "zunosys\size.ini": the normal window's place, written on entering full screen.

@@ -5,6 +5,7 @@
 #include "pages/video/mpv_video.h"
 #include "pages/video/mpv_view.h"
 #include "pages/video/photo_settings_page.h"
+#include "pages/video/playing_view.h"
 #include "pages/video/slideshow.h"
 #include "pages/video/video_page.h"
 #include "pages/video/vis_page.h"
@@ -55,12 +56,9 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
     if (f_.playMenuButton)
         connect(f_.playMenuButton, &QAbstractButton::clicked, this, [this] { Menubuttonplay->popup(QCursor::pos()); });
 
-    // The now-playing button shows a playing video's own page.
+    playingView_ = new PlayingView(f_, core_, *videoPage_, *visPage_, this);
     if (f_.nowPlayingButton)
-        connect(f_.nowPlayingButton, &QAbstractButton::clicked, this, [this] {
-            if (core_.snapshot().kind == ItemKind::Video && (!f_.playerBar || !f_.playerBar->isHidden()))
-                videoPage_->showPlayingView();
-        });
+        connect(f_.nowPlayingButton, &QAbstractButton::clicked, playingView_, &PlayingView::nowPlayingClicked);
     if (f_.cover)
         f_.cover->installEventFilter(this);
     // A video closes the slideshow and takes the slideshow's entry away until audio plays.
@@ -84,15 +82,7 @@ VideoPages::~VideoPages() {
 bool VideoPages::eventFilter(QObject* watched, QEvent* event) {
     if (watched == f_.cover && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        visPage_->stopDraw();
-        if (core_.snapshot().kind == ItemKind::Video) {
-            videoPage_->showVideo();
-        } else {
-            if (f_.closeSidePanel)
-                f_.closeSidePanel();
-            if (f_.showNowPlaying)
-                f_.showNowPlaying();
-        }
+        playingView_->coverClicked();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -108,6 +98,8 @@ void VideoPages::startSlideshow() {
     const QStringList pictures = photoSettings_->photos().existing();
     if (f_.showNowPlaying)
         f_.showNowPlaying();
+    else
+        playingView_->nowPlayingClicked();
     if (pictures.isEmpty())
         return;
     slideshow_->start(pictures);

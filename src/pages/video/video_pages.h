@@ -17,6 +17,7 @@ namespace korvex {
 class FullScreen;
 class MpvVideo;
 class PhotoSettingsPage;
+class PlayingView;
 class PlayerCore;
 class TfrmMain12;
 class VideoPage;
@@ -38,6 +39,7 @@ public:
     FullScreen* fullScreen() const { return fullScreen_; }
     VideoPage* videoPage() const { return videoPage_; }
     VisPage* visPage() const { return visPage_; }
+    PlayingView* playingView() const { return playingView_; }
     TfrmMain12* slideshow() const { return slideshow_; }
     PhotoSettingsPage* photoSettings() const { return photoSettings_; }
     QMenu* playMenu() const { return Menubuttonplay; }
@@ -52,6 +54,7 @@ private:
     FullScreen* fullScreen_ = nullptr;
     VideoPage* videoPage_ = nullptr;
     VisPage* visPage_ = nullptr;
+    PlayingView* playingView_ = nullptr;
     TfrmMain12* slideshow_ = nullptr;
     PhotoSettingsPage* photoSettings_ = nullptr;
     QMenu* Menubuttonplay = nullptr;

@@ -3,6 +3,7 @@
 #include "picture_rig.h"
 
 #include "core/lang/interface_texts.h"
+#include "pages/video/frame_pacer.h"
 #include "pages/video/pan_zoom.h"
 #include "pages/video/photo_settings_page.h"
 #include "pages/video/slideshow.h"
@@ -143,4 +144,60 @@ TEST(Slideshow, AnUnsupportedPictureIsNamedAndPassedOver) {
     EXPECT_EQ(notices.first(), itext(585) + QStringLiteral(": junk.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return show->selected() == 0 && mostly(show->view()->grab().toImage(), Qt::red); }, 10000));
     show->closeShow();
+}
+
+// Update requests that come much faster than the screen refreshes are a stand-in timer's;
+// slow or uneven ones still keep the screen's pace.
+TEST(Slideshow, FramePacerTellsTheScreensPaceFromAFasterStandIn) {
+    struct Case {
+        QList<double> intervals;
+        double hz;
+        bool screenPace;
+    } const cases[] = {
+        {{16.7, 16.6, 16.7, 16.8, 16.6, 16.7, 16.7, 16.6}, 60, true},
+        {{5, 5, 5, 5.1, 4.9, 5, 5, 5}, 60, false},          // Qt's 5 ms stand-in
+        {{5, 5, 40, 5, 5, 60, 5, 5}, 60, false},            // a busy moment does not fool it
+        {{33, 34, 33, 50, 33, 34, 33, 33}, 60, true},       // every other refresh is still paced
+        {{6.9, 6.9, 7, 6.9, 7, 6.9, 6.9, 7}, 144, true},    // a fast screen
+        {{6.9, 6.9, 7, 6.9, 7, 6.9, 6.9, 7}, 60, false},
+        {{7, 7, 7, 7, 7, 7, 7, 7}, 0, false},               // rate unknown: taken as 60 Hz
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FramePacer::followsScreen(c.intervals, c.hz), c.screenPace) << c.intervals.first() << " at " << c.hz;
+}
+
+// Each frame shows the motion where the time since its start puts it: one late frame halfway
+// through shows the halfway picture, and a frame after the end the end rectangle, where the
+// motion rests.
+TEST(Slideshow, TheMotionFollowsTheTimeNotTheFrames) {
+    PanZoomView view;
+    view.resize(100, 100);
+    qint64 now = 1000;
+    view.setClock([&] { return now; });
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Left half red, right half blue; the slide pans from the left square to the right one.
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            picture.setPixelColor(x, y, Qt::blue);
+    const PanZoomRects slide = panZoomRects(PanZoomEffect::Slide, picture.size(), view.size());
+    ASSERT_EQ(slide, (PanZoomRects{0, 0, 100, 100, 100, 0, 200, 100}));
+    view.runMotion(picture, slide, 11000);
+    EXPECT_TRUE(view.moving());
+
+    const auto colourAt = [&](int x) { return view.grab().toImage().pixelColor(x, 50); };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+    };
+    EXPECT_TRUE(near(colourAt(75), Qt::red));
+    now += 5500;
+    EXPECT_TRUE(near(colourAt(20), Qt::red));
+    EXPECT_TRUE(near(colourAt(80), Qt::blue));
+    EXPECT_TRUE(view.moving());
+
+    now += 6000;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.moving(); }, 5000));
+    EXPECT_TRUE(near(colourAt(25), Qt::blue));
 }

@@ -206,3 +206,38 @@ TEST(VideoPage, SoundAndSubtitleTracksAreOfferedAndChosen) {
     choose("menuvidSubtitles", 1);
     ASSERT_TRUE(waitFor([&] { return entries("menuvidSubtitles").last() == itext(584) + QStringLiteral(" *"); })) << entries("menuvidAudio").join(u'|').toStdString() << entries("menuvidSubtitles").join(u'|').toStdString();
 }
+
+// Full screen hides the bars of the pages (the group header of the song list) and gives each
+// back as it was: one that was hidden stays hidden. A bar handed in later is treated alike.
+TEST(VideoPage, FullScreenGivesTheBarsBackAsTheyWere) {
+    QMainWindow window;
+    auto* central = new QWidget;
+    auto* header = new QWidget(central);
+    auto* bar = new QWidget(central);
+    auto* groupHeader = new QWidget(central);
+    auto* hubBar = new QWidget(central);
+    window.setCentralWidget(central);
+    VideoFrame f;
+    f.window = &window;
+    f.header = header;
+    f.playerBar = bar;
+    f.bars.append(groupHeader);
+    FullScreen full(f);
+    full.addBar(hubBar);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (const bool groupShown : {true, false}) {
+        SCOPED_TRACE(groupShown ? "group header shown" : "group header hidden");
+        groupHeader->setVisible(groupShown);
+        hubBar->hide();
+        full.enter();
+        for (QWidget* w : {header, bar, groupHeader, hubBar})
+            EXPECT_TRUE(w->isHidden());
+        full.leave();
+        EXPECT_FALSE(header->isHidden());
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_EQ(groupHeader->isHidden(), !groupShown);
+        EXPECT_TRUE(hubBar->isHidden());
+    }
+}
