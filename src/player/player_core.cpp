@@ -140,8 +140,9 @@ void PlayerCore::flush() {
     const Changes what = pending_;
     pending_ = {};
     followPlayState();
-    // The watch runs after the command that moved the position, never inside it.
-    if (statusWatch_ && (what & Change::Position))
+    // The watch runs after the command that moved the position (or switched crossfade),
+    // never inside it.
+    if (statusWatch_ && (what & (Change::Position | Change::Modes)))
         timerstatus_.start();
     Q_EMIT changed(s_, what);
 }

@@ -155,8 +155,8 @@ public:
 
     // Timers. `Timermain` reads the position every second while an item plays; it rests while
     // nothing plays, since no position moves then. `Timerstatus` is the crossfade watch: it
-    // runs once after each change of the position (from the end of start-up on), the only
-    // input it has, instead of polling it.
+    // runs once after each change of the position or of the crossfade settings, its inputs
+    // (from the end of start-up on), instead of polling them.
     QTimer& Timermain() { return timermain_; }
     QTimer& Timerstatus() { return timerstatus_; }
     void TimermainTimer();

@@ -197,7 +197,8 @@ bool TBassSimpleVis::eventFilter(QObject* watched, QEvent* event) {
             p.drawImage(area.topLeft(), shown_, area);
             // A panel larger than the frame (between a resize and its frame) shows background.
             if (!shown_.rect().contains(area))
-                p.fillRect(QRegion(area).subtracted(shown_.rect()).boundingRect(), BkgColor_);
+                for (const QRect& rest : QRegion(area).subtracted(shown_.rect()))
+                    p.fillRect(rest, BkgColor_);
         }
         return true;
     case QEvent::Resize:
