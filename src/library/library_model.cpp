@@ -386,8 +386,18 @@ void LibraryModel::onWatchedChange(const QString& watchedFolder, const QString& 
                                    bool isNew) {
     if (!isNew || !tests_.allcheckfileext(watchedFolder + u'/' + relativeName))
         return;
-    changed_ = true;
+    if (!changed_) {
+        changed_ = true;
+        Q_EMIT newFilesFlagChanged(true);
+    }
     RescanWatchedFolder(watchedFolder);
+}
+
+void LibraryModel::clearLibraryChanged() {
+    if (!changed_)
+        return;
+    changed_ = false;
+    Q_EMIT newFilesFlagChanged(false);
 }
 
 bool LibraryModel::AdoptNewFiles() {

@@ -92,7 +92,7 @@ public:
     // The watcher's change handler: a new media file sets the changed flag and rescans.
     void onWatchedChange(const QString& watchedFolder, const QString& relativeName, bool isNew);
     bool libraryChanged() const { return changed_; }
-    void clearLibraryChanged() { changed_ = false; }
+    void clearLibraryChanged();
 
     // A file whose tags were just written (the tag editor): its entry in "media.list" is read
     // afresh and replaced where it stands, and entryChanged tells the open views; no rescan.
@@ -113,6 +113,8 @@ Q_SIGNALS:
     void noticeChanged(korvex::LibraryNotice notice);
     void listsChanged();
     void busyChanged(bool busy);
+    // The changed-library flag (libraryChanged) was set or cleared.
+    void newFilesFlagChanged(bool changed);
     // One entry of "media.list" was replaced (title|artist|album|genre|year|path|duration).
     void entryChanged(const QString& path, const QString& line);
 

@@ -53,7 +53,8 @@ public:
     // Selects a page of NotebookEQ as its tab button does.
     void showTab(const QString& page);
     void showEffectsTab(const QString& page);
-    // The status refresh duty: Panel140 and the preset tab follow CheckBox5.
+    // The status refresh duty: Panel140 and the preset tab follow CheckBox5. It runs when the
+    // box changes (a click or syncFromModel), its only input, so it needs no timer.
     void refreshStatus();
 
     // Where the balance slider's position (−10 … 10) goes and comes from; empty: the model.

@@ -147,7 +147,6 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
         // The balance is the player's: the page's slider is one more way to give the command.
         equalizerPage->setBalance = [this](int position) { this->core->setBalance(position * 10); };
         equalizerPage->balancePosition = [this] { return this->core->snapshot().balance / 10; };
-        connect(&this->core->Timerstatus(), &QTimer::timeout, equalizerPage, &EqualizerPage::refreshStatus);
     }
     startMpris();
 
@@ -337,7 +336,7 @@ bool PlayerControllers::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void PlayerControllers::startStatusTimer() { core->Timerstatus().start(); }
+void PlayerControllers::startStatusTimer() { core->startStatusWatch(); }
 
 void PlayerControllers::setCrossfadeReady() { core->setCrossfadeReady(true); }
 

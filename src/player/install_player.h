@@ -55,7 +55,7 @@ public:
     PlaylistServices& services() { return services_; }
     EqualizerModel& equalizer() { return *eqModel_; }
 
-    // Start step "status timer": Timerstatus runs from here on.
+    // Start step "status timer": the crossfade watch follows the position from here on.
     void startStatusTimer();
     // Start step "crossfade ready": switching crossfade now stops and restarts the channel.
     void setCrossfadeReady();

@@ -43,6 +43,12 @@ void quietly(W* w, Fn fn) {
     fn(w);
 }
 
+// The spectrum draws while audio plays. Paused it keeps its last frame; stopped, or while a
+// video plays, it shows the bar's background. Either way its timer rests.
+bool spectrumRuns(const PlayerSnapshot& s) {
+    return s.state == PlayState::Playing && s.kind == ItemKind::Audio;
+}
+
 // Seek bars take positions from the pixel under the mouse: x × maximum / width, rounded.
 int barValueAt(const TPictureBar* bar, int x) {
     const int w = std::max(1, bar->width());
@@ -59,7 +65,7 @@ PlayControl::PlayControl(PlayerCore& core, Parts parts, QObject* parent)
     // A new look while something plays: the spectrum restarts in the new colours.
     // The bar outlives this object: the follower asks whether it is still there.
     followPalette(c_.Panel4, [self = QPointer<PlayControl>(this)](const QPalette&) {
-        if (self && self->core_.snapshot().state == PlayState::Playing)
+        if (self && spectrumRuns(self->core_.snapshot()))
             self->startSpectrum();
     });
     // Everything once, as the core stands now (settings loaded, maybe a notice).
@@ -219,6 +225,7 @@ void PlayControl::startSpectrum() {
     const QColor played = c_.progressbar1 ? c_.progressbar1->palette().color(QPalette::Highlight)
                                           : look.color(QPalette::Highlight);
     followThemeColours(*p_.sp, played, look.color(QPalette::Window));
+    spectrumStarted_ = true;
 }
 
 void PlayControl::drawState(const PlayerSnapshot& s) {
@@ -228,8 +235,17 @@ void PlayControl::drawState(const PlayerSnapshot& s) {
     setShown(c_.SpeedButton9, playing);
     setShown(c_.SpeedButtonplay, !playing);
     setShown(c_.SpeedButtonpause, playing);
-    if (playing && (drawnState_ != PlayState::Playing || drawnSerial_ != s.serial))
-        startSpectrum();
+    if (spectrumRuns(s)) {
+        if (drawnState_ != PlayState::Playing || drawnSerial_ != s.serial)
+            startSpectrum();
+    } else if (p_.sp && spectrumStarted_) {
+        if (s.state == PlayState::Paused && s.kind == ItemKind::Audio) {
+            p_.sp->PauseDraw();
+        } else {
+            p_.sp->StopDraw();
+            spectrumStarted_ = false;
+        }
+    }
     drawnState_ = s.state;
     drawnSerial_ = s.serial;
 }

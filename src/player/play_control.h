@@ -50,6 +50,9 @@ private:
     PlayerControls& c_;
     int slideDirection_ = 0;  // 1 previous (left to right), -1 next, 0 no slide pending
     bool slideBoth_ = false;  // the player bar's cover slides too
+    // The spectrum was started and has not been cleared since (the strip keeps the panel's own
+    // look until it first draws).
+    bool spectrumStarted_ = false;
     PlayState drawnState_ = PlayState::Stopped;
     quint64 drawnSerial_ = 0;
 };

@@ -79,7 +79,8 @@ PlayerCore::PlayerCore(Parts parts, QObject* parent) : QObject(parent), p_(std::
     timermain_.setObjectName(QStringLiteral("Timermain"));
     timermain_.setInterval(1000);
     timerstatus_.setObjectName(QStringLiteral("Timerstatus"));
-    timerstatus_.setInterval(100);
+    timerstatus_.setSingleShot(true);
+    timerstatus_.setInterval(0);
     fadeWait_.setInterval(10);
     connect(&timermain_, &QTimer::timeout, this, &PlayerCore::TimermainTimer);
     connect(&timerstatus_, &QTimer::timeout, this, &PlayerCore::TimerstatusTimer);
@@ -123,7 +124,6 @@ PlayerCore::PlayerCore(Parts parts, QObject* parent) : QObject(parent), p_(std::
                     QStringLiteral(")");
         s_.status = s_.notice;
     }
-    timermain_.start();
 }
 
 PlayerCore::~PlayerCore() = default;
@@ -139,7 +139,22 @@ void PlayerCore::flush() {
         return;
     const Changes what = pending_;
     pending_ = {};
+    followPlayState();
+    // The watch runs after the command that moved the position (or switched crossfade),
+    // never inside it.
+    if (statusWatch_ && (what & (Change::Position | Change::Modes)))
+        timerstatus_.start();
     Q_EMIT changed(s_, what);
+}
+
+void PlayerCore::followPlayState() {
+    const bool run = s_.state == PlayState::Playing && !shutDown_;
+    if (run == timermain_.isActive())
+        return;
+    if (run)
+        timermain_.start();
+    else
+        timermain_.stop();
 }
 
 // ---- settings ------------------------------------------------------------------------------
@@ -523,6 +538,8 @@ void PlayerCore::pause() {
         p_.player->Pause();
     else if (p_.video)
         p_.video->pause();
+    // `Timermain` rests while paused: the position where the item stopped is read now.
+    updatePosition();
 }
 
 void PlayerCore::stop() {
@@ -535,10 +552,10 @@ void PlayerCore::stop() {
     s_.opening = false;
     note(Change::State);
     p_.player->Stop();
-    if (s_.kind == ItemKind::Video && p_.video) {
+    if (s_.kind == ItemKind::Video && p_.video)
         p_.video->stop();
-        updatePosition();
-    }
+    // `Timermain` rests while stopped: the bars and times go back to the start now.
+    updatePosition();
 }
 
 void PlayerCore::togglePlayPause() {
@@ -769,7 +786,16 @@ void PlayerCore::showNotice(const QString& text) {
     note(Change::Notice | Change::Title);
 }
 
+void PlayerCore::startStatusWatch() {
+    if (shutDown_)
+        return;
+    statusWatch_ = true;
+    timerstatus_.start();
+}
+
 void PlayerCore::shutDown() {
+    shutDown_ = true;
+    statusWatch_ = false;
     timerstatus_.stop();
     timermain_.stop();
     fadeWait_.stop();

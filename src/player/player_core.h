@@ -153,12 +153,16 @@ public:
     // The VK track context lookup; empty: no context.
     std::function<std::optional<VkTrack>(const QString& address)> vkTrack;
 
-    // Timers: the position every second, the crossfade watch every 100 ms (from the end of
-    // start-up on).
+    // Timers. `Timermain` reads the position every second while an item plays; it rests while
+    // nothing plays, since no position moves then. `Timerstatus` is the crossfade watch: it
+    // runs once after each change of the position or of the crossfade settings, its inputs
+    // (from the end of start-up on), instead of polling them.
     QTimer& Timermain() { return timermain_; }
     QTimer& Timerstatus() { return timerstatus_; }
     void TimermainTimer();
     void TimerstatusTimer();
+    // Start step "status timer": the crossfade watch follows the position from here on.
+    void startStatusWatch();
 
     // A message for the status line that is not about the item (a file that could not be
     // saved); it stays until the item's own status replaces it.
@@ -192,6 +196,8 @@ private:
     void setTitles(const QString& title, const QString& caption);
     void note(Changes what);
     void flush();
+    // Runs `Timermain` exactly while an item plays.
+    void followPlayState();
 
     Parts p_;
     PlayerSnapshot s_;
@@ -205,6 +211,8 @@ private:
     int failedInARow_ = 0;
     QTimer timermain_;
     QTimer timerstatus_;
+    bool statusWatch_ = false;  // the crossfade watch is on (start-up is over, not shut down)
+    bool shutDown_ = false;
     // Crossfade kind "fade out first": the next item waits for the fade of the old one.
     QTimer fadeWait_;
     QString fadeNext_;

@@ -228,7 +228,7 @@ void TFormMainPlayer::closeSidePanel() {
 }
 
 void TFormMainPlayer::setHeaderTitle(const QString& title) {
-    header_.caption->setText(title);
+    navigation_->setHeaderTitle(title);
 }
 
 void TFormMainPlayer::writeWindowHandle() {

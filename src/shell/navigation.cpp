@@ -67,7 +67,10 @@ QString Navigation::headerTitle() const {
 }
 
 void Navigation::setHeaderTitle(const QString& title) {
+    if (header_.caption->text() == title)
+        return;
     header_.caption->setText(title);
+    Q_EMIT headerTitleChanged(title);
 }
 
 void Navigation::showSide(const QString& page) {

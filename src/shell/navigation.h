@@ -85,6 +85,11 @@ public:
     QString sideMode() const { return sideMode_; }   // `Label154`
     void setSideMode(const QString& mode) { sideMode_ = mode; }
     int searchPosition() const { return searchPosition_; }
+    // The header's title (`Panel1Caption`); every change of it is announced.
+    void setHeaderTitle(const QString& title);
+
+Q_SIGNALS:
+    void headerTitleChanged(const QString& title);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,7 +99,6 @@ private:
     QString libraryPage() const;
     QString sidePage() const;
     QString headerTitle() const;
-    void setHeaderTitle(const QString& title);
     void showSide(const QString& page);
     void setPanel108Height(int h);
     void resetBack(const QString& libraryPage);

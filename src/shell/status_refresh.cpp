@@ -4,6 +4,7 @@
 #include "ui/notebook_pages.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -18,6 +19,17 @@ void setShown(QWidget* w, bool shown) {
 } // namespace
 
 StatusRefresh::StatusRefresh(Parts parts, QObject* parent) : QObject(parent), p_(std::move(parts)) {
+    due_.setSingleShot(true);
+    due_.setInterval(0);
+    connect(&due_, &QTimer::timeout, this, &StatusRefresh::tick);
+    if (p_.window)
+        p_.window->installEventFilter(this);
+    if (p_.core)
+        connect(p_.core, &PlayerCore::changed, this, &StatusRefresh::schedule);
+    for (const QStackedWidget* nb : {p_.main, p_.library, p_.showVk})
+        if (nb)
+            connect(nb, &QStackedWidget::currentChanged, this, &StatusRefresh::schedule);
+
     const auto page = [](const QStackedWidget* nb) { return nb ? activeNotebookPage(nb) : QString(); };
     const auto playing = [this] {
         return p_.core ? p_.core->snapshot().kind == ItemKind::Video && p_.core->snapshot().state != PlayState::Stopped
@@ -66,7 +78,32 @@ void StatusRefresh::add(std::function<QVariantList()> inputs, std::function<void
     duties_.push_back({std::move(inputs), std::move(apply), {}, false});
 }
 
+bool StatusRefresh::windowShown() const {
+    return !p_.window || (p_.window->isVisible() && !p_.window->isMinimized());
+}
+
+void StatusRefresh::schedule() {
+    if (!windowShown()) {
+        waiting_ = true;
+        return;
+    }
+    if (!due_.isActive())
+        due_.start();
+}
+
+bool StatusRefresh::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == p_.window && waiting_ &&
+        (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange) && windowShown()) {
+        waiting_ = false;
+        schedule();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void StatusRefresh::tick() {
+    due_.stop();
+    waiting_ = false;
+    ++ticks_;
     int work = 0;
     for (Duty& d : duties_) {
         QVariantList in = d.inputs();

@@ -376,6 +376,7 @@ void Subsystems::installStatusRefresh() {
         return;
     const Navigation* nav = window_.navigation();
     StatusRefresh::Parts p;
+    p.window = &window_;
     p.main = nav->content().NotebookMAIN;
     p.library = nav->content().NotebookLIB;
     p.showVk = findNotebook(&window_, QStringLiteral("NotebookShowVk"));
@@ -392,7 +393,15 @@ void Subsystems::installStatusRefresh() {
     ProgramSettings& settings = window_.settings();
     p.hideUpdateButton = [&settings] { return settings.parmetr.flag(Setting::HideLibraryUpdate); };
     statusRefresh_ = new StatusRefresh(std::move(p), this);
-    connect(&player_->core->Timerstatus(), &QTimer::timeout, statusRefresh_, &StatusRefresh::tick);
+    // The inputs the refresh cannot see change by itself (the core and the notebooks it follows
+    // on its own).
+    connect(nav, &Navigation::headerTitleChanged, statusRefresh_, &StatusRefresh::schedule);
+    connect(library_, &LibraryModel::newFilesFlagChanged, statusRefresh_, &StatusRefresh::schedule);
+    if (LibrarySettingsPage* page = pages_ ? pages_->settingsPage() : nullptr)
+        connect(page, &LibrarySettingsPage::flagChanged, statusRefresh_, [this](int line) {
+            if (line == Setting::HideLibraryUpdate)
+                statusRefresh_->schedule();
+        });
     // The update button takes the new files in, as the notice's button does.
     if (QAbstractButton* update = nav->header().SpeedButton39) {
         update->setToolTip(library_->noticeButtonText());

@@ -3,9 +3,42 @@
 #include "visual/vis_source.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
+#include <cstring>
+
 namespace korvex {
+namespace {
+
+// The smallest rectangle holding every pixel where `a` and `b` differ; empty when they are the
+// same, the whole of `a` when they cannot be compared.
+QRect changedRect(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format() || a.format() != QImage::Format_RGB32)
+        return a.rect();
+    const int w = a.width();
+    int left = w, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (std::memcmp(ra, rb, sizeof(QRgb) * std::size_t(w)) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int x0 = 0;
+        while (ra[x0] == rb[x0])
+            ++x0;
+        int x1 = w - 1;
+        while (ra[x1] == rb[x1])
+            --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
 
 TBassSimpleVis::TBassSimpleVis(VisSource* bassObj, QWidget* PaintBox, int milisecond,
                                QObject* parent)
@@ -15,6 +48,7 @@ TBassSimpleVis::TBassSimpleVis(VisSource* bassObj, QWidget* PaintBox, int milise
     connect(&Timer, &QTimer::timeout, this, &TBassSimpleVis::TimerTick);
     if (PaintBox)
         PaintBox->installEventFilter(this);
+    watchWindow();
     // Derived classes apply their own defaults in their constructors: a virtual call from here
     // would only reach this class's empty SetDefaults.
 }
@@ -23,6 +57,19 @@ TBassSimpleVis::~TBassSimpleVis() {
     Timer.stop();
     if (paintBox)
         paintBox->removeEventFilter(this);
+    if (window_)
+        window_->removeEventFilter(this);
+}
+
+void TBassSimpleVis::watchWindow() {
+    QWidget* w = paintBox ? paintBox->window() : nullptr;
+    if (w == window_ || w == paintBox)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = w;
+    if (w)
+        w->installEventFilter(this);
 }
 
 void TBassSimpleVis::resizeFrame(QSize size) {
@@ -52,14 +99,33 @@ void TBassSimpleVis::Clear() {
 }
 
 void TBassSimpleVis::StartDraw() {
-    // Restarting an active timer would only delay its next tick.
-    if (!Timer.isActive())
-        Timer.start();
+    drawing_ = true;
+    followPanel();
 }
 
 void TBassSimpleVis::StopDraw() {
+    drawing_ = false;
     Timer.stop();
     Clear();
+}
+
+void TBassSimpleVis::PauseDraw() {
+    drawing_ = false;
+    Timer.stop();
+}
+
+bool TBassSimpleVis::panelSeen() const {
+    return paintBox && paintBox->isVisible() && !hiddenBySystem_ && !paintBox->window()->isMinimized() &&
+           !VisBuff.isNull();
+}
+
+void TBassSimpleVis::followPanel() {
+    const bool run = drawing_ && panelSeen();
+    // Restarting an active timer would only delay its next tick.
+    if (run && !Timer.isActive())
+        Timer.start();
+    else if (!run)
+        Timer.stop();
 }
 
 void TBassSimpleVis::SetBackGround(bool Active, const QImage& BkgCanvas) {
@@ -99,24 +165,65 @@ void TBassSimpleVis::setHeight(int height) {
 }
 
 void TBassSimpleVis::presentFrame() {
-    framePresented_ = true;
-    if (paintBox)
+    const QRect changed = framePresented_ ? changedRect(VisBuff, shown_) : VisBuff.rect();
+    shown_ = VisBuff;
+    if (!paintBox || changed.isEmpty())
+        return;
+    if (!framePresented_) {
+        framePresented_ = true;
+        // From now on the frame covers the panel: nothing under it needs painting.
+        paintBox->setAttribute(Qt::WA_OpaquePaintEvent);
         paintBox->update();
+        return;
+    }
+    paintBox->update(changed);
 }
 
 bool TBassSimpleVis::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.data() && watched != paintBox.data()) {
+        if (event->type() == QEvent::WindowStateChange)
+            followPanel();
+        return QObject::eventFilter(watched, event);
+    }
     if (watched != paintBox.data())
         return QObject::eventFilter(watched, event);
-    if (event->type() == QEvent::Paint && framePresented_) {
-        // The panel's own look stays until the first frame has been shown on it.
-        QPainter p(paintBox);
-        p.drawImage(0, 0, VisBuff);
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (!framePresented_)
+            break;  // the panel's own look stays until the first frame has been shown on it
+        {
+            const QRect area = static_cast<QPaintEvent*>(event)->rect();
+            QPainter p(paintBox);
+            p.drawImage(area.topLeft(), shown_, area);
+            // A panel larger than the frame (between a resize and its frame) shows background.
+            if (!shown_.rect().contains(area))
+                for (const QRect& rest : QRegion(area).subtracted(shown_.rect()))
+                    p.fillRect(rest, BkgColor_);
+        }
         return true;
-    }
-    if (event->type() == QEvent::Resize && !resizingPanel_ && paintBox->size() != VisBuff.size()) {
-        // Layouts may resize the panel; the frame follows so the bars keep their pixel sizes.
-        resizeFrame(paintBox->size());
-        SizeChanged();
+    case QEvent::Resize:
+        if (!resizingPanel_ && paintBox->size() != VisBuff.size()) {
+            // Layouts may resize the panel; the frame follows so the bars keep their pixel sizes.
+            resizeFrame(paintBox->size());
+            SizeChanged();
+        }
+        followPanel();
+        break;
+    case QEvent::ParentChange:
+        watchWindow();
+        followPanel();
+        break;
+    case QEvent::WindowStateChange:  // the panel is a window of its own
+        followPanel();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // A spontaneous hide is the window system's: minimised or unmapped, still "visible".
+        hiddenBySystem_ = event->type() == QEvent::Hide && event->spontaneous();
+        followPanel();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,5 +1,9 @@
 // TBassSimpleVis: base of the player's drawn visualisations. Owns the off-screen frame, an
 // optional background picture and the drawing timer, and shows each finished frame on a panel.
+// The timer ticks only while drawing is on and the panel can be seen (shown, in a window that
+// is not minimised, not empty): a strip nobody sees costs nothing. A finished frame repaints
+// only the part of the panel where it differs from the frame shown, and nothing when it is
+// the same; the frame covers the panel, so what lies under it is never painted.
 #pragma once
 #include <QColor>
 #include <QImage>
@@ -28,6 +32,9 @@ public:
     virtual void Clear();
     virtual void StartDraw();
     virtual void StopDraw();
+    // Stops drawing and keeps the last frame on the panel (the player paused: a paused
+    // player's ticks would leave it as it is).
+    void PauseDraw();
 
     // Uses `BkgCanvas` (drawn at the top left of the frame-sized background) when `Active`.
     void SetBackGround(bool Active, const QImage& BkgCanvas);
@@ -58,14 +65,18 @@ public:
     VisSource* source() const { return bassObj; }
     void setSource(VisSource* source) { bassObj = source; }
     QWidget* panel() const { return paintBox; }
-    bool isDrawing() const { return Timer.isActive(); }
+    // Drawing is on: started and not stopped or paused since.
+    bool isDrawing() const { return drawing_; }
+    // The timer runs: drawing is on and the panel can be seen.
+    bool isTicking() const { return Timer.isActive(); }
     int interval() const { return Timer.interval(); }
     // The last finished frame, as the panel shows it.
     const QImage& frame() const { return VisBuff; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Hands the finished frame to the panel in one piece, so it never shows half drawn.
+    // Hands the finished frame to the panel in one piece, so it never shows half drawn; only
+    // the part that differs from the frame shown is repainted.
     void presentFrame();
     // Fills the frame with the background colour and, when used, the background picture.
     void fillBackground();
@@ -78,6 +89,17 @@ protected:
     QTimer Timer;
 
 private:
+    bool panelSeen() const;
+    // Starts or stops the timer as drawing and the panel's visibility say.
+    void followPanel();
+    // Watches the panel's window for minimising (a window may report itself exposed while
+    // minimised, so its children are not always hidden then).
+    void watchWindow();
+
+    QPointer<QWidget> window_;
+    QImage shown_;  // the frame the panel shows (shares VisBuff's data until the next frame)
+    bool drawing_ = false;
+    bool hiddenBySystem_ = false;  // the window system unmapped the window (spontaneous hide)
     QColor BkgColor_{Qt::black};
     QColor PenColor_{147, 112, 216};
     bool FrmClear_ = true;

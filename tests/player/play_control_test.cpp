@@ -8,6 +8,7 @@
 #include "player/volume_popup.h"
 #include "playlists/now_playing.h"
 #include "visual/picture_bar.h"
+#include "visual/spectrum_vis.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,46 @@ TEST(PlayControl, PlayPauseResumeStopShowTheStateTextsAndTheButtons) {
     w.click("SpeedButton8");
     EXPECT_EQ(w.player->PlayerMusicfile->Status(), 1);
     EXPECT_EQ(w.player->PlayerMusicfile->filename(), a);
+}
+
+// The player bar's spectrum draws while audio plays and its timer rests otherwise: paused it
+// keeps its last frame, stopped it shows the bar's background; nor does it tick while the strip
+// cannot be seen (a minimised window, a window too narrow for the strip).
+TEST(PlayControl, TheSpectrumTicksOnlyWhileAudioPlaysWhereItCanBeSeen) {
+    PlayerWindow w(QStringLiteral("null"));
+    TSpectrum* sp = w.player->sp;
+    ASSERT_NE(sp, nullptr);
+    w.addToQueue({w.tone("long.wav", 440, 5.0)});
+    EXPECT_FALSE(sp->isTicking());
+
+    w.click("SpeedButton8");
+    EXPECT_TRUE(sp->isTicking());
+    w.click("SpeedButton9");
+    EXPECT_FALSE(sp->isTicking());
+    EXPECT_FALSE(sp->isDrawing());
+    const QImage paused = sp->frame();
+    QTest::qWait(100);  // a sleep: nothing may draw while paused, so there is nothing to wait for
+    EXPECT_EQ(sp->frame(), paused);
+
+    w.click("SpeedButton8");
+    EXPECT_TRUE(sp->isTicking());
+    w.window->showMinimized();
+    EXPECT_FALSE(sp->isTicking());
+    EXPECT_TRUE(sp->isDrawing());
+    w.window->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sp->isTicking(); }, 5000));
+    const QSize size = w.window->size();
+    w.window->resize(390, size.height());  // too narrow for the strip: it hides
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sp->isTicking(); }, 5000));
+    w.window->resize(size);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sp->isTicking(); }, 5000));
+
+    w.click("SpeedButton11");
+    EXPECT_FALSE(sp->isTicking());
+    EXPECT_FALSE(sp->isDrawing());
+    const QImage stopped = sp->frame();
+    for (const QPoint at : {QPoint(3, stopped.height() - 1), QPoint(stopped.width() - 1, stopped.height() / 2)})
+        EXPECT_EQ(stopped.pixelColor(at), sp->BkgColor());
 }
 
 TEST(PlayControl, PlayDoesNothingOnAnEmptyQueue) {

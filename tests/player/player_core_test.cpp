@@ -2,6 +2,7 @@
 // null and wav-file outputs, checked through the snapshot it announces and what came out.
 #include "player_fixture.h"
 
+#include "core/fields.h"
 #include "core/lang/interface_texts.h"
 #include "engine/audio/audio.h"
 #include "engine/audio_library.h"
@@ -225,6 +226,33 @@ TEST(PlayerCore, SeekLandsWhereAskedAndIsRefusedWhereThereIsNothingToSeek) {
     EXPECT_EQ(r.s().position, 4);
 }
 
+// The position is read every second while an item plays; paused or stopped nothing moves, so
+// the timer rests and the command reads the position it leaves behind itself.
+TEST(PlayerCore, PositionTimerRunsOnlyWhileAnItemPlays) {
+    CoreRig r(QStringLiteral("null"));
+    r.queue({r.tone("long.wav", 440, 4.0)});
+    EXPECT_FALSE(r.core->Timermain().isActive());
+    r.core->startStatusWatch();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(r.core->Timerstatus().isActive());  // the crossfade watch waits for the position
+
+    r.core->play();
+    EXPECT_TRUE(r.core->Timermain().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.player->SecondsPosition() >= 1.2; }, 10000));
+    r.core->pause();
+    EXPECT_FALSE(r.core->Timermain().isActive());
+    EXPECT_EQ(r.s().position, static_cast<int>(r.player->SecondsPosition()));
+    EXPECT_GE(r.s().position, 1);
+    EXPECT_EQ(r.s().positionText, FormatSeconds(r.player->SecondsPosition()));
+
+    r.core->play();
+    EXPECT_TRUE(r.core->Timermain().isActive());
+    r.core->stop();
+    EXPECT_FALSE(r.core->Timermain().isActive());
+    EXPECT_EQ(r.s().position, 0);
+    EXPECT_EQ(r.s().positionText, FormatSeconds(0));
+}
+
 // Balance −100 leaves only the left channel, +100 only the right; the volume scales both.
 TEST(PlayerCore, BalanceAndVolumeReachTheOutput) {
     struct Case {
@@ -312,7 +340,7 @@ TEST(PlayerCore, CrossfadeKindsReadFromTheOutput) {
             x.leadSeconds = 2;
             x.lengthMs = 800;
             r.core->setCrossfade(x);
-            r.core->Timerstatus().start();
+            r.core->startStatusWatch();
             QElapsedTimer clock;
             qint64 secondAt = -1;
             QObject::connect(r.core.get(), &PlayerCore::itemStarted, [&](const QString& item) {

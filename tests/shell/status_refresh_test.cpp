@@ -1,8 +1,11 @@
 // The status refresh through the real window: the pages and states it reads in, what the
 // controls show after a tick, and that a tick whose inputs did not change does no work. Also
 // where the window opens on a screen smaller than its saved size.
+#include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "library/library_model.h"
+#include "player/install_player.h"
+#include "player/player_core.h"
 #include "shell/main_window.h"
 #include "shell/status_refresh.h"
 #include "shell/subsystems.h"
@@ -15,10 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace korvex;
 
@@ -138,6 +144,86 @@ TEST(StatusRefresh, ATickWhoseInputsAreUnchangedDoesNoWork) {
     EXPECT_EQ(r.refresh().lastWork(), 1);
     r.refresh().tick();
     EXPECT_EQ(r.refresh().lastWork(), 0);
+}
+
+// No timer runs the refresh: each input announces its change and one tick follows on the next
+// pass of the event loop, however many inputs changed in one go.
+TEST(StatusRefresh, EachInputsChangeBringsOneTickWithoutATimer) {
+    Running r;
+    PlayerCore& core = *r.subsystems->player()->core;
+    auto* update = r.control<QAbstractButton>("SpeedButton39");
+    auto* hideBox = r.control<QCheckBox>("CheckBox11");
+    ASSERT_TRUE(update && hideBox);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(core.Timerstatus().isActive());
+    EXPECT_FALSE(core.Timermain().isActive());
+
+    selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("lib"));
+    selectNotebookPage(r.nb("NotebookLIB"), QStringLiteral("all"));
+    const auto updateShown = [&](bool shown) {
+        return QTest::qWaitFor([&] { return !update->isHidden() == shown; }, 5000);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool updateShown;
+    } const steps[] = {
+        {"the watcher found new files", [&] { r.setLibraryChanged(true); }, true},
+        {"the header shows the VK page", [&] { r.window->setHeaderTitle(itext(164)); }, false},
+        {"the header shows another page", [&] { r.window->setHeaderTitle(QStringLiteral("Songs")); }, true},
+        {"the user hides the button", [&] { hideBox->setChecked(true); }, false},
+        {"the user shows it again", [&] { hideBox->setChecked(false); }, true},
+        {"a web page of the hub", [&] { selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("hub")); }, false},
+        {"back to the library", [&] { selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("lib")); }, true},
+        {"another library page", [&] { selectNotebookPage(r.nb("NotebookLIB"), QStringLiteral("radio")); }, false},
+        {"the song list", [&] { selectNotebookPage(r.nb("NotebookLIB"), QStringLiteral("all")); }, true},
+        {"the new files were taken in", [&] { r.setLibraryChanged(false); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_TRUE(updateShown(step.updateShown));
+    }
+
+    // Three changes in one command: one tick.
+    const int ticks = r.refresh().ticks();
+    r.setLibraryChanged(true);
+    r.window->setHeaderTitle(QStringLiteral("Albums"));
+    core.setVolume(core.snapshot().volume == 50 ? 60 : 50);
+    EXPECT_TRUE(updateShown(true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.refresh().ticks(), ticks + 1);
+}
+
+// A hidden or minimised window does not refresh; the changes made meanwhile show as soon as it
+// is back.
+TEST(StatusRefresh, AHiddenWindowCatchesUpWhenShown) {
+    Running r;
+    QWidget* search = r.control("Panel36");
+    ASSERT_NE(search, nullptr);
+    selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("lib"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !search->isHidden(); }, 5000));
+    struct Way {
+        const char* name;
+        std::function<void()> leave, back;
+    } const ways[] = {
+        {"hidden", [&] { r.window->hide(); }, [&] { r.window->show(); }},
+        {"minimised", [&] { r.window->showMinimized(); }, [&] { r.window->showNormal(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.leave();
+        QCoreApplication::processEvents();
+        const int ticks = r.refresh().ticks();
+        selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("hub"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(r.refresh().ticks(), ticks);
+        EXPECT_FALSE(search->isHidden());
+        way.back();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return search->isHidden(); }, 5000));
+        selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("lib"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !search->isHidden(); }, 5000));
+    }
 }
 
 // A list colour chosen on the look page reaches the player bar's texts at once, and the

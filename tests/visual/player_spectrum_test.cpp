@@ -49,8 +49,9 @@ TEST_F(PlayerSpectrumTest, ToneOfOneKilohertzLightsItsBarsAndStopClears) {
     const QString tone = folder_->file(QStringLiteral("tone.wav"));
     test::writeToneWav(tone.toStdString(), 1000, 3.0);
 
-    QWidget panel;  // Panel39
+    QWidget panel;  // Panel39, shown as in the player bar: a strip nobody sees does not draw
     panel.resize(392, 11);
+    panel.show();
     PlayerVisSource source(*player_);
     TSpectrum sp(&source, &panel, kSpectrumInterval);
     applyPlayerBarSpectrumSettings(sp);

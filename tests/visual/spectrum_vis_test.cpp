@@ -5,10 +5,12 @@
 
 #include "snapshot.h"
 
+#include <QPaintEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using korvex::SpectrumBinsArray;
 
@@ -255,6 +257,95 @@ TEST(Spectrum, TimerDrawsWhileStarted) {
     const int reads = s.source.reads;
     QTest::qWait(100);  // a sleep: no tick may come after the stop, so nothing to wait for
     EXPECT_EQ(s.source.reads, reads);
+}
+
+namespace {
+
+// The paint events a widget receives, with their areas.
+struct PaintLog : QObject {
+    QWidget* widget;
+    QList<QRect> areas;
+    explicit PaintLog(QWidget* w) : widget(w) { w->installEventFilter(this); }
+    ~PaintLog() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == widget && e->type() == QEvent::Paint)
+            areas << static_cast<QPaintEvent*>(e)->rect();
+        return false;
+    }
+    QRect united() const {
+        QRect r;
+        for (const QRect& a : areas)
+            r = r.united(a);
+        return r;
+    }
+};
+
+} // namespace
+
+// A frame the same as the one shown paints nothing; a changed one repaints the columns that
+// changed and nothing under the strip.
+TEST(Spectrum, RepaintsOnlyWhatChanged) {
+    Strip s;
+    s.sp.setLineCount(100);
+    s.sp.StartDraw();
+    s.sp.PauseDraw();  // the test's own ticks only
+    s.source.bins.fill(0.0f);
+    s.sp.TimerTick();
+    QCoreApplication::processEvents();
+    PaintLog strip(s.panel), window(&s.window);
+    for (int i = 0; i < 3; ++i) {
+        s.sp.TimerTick();  // silence again: the same frame
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(strip.areas.isEmpty());
+
+    s.loudBars(5, 5);  // bars 4 and 6 share a bin with bar 5: columns 18 … 28 light up
+    s.sp.TimerTick();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(strip.areas.isEmpty());
+    EXPECT_GE(strip.united().left(), 18);
+    EXPECT_LE(strip.united().right(), 28);
+    EXPECT_TRUE(window.areas.isEmpty());  // the window under the strip is not painted
+    EXPECT_EQ(s.shown(), s.sp.frame());
+}
+
+// The timer runs while drawing is on and the strip can be seen; a paused strip keeps its frame.
+TEST(Spectrum, TicksOnlyWhileTheStripCanBeSeen) {
+    Strip s;
+    s.source.bins.fill(10.0f);
+    s.sp.StartDraw();
+    ASSERT_TRUE(s.sp.isTicking());
+    struct Way {
+        const char* name;
+        std::function<void()> leave, back;
+    } const ways[] = {
+        {"strip hidden", [&] { s.panel->hide(); }, [&] { s.panel->show(); }},
+        {"window hidden", [&] { s.window.hide(); }, [&] { s.window.show(); }},
+        {"window minimised", [&] { s.window.showMinimized(); }, [&] { s.window.showNormal(); }},
+        {"strip without height", [&] { s.panel->resize(392, 0); }, [&] { s.panel->resize(392, 11); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.leave();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(s.sp.isTicking());
+        EXPECT_TRUE(s.sp.isDrawing());
+        way.back();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.sp.isTicking(); }, 5000));
+    }
+    s.sp.TimerTick();
+    const QImage playing = s.sp.frame();
+    s.sp.PauseDraw();
+    EXPECT_FALSE(s.sp.isTicking());
+    EXPECT_FALSE(s.sp.isDrawing());
+    EXPECT_EQ(s.sp.frame(), playing);
+    s.panel->hide();
+    s.panel->show();
+    EXPECT_FALSE(s.sp.isTicking());
+    s.sp.StartDraw();
+    EXPECT_TRUE(s.sp.isTicking());
+    s.sp.StopDraw();
+    EXPECT_FALSE(s.sp.isTicking());
 }
 
 TEST(Spectrum, StartResetsReferencesButKeepsBars) {

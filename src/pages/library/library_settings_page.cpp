@@ -145,8 +145,10 @@ QAbstractButton* LibrarySettingsPage::scanButton() const {
 
 void LibrarySettingsPage::bindFlag(QCheckBox* box, int line) {
     connect(box, &QCheckBox::toggled, this, [this, line](bool on) {
-        if (!loading_)
-            settings_.parmetr.setFlag(line, on);
+        if (loading_)
+            return;
+        settings_.parmetr.setFlag(line, on);
+        Q_EMIT flagChanged(line);
     });
 }
 

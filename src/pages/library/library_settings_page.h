@@ -44,6 +44,8 @@ public:
 Q_SIGNALS:
     // The folder list changed (added, removed or cleared).
     void foldersChanged();
+    // A check box wrote its settings line (`Setting::…`).
+    void flagChanged(int line);
 
 private:
     void addFolder();
