@@ -95,18 +95,32 @@ void FolderPage::startBrowsing() {
         return;
     browsing_ = true;
     folders_->setRootPath(QDir::rootPath());
-    selectFolder(QDir::homePath());
+    const QString wanted = wanted_;
+    wanted_.clear();
+    if (wanted.isEmpty() || !moveTo(wanted))
+        moveTo(QDir::homePath());
 }
 
 QString FolderPage::selectedFolder() const {
     if (!browsing_)
-        return QDir::homePath(); // where the tree opens
+        return wanted_.isEmpty() ? QDir::homePath() : wanted_; // where the tree opens
     const QModelIndex current = ShellTreeView1->currentIndex();
     return current.isValid() ? folders_->filePath(current) : QString();
 }
 
 bool FolderPage::selectFolder(const QString& folder) {
-    startBrowsing();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    if (!browsing_) {
+        // The tree reads and watches the disk only once the page is shown: a file handed in
+        // at the start must not leave the player watching its folder and every parent.
+        wanted_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        return true;
+    }
+    return moveTo(folder);
+}
+
+bool FolderPage::moveTo(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     const QModelIndex index =

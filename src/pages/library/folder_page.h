@@ -61,6 +61,7 @@ private:
     void folderScanBuilt();
     void keepChoiceInView();
     void startBrowsing();
+    bool moveTo(const QString& folder);
 
     LibraryFrame frame_;
     QWidget* page_;
@@ -68,6 +69,8 @@ private:
     FolderPageHooks hooks_;
     QFileSystemModel* folders_ = nullptr;
     bool browsing_ = false;
+    // A folder chosen before the tree was first shown; the tree opens there.
+    QString wanted_;
     // While the tree still reads the chosen folder's parents, their rows move; the choice is
     // kept in view until the user takes over or a few seconds have passed.
     QString keepInView_;

@@ -51,6 +51,12 @@ struct FolderFixture : test::PagesFixture {
     }
 
     QString label60() const { return control<QLabel>("Label60")->text(); }
+    // The folder page shown, as the user opens it: the tree starts reading the disk.
+    void showPage() {
+        auto* menu = control<QStackedWidget>("NotebookmainMEnu");
+        window->show();
+        menu->setCurrentWidget(menu->widget(menu->count() - 1));
+    }
     QStringList shownPaths() const { return pages->songs()->pageColumns().ViewPaths; }
 };
 
@@ -60,6 +66,7 @@ TEST(FolderPage, TreeBrowsesAnyFolderAndShowsOnlyFolders) {
     FolderFixture f;
     ASSERT_NE(f.folderPage, nullptr);
     EXPECT_EQ(f.folderPage->selectedFolder(), QDir::homePath());
+    f.showPage();
 
     const QString deep = f.folder.file(QStringLiteral("browse/one/two"));
     ASSERT_TRUE(QDir().mkpath(deep));
@@ -84,6 +91,24 @@ TEST(FolderPage, TreeBrowsesAnyFolderAndShowsOnlyFolders) {
         names.append(model->fileName(model->index(r, 0, browse)));
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
+}
+
+TEST(FolderPage, AFolderChosenBeforeThePageShowsIsOpenedWhenItShows) {
+    // A file handed in at the start chooses its folder; the tree must not read or watch the
+    // disk for a page nobody has opened.
+    FolderFixture f;
+    const QString handed = f.folder.file(QStringLiteral("handed/in"));
+    ASSERT_TRUE(QDir().mkpath(handed));
+    ASSERT_TRUE(f.folderPage->selectFolder(handed));
+    EXPECT_EQ(f.folderPage->selectedFolder(), handed);
+    auto* model = qobject_cast<QFileSystemModel*>(f.folderPage->tree()->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(f.folderPage->tree()->currentIndex().isValid());
+
+    f.showPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.folderPage->tree()->currentIndex().isValid(); }, 5000));
+    EXPECT_EQ(model->filePath(f.folderPage->tree()->currentIndex()), handed);
+    EXPECT_EQ(f.folderPage->selectedFolder(), handed);
 }
 
 TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
