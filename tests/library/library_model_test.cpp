@@ -334,21 +334,18 @@ TEST(PageColumns, KeepsExistingFilesInOrder) {
     lines << QStringLiteral("short|line") << QString();
     const LibraryColumns c = buildAllSongsColumns(lines);
     ASSERT_EQ(c.size(), 2000);
-    EXPECT_EQ(c.ViewTitles[0], QStringLiteral("T0"));
-    EXPECT_EQ(c.ViewPaths[0], a);
-    EXPECT_EQ(c.ViewTitles[1], QStringLiteral("T1"));
-    EXPECT_EQ(c.ViewTitles[1999], QStringLiteral("T2998"));
-    EXPECT_EQ(c.ViewDurations[1], QStringLiteral("1:1"));
-    EXPECT_EQ(c.ViewYears[5], QStringLiteral("2000"));
-    EXPECT_EQ(c.ViewTitles.size(), c.ViewDurations.size());
+    EXPECT_EQ(c.title(0), QStringLiteral("T0"));
+    EXPECT_EQ(c.path(0), a);
+    EXPECT_EQ(c.title(1), QStringLiteral("T1"));
+    EXPECT_EQ(c.title(1999), QStringLiteral("T2998"));
+    EXPECT_EQ(c.duration(1), QStringLiteral("1:1"));
+    EXPECT_EQ(c.year(5), QStringLiteral("2000"));
 
     // The whole-file reader cuts the text between threads at line breaks: same rows.
     ASSERT_TRUE(writeUtf16List(home.file(QStringLiteral("media.list")), lines));
     const LibraryColumns f = loadAllSongsColumns(home.file(QStringLiteral("media.list")));
-    EXPECT_EQ(f.ViewTitles, c.ViewTitles);
-    EXPECT_EQ(f.ViewPaths, c.ViewPaths);
-    EXPECT_EQ(f.ViewDurations, c.ViewDurations);
-    EXPECT_EQ(buildAllSongsColumnsFromText(lines.join(u'\n')).ViewTitles, c.ViewTitles);
+    EXPECT_EQ(f, c);
+    EXPECT_EQ(buildAllSongsColumnsFromText(lines.join(u'\n')), c);
 }
 
 } // namespace

@@ -222,7 +222,7 @@ void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryC
     songs_->setStriped(false);
     songs_->showColumns(columns);
     setHeaderCaption(caption);
-    const QString firstFile = columns.ViewPaths.value(0);
+    const QString firstFile = columns.path(0);
     header_->open(kind, name, groupingCaption(kind), groupHeaderPicture(kind, name, firstFile));
     applyWidth(window_->width());
     setBackVisible(true);

@@ -21,13 +21,13 @@ namespace {
 
 PlaylistRow rowAt(const LibraryColumns& c, int i) {
     PlaylistRow r;
-    r.title = c.ViewTitles.value(i);
-    r.artist = c.ViewArtists.value(i);
-    r.album = c.ViewAlbums.value(i);
-    r.genre = c.ViewGenres.value(i);
-    r.year = c.ViewYears.value(i);
-    r.duration = c.ViewDurations.value(i);
-    r.path = c.ViewPaths.value(i);
+    r.title = c.title(i);
+    r.artist = c.artist(i);
+    r.album = c.album(i);
+    r.genre = c.genre(i);
+    r.year = c.year(i);
+    r.duration = c.duration(i);
+    r.path = c.path(i);
     return r;
 }
 
@@ -221,19 +221,12 @@ QList<PlaylistRow> SongListPage::rows(const QList<int>& indexes) const {
 
 void SongListPage::dropRowsWithoutFile() {
     const auto keepExisting = [](const LibraryColumns& c, int* firstGone) {
-        LibraryColumns kept;
+        LibraryColumns kept = c.emptySharingText();
         for (int i = 0; i < c.size(); ++i) {
-            if (QFileInfo::exists(c.ViewPaths.at(i))) {
-                kept.ViewTitles.append(c.ViewTitles.at(i));
-                kept.ViewArtists.append(c.ViewArtists.at(i));
-                kept.ViewAlbums.append(c.ViewAlbums.at(i));
-                kept.ViewGenres.append(c.ViewGenres.at(i));
-                kept.ViewYears.append(c.ViewYears.at(i));
-                kept.ViewPaths.append(c.ViewPaths.at(i));
-                kept.ViewDurations.append(c.ViewDurations.at(i));
-            } else if (firstGone && *firstGone < 0) {
+            if (QFileInfo::exists(c.path(i)))
+                kept.appendRow(c, i);
+            else if (firstGone && *firstGone < 0)
                 *firstGone = static_cast<int>(kept.size());
-            }
         }
         return kept;
     };

@@ -51,7 +51,7 @@ struct FolderFixture : test::PagesFixture {
     }
 
     QString label60() const { return control<QLabel>("Label60")->text(); }
-    QStringList shownPaths() const { return pages->songs()->pageColumns().ViewPaths; }
+    QStringList shownPaths() const { return pages->songs()->pageColumns().column(SongField::Path); }
 };
 
 } // namespace
