@@ -348,6 +348,61 @@ TEST(PageColumns, KeepsExistingFilesInOrder) {
     EXPECT_EQ(buildAllSongsColumnsFromText(lines.join(u'\n')), c);
 }
 
+// Rows share the list's text; copies, subsets and edited rows must still read as their own.
+TEST(PageColumns, CopiesSubsetsAndEditsKeepTheirOwnFields) {
+    test::TempProgramFolder home(false);
+    const QString a = home.file(QStringLiteral("Ёж.mp3")), b = home.file(QStringLiteral("b|c.ogg"));
+    ASSERT_TRUE(writeBytes(a, "x"));
+    ASSERT_TRUE(writeBytes(b, "x"));
+    const QString text = QStringLiteral("T1|A1|Al1|G1|2001|%1|1:01\r\n"
+                                        "T2|A2|Al2|G2|2002|%1\r\n" // no duration: the path is the rest
+                                        "T3|A3||G3||%2|3:03\n")
+                             .arg(a, b);
+    const LibraryColumns c = buildAllSongsColumnsFromText(text);
+    ASSERT_EQ(c.size(), 3);
+    EXPECT_EQ(c.path(1), a);
+    EXPECT_EQ(c.path(2), b);
+    EXPECT_TRUE(c.duration(1).isEmpty());
+    EXPECT_EQ(c.column(SongField::Album), (QStringList{QStringLiteral("Al1"), QStringLiteral("Al2"), QString()}));
+    EXPECT_TRUE(c.view(3, SongField::Title).isEmpty());
+    EXPECT_TRUE(c.view(-1, SongField::Path).isEmpty());
+
+    // An edited row in a copy: the original keeps its fields, the copy keeps the row's path.
+    LibraryColumns edited = c;
+    LibraryColumns entry;
+    entry.appendRow({u"New", u"NA", u"NAl", u"NG", u"1999", u"/elsewhere.mp3", u"9:09"});
+    edited.replaceRow(0, entry);
+    EXPECT_EQ(edited.title(0), QStringLiteral("New"));
+    EXPECT_EQ(edited.duration(0), QStringLiteral("9:09"));
+    EXPECT_EQ(edited.path(0), a);
+    EXPECT_EQ(c.title(0), QStringLiteral("T1"));
+    EXPECT_EQ(edited.title(2), QStringLiteral("T3"));
+    EXPECT_NE(edited, c);
+
+    // Subsets over the same text, rows appended from themselves and from other texts.
+    LibraryColumns subset = c.emptySharingText();
+    subset.appendRow(c, 2);
+    subset.appendRow(edited, 0);
+    subset.appendRow(subset, 0);
+    subset.appendRow(c, 7); // no such row: nothing
+    ASSERT_EQ(subset.size(), 3);
+    EXPECT_EQ(subset.title(0), QStringLiteral("T3"));
+    EXPECT_EQ(subset.title(1), QStringLiteral("New"));
+    EXPECT_EQ(subset.title(2), QStringLiteral("T3"));
+
+    LibraryColumns joined = entry;
+    joined.append(c);
+    joined.append(subset);
+    joined.append(joined);
+    ASSERT_EQ(joined.size(), 14);
+    const QStringList titles = joined.column(SongField::Title);
+    EXPECT_EQ(titles.mid(0, 7), (QStringList{QStringLiteral("New"), QStringLiteral("T1"), QStringLiteral("T2"),
+                                             QStringLiteral("T3"), QStringLiteral("T3"), QStringLiteral("New"),
+                                             QStringLiteral("T3")}));
+    EXPECT_EQ(titles.mid(7), titles.mid(0, 7));
+    EXPECT_EQ(joined.path(13), b);
+}
+
 } // namespace
 } // namespace korvex
 
