@@ -2,7 +2,8 @@
 # startup.sh - how long the player takes from its start to the all-songs page painted with a
 # 100 000-entry library, and its resident memory with that page up; two builds side by side.
 #
-# usage: startup.sh [-n RUNS] BUILD_DIR [PEER_BUILD_DIR] [WORKDIR]
+# usage: startup.sh [-n RUNS] [-e] BUILD_DIR [PEER_BUILD_DIR] [WORKDIR]
+#   -e              also start BUILD_DIR with an empty library: the start-up floor without it
 #   BUILD_DIR       a build tree holding program/Korvex (e.g. build)
 #   PEER_BUILD_DIR  another build to measure in the same run (e.g. /work/before/build)
 #   WORKDIR         scratch space (default /tmp/bench/startup): the 100 000-line media.list of
@@ -20,9 +21,11 @@
 # Medians over the runs; the machine's load moves all of them, so compare the two builds of
 # the same run.
 set -euo pipefail
-RUNS=3
-[ "${1:-}" = -n ] && { RUNS=$2; shift 2; }
-[ $# -ge 1 ] || { sed -n '2,22p' "$0"; exit 2; }
+RUNS=3 EMPTY=""
+while [ $# -gt 0 ]; do
+  case "$1" in -n) RUNS=$2; shift 2;; -e) EMPTY=1; shift;; *) break;; esac
+done
+[ $# -ge 1 ] || { sed -n '2,23p' "$0"; exit 2; }
 BUILD=$1 PEER=${2:-} WORK=${3:-/tmp/bench/startup}
 SHARED=${KORVEX_SHARED_BENCH:-$(cd "$(dirname "$0")/../../.." && pwd)/shared/bench}
 for b in "$BUILD" $PEER; do
@@ -49,15 +52,18 @@ fi
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
 now_ms() { date +%s%3N; }
 
-# One start of the player of build $1; prints "painted_ms settled_ms rss_mib".
+# One start of the player of build $1 ($2 "empty": with no library); prints "painted_ms
+# settled_ms rss_mib".
 run_once() {
-  local build=$1 run home log display xvfb pid t0 painted settled rss
+  local build=$1 empty=${2:-} run home log display xvfb pid t0 painted settled rss
   run=$(mktemp -d "$WORK/run.XXXXXX")
   home=$run/home log=$run/events.log
   cp -r "$build/program/." "$home"
   rm -f "$home/Korvex"
-  cp "$WORK/media.list" "$WORK/wayALL.list" "$home/zunosys/"
-  printf '%s\r\n' "$WORK/files" > "$home/zunosys/findfolder.ini"
+  if [ -z "$empty" ]; then
+    cp "$WORK/media.list" "$WORK/wayALL.list" "$home/zunosys/"
+    printf '%s\r\n' "$WORK/files" > "$home/zunosys/findfolder.ini"
+  fi
   printf '\xff\xfe' > "$home/zunosys/video.list"
   mkdir -p "$run/xdg" && chmod 700 "$run/xdg"
   # A free display of our own.
@@ -112,14 +118,15 @@ echo "start-up to the all-songs page, 100 000-entry library, median of $RUNS (go
 # Warm the page cache: the list and the folders are read once before the first timed start.
 cat "$WORK/media.list" "$WORK/wayALL.list" > /dev/null
 labels="this"
-[ -n "$PEER" ] && labels="this peer"
-: > "$WORK/this.txt"; : > "$WORK/peer.txt"
+[ -n "$PEER" ] && labels="$labels peer"
+[ -n "$EMPTY" ] && labels="$labels empty"
+: > "$WORK/this.txt"; : > "$WORK/peer.txt"; : > "$WORK/empty.txt"
 for i in $(seq "$RUNS"); do
   # Interleaved, so that a change of load touches both builds alike.
   for label in $labels; do
     build=$BUILD
     [ "$label" = peer ] && build=$PEER
-    out=$(run_once "$build")
+    out=$(run_once "$build" "$([ "$label" = empty ] && echo empty)")
     echo "$out" >> "$WORK/$label.txt"
     echo "  run $i $label: painted/settled ms, RSS MiB: $out" >&2
   done
@@ -130,4 +137,4 @@ for label in $labels; do
     "$(awk '{ print $2 }' "$WORK/$label.txt" | median)" \
     "$(awk '$3 != "-" { print $3 }' "$WORK/$label.txt" | median)"
 done
-echo "(this: $BUILD${PEER:+, peer: $PEER})"
+echo "(this: $BUILD${PEER:+, peer: $PEER}${EMPTY:+, empty: $BUILD with no library})"
