@@ -173,6 +173,30 @@ TEST_F(LibraryModelTest, WatchedRescanAnnouncesAndAdoptionAppends) {
     EXPECT_TRUE(model.musicall().isEmpty());
 }
 
+// "wayALL.list" is read when first needed: a rescan right after the start must still add to
+// the whole list of the file, and a reload reads the file again.
+TEST_F(LibraryModelTest, WatchedRescanAfterStartKeepsTheWholeWayAllList) {
+    const QString a = in(QStringLiteral("a.mp3")), b = in(QStringLiteral("b.mp3")), c = in(QStringLiteral("c.mp3"));
+    const QString gone = QStringLiteral("/elsewhere/gone.mp3");
+    ASSERT_TRUE(makeTone(a, 0.5));
+    ASSERT_TRUE(makeTone(b, 0.5));
+    ASSERT_TRUE(model.addFolder(lib));
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()), {a, b, gone}));
+    model.LoadLibraryLists();
+    ASSERT_TRUE(makeTone(c, 0.5));
+    model.RescanWatchedFolder(lib);
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
+    EXPECT_EQ(model.listALL(), (QStringList{a, b, gone, c}));
+
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()), {b}));
+    model.LoadLibraryLists();
+    EXPECT_EQ(model.listALL(), QStringList{b});
+    model.RescanWatchedFolder(lib);
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
+    EXPECT_EQ(model.listALL().size(), 3);
+    EXPECT_EQ(model.listALL().first(), b);
+}
+
 TEST_F(LibraryModelTest, LineBreaksInTagsOrNamesNeverSplitAnEntry) {
     ASSERT_TRUE(makeTone(in(QStringLiteral("tagged.mp3")), 1.0,
                          {QStringLiteral("-metadata"), QStringLiteral("title=Line\nBreak"),
