@@ -29,6 +29,7 @@
 #include "playlists/open_playlist.h"
 #include "playlists/playlist_features.h"
 #include "shell/event_trace.h"
+#include "shell/start_argument.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "shell/status_refresh.h"
@@ -137,6 +138,10 @@ void Subsystems::attachSteps() {
         Navigation* nav = window_.navigation();
         nav->setContextMenu(QStringLiteral("lib/all"),
                             [this](const QPoint& at) { pages_->popupSongMenu(at); });
+        // The library step opens the all-songs page once the rest of the window is built
+        // (unless a hand-off code opens another page): its list is read meanwhile.
+        if (!startArgumentOpensOwnPage(window_.startArguments()))
+            pages_->preloadAllSongs();
         nav->setPageBack(names::libraryPage::all, [this] { return pages_->backFromGroup(); });
         installFolderAndVideoPages();
         installPlaylistPages();

@@ -185,6 +185,11 @@ void LibraryPages::openAllSongs() {
     setHeaderCaption(frame_.allSongs ? frame_.allSongs->text() : itext(17));
 }
 
+void LibraryPages::preloadAllSongs() {
+    if (songs_ && !folderMode() && !model_->folders().isEmpty())
+        songs_->preloadAllSongs();
+}
+
 LibraryColumns LibraryPages::sourceColumns() const {
     return folderMode() ? buildAllSongsColumns(model_->folderPageEntries()) : loadAllSongsColumns();
 }

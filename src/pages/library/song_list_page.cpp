@@ -1,6 +1,7 @@
 #include "pages/library/song_list_page.h"
 
 #include "core/lang/interface_texts.h"
+#include "library/library_files.h"
 #include "pages/library/song_table_model.h"
 #include "ui/looks/looks.h"
 #include "ui/column_layout.h"
@@ -125,9 +126,27 @@ void SongListPage::prepareSearch() {
     });
 }
 
+void SongListPage::preloadAllSongs() {
+    const QFileInfo list(LibraryFile::path(LibraryFile::media()));
+    // Stamped before the read: a change while it runs makes the result stale.
+    preload_.modified = list.lastModified();
+    preload_.size = list.exists() ? list.size() : -1;
+    preload_.columns = QtConcurrent::run([path = list.filePath()] { return loadAllSongsColumns(path); });
+}
+
 void SongListPage::openAllSongs(bool striped) {
     setStriped(striped);
-    setPageColumns(loadAllSongsColumns());
+    LibraryColumns columns;
+    bool preloaded = false;
+    if (preload_.columns.isValid()) {
+        const Preload p = std::exchange(preload_, Preload{});
+        const QFileInfo list(LibraryFile::path(LibraryFile::media()));
+        if (p.size == (list.exists() ? list.size() : -1) && p.modified == list.lastModified()) {
+            columns = p.columns.result();
+            preloaded = true;
+        }
+    }
+    setPageColumns(preloaded ? std::move(columns) : loadAllSongsColumns());
     selectRow(rememberedRow_);
 }
 
