@@ -66,13 +66,9 @@ bool makeLibrary(const QString& folder, int albums, LibraryColumns& columns) {
             if (!f.save())
                 return false;
         }
-        columns.ViewTitles << QStringLiteral("song");
-        columns.ViewArtists << QStringLiteral("Artist %1").arg(i / 3);
-        columns.ViewAlbums << QStringLiteral("Album %1").arg(i);
-        columns.ViewGenres << QStringLiteral("Rock");
-        columns.ViewYears << QStringLiteral("2001");
-        columns.ViewPaths << path;
-        columns.ViewDurations << QStringLiteral("0:0");
+        columns.appendRow({QStringLiteral("song"), QStringLiteral("Artist %1").arg(i / 3),
+                           QStringLiteral("Album %1").arg(i), QStringLiteral("Rock"), QStringLiteral("2001"), path,
+                           QStringLiteral("0:0")});
     }
     return true;
 }
@@ -242,9 +238,15 @@ int main(int argc, char** argv) {
     const ScrollRun covers = scrollThrough(columns, scrollCache);
     // The peer, run in the same go on the same machine load: the same grid whose files are
     // gone, so every tile keeps the default picture and nothing is read.
-    LibraryColumns gone = columns;
-    for (QString& p : gone.ViewPaths)
-        p += QStringLiteral(".gone");
+    LibraryColumns gone;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        LibraryColumns::Fields f;
+        for (int k = 0; k < kSongFieldCount; ++k)
+            f[static_cast<size_t>(k)] = columns.view(i, static_cast<SongField>(k));
+        const QString path = columns.path(i) + QStringLiteral(".gone");
+        f[static_cast<size_t>(SongField::Path)] = path;
+        gone.appendRow(f);
+    }
     const ScrollRun peer = scrollThrough(gone, scrollCache);
     std::printf("grid build + first paint: %.1f ms for %d tiles\n", covers.buildMs, albums);
     std::printf("scroll %d albums, %d frames, %d covers read meanwhile: longest UI-thread stall %.1f ms "

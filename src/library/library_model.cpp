@@ -137,6 +137,7 @@ bool LibraryModel::clearFolders() {
     allFolders_.clear();
     folders_.clear();
     lists_ = {};
+    listAllPending_ = false;
     folderPageEntries_.clear();
     pendingRescans_.clear();
     bool ok = writeFolders();
@@ -154,13 +155,25 @@ bool LibraryModel::writeFileFormat() const {
 
 void LibraryModel::LoadLibraryLists() {
     lists_.Videolist = readDetectedList(LibraryFile::path(LibraryFile::video()));
-    lists_.listALL = readUtf16List(LibraryFile::path(LibraryFile::wayAll()));
+    // "wayALL.list" names every file of the library: only a rescan needs it, so it is read
+    // when one does (or someone asks), not held from the start.
+    lists_.listALL.clear();
+    listAllPending_ = true;
     Q_EMIT listsChanged();
+}
+
+const QStringList& LibraryModel::listALL() const {
+    if (listAllPending_) {
+        lists_.listALL = readUtf16List(LibraryFile::path(LibraryFile::wayAll()));
+        listAllPending_ = false;
+    }
+    return lists_.listALL;
 }
 
 void LibraryModel::reloadFromCheckMode() {
     lists_.Videolist = readDetectedList(LibraryFile::path(LibraryFile::video()));
     lists_.listALL = readUtf16List(LibraryFile::path(LibraryFile::wayAll()));
+    listAllPending_ = false;
     lists_.musicall = readUtf16List(LibraryFile::path(LibraryFile::musicAll()));
     Q_EMIT listsChanged();
     setNotice(LibraryNotice::NewFiles);
@@ -269,6 +282,7 @@ bool LibraryModel::ScanLibrary(const QString& browsedFolder) {
         return false;
     const bool folderPage = !browsedFolder.isEmpty();
     lists_ = {};
+    listAllPending_ = false;
     Q_EMIT listsChanged();
     QStringList roots, absent;
     if (folderPage) {
@@ -347,12 +361,16 @@ void LibraryModel::RescanWatchedFolder(const QString& folder) {
     };
     auto res = std::make_shared<Result>();
     res->state.lists = lists_;
+    // Not read yet: the job reads "wayALL.list", off this thread.
+    const bool readAll = listAllPending_;
     res->all0 = lists_.listALL.size();
     res->music0 = lists_.musicall.size();
     res->video0 = lists_.Videolist.size();
     const FileTypeTests tests = tests_;
     startJob(
-        [res, tests, folder](const std::atomic<bool>& cancel) {
+        [res, tests, folder, readAll](const std::atomic<bool>& cancel) {
+            if (readAll)
+                res->state.lists.listALL = readUtf16List(LibraryFile::path(LibraryFile::wayAll()));
             res->state.known = libraryPaths();
             res->state.rebuildSets();
             for (const QString& file : walkFolder(folder, &cancel))
@@ -368,7 +386,13 @@ void LibraryModel::RescanWatchedFolder(const QString& folder) {
                         into.append(from[i]);
                     }
             };
-            merge(lists_.listALL, res->state.lists.listALL, res->all0);
+            if (listAllPending_) {
+                // Read by the job: the list of the file plus what the rescan added to it.
+                lists_.listALL = res->state.lists.listALL;
+                listAllPending_ = false;
+            } else {
+                merge(lists_.listALL, res->state.lists.listALL, res->all0);
+            }
             merge(lists_.musicall, res->state.lists.musicall, res->music0);
             merge(lists_.Videolist, res->state.lists.Videolist, res->video0);
             Q_EMIT listsChanged();

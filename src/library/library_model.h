@@ -61,13 +61,14 @@ public:
     // "fileformat.ini" for the check process (written when the library has folders).
     bool writeFileFormat() const;
 
-    // Start-up: "video.list" into Videolist and "wayALL.list" into listALL.
+    // Start-up: "video.list" into Videolist and "wayALL.list" into listALL (read when first
+    // needed: by a rescan or listALL()).
     void LoadLibraryLists();
     // The hand-off code "ok" from the check process: reloads Videolist, listALL and musicall
     // and shows the new-files notice.
     void reloadFromCheckMode();
 
-    const QStringList& listALL() const { return lists_.listALL; }
+    const QStringList& listALL() const;
     const QStringList& musicall() const { return lists_.musicall; }
     const QStringList& Videolist() const { return lists_.Videolist; }
 
@@ -135,7 +136,9 @@ private:
     std::function<void(const QStringList&)> newMusicPlaylist_;
     QStringList allFolders_; // every line of "findfolder.ini", also folders now missing
     QStringList folders_;    // the existing ones (ListBox1)
-    ScanLists lists_;
+    // listALL is read from its file when first needed (listAllPending_).
+    mutable ScanLists lists_;
+    mutable bool listAllPending_ = false;
     QStringList folderPageEntries_;
     QStringList pendingRescans_;
     LibraryNotice notice_ = LibraryNotice::Hidden;

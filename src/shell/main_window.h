@@ -26,6 +26,7 @@ class TFormMainPlayer : public QMainWindow, public ShellCommands {
 public:
     // `arguments`: the command line without the program.
     explicit TFormMainPlayer(const QStringList& arguments, QWidget* parent = nullptr);
+    const QStringList& startArguments() const { return arguments_; }
     ~TFormMainPlayer() override;
 
     // The running player's message handler for a second start (`GetMessage` / `MyMessage`).

@@ -13,6 +13,8 @@
 #include "pages/library/group_header.h"
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
+#include "pages/library/song_list_page.h"
+#include "pages/library/song_table_model.h"
 #include "pages/library/video_grid_page.h"
 #include "pages/playlists/playlist_pages.h"
 #include "pages/radio/radio_pages.h"
@@ -27,6 +29,8 @@
 #include "playlists/now_playing.h"
 #include "playlists/open_playlist.h"
 #include "playlists/playlist_features.h"
+#include "shell/event_trace.h"
+#include "shell/start_argument.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "shell/status_refresh.h"
@@ -127,9 +131,18 @@ void Subsystems::attachSteps() {
         };
         pages_ =
             installLibraryPages(&window_, libraryFrame(), settings, library_, std::move(hooks));
+        if (SongListPage* songs = pages_->songs())
+            trace::firstPaint(songs->view()->viewport(), QStringLiteral("songs"), [songs] {
+                const int rows = songs->model()->rowCount();
+                return rows > 0 ? QString::number(rows) + QStringLiteral(" rows") : QString();
+            });
         Navigation* nav = window_.navigation();
         nav->setContextMenu(QStringLiteral("lib/all"),
                             [this](const QPoint& at) { pages_->popupSongMenu(at); });
+        // The library step opens the all-songs page once the rest of the window is built
+        // (unless a hand-off code opens another page): its list is read meanwhile.
+        if (!startArgumentOpensOwnPage(window_.startArguments()))
+            pages_->preloadAllSongs();
         nav->setPageBack(names::libraryPage::all, [this] { return pages_->backFromGroup(); });
         installFolderAndVideoPages();
         installPlaylistPages();

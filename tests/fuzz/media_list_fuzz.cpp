@@ -34,30 +34,28 @@ const QString& folder() {
 }
 
 bool sameColumns(const LibraryColumns& a, const LibraryColumns& b) {
-    return a.ViewTitles == b.ViewTitles && a.ViewArtists == b.ViewArtists && a.ViewAlbums == b.ViewAlbums &&
-           a.ViewGenres == b.ViewGenres && a.ViewYears == b.ViewYears && a.ViewPaths == b.ViewPaths &&
-           a.ViewDurations == b.ViewDurations;
+    return a == b;
 }
 
 void checkRow(const QString& line, const LibraryColumns& row) {
     if (row.size() == 0)
         return;
-    const QString path = row.ViewPaths[0];
+    const QString path = row.path(0);
     if (row.size() != 1 || path != entryPath(line))
         std::abort();
     const QStringList fields = SplitFields(line);
-    if (fields.size() < EntryField::Path + 1 || row.ViewTitles[0] != fields[EntryField::Title] ||
-        row.ViewArtists[0] != fields[EntryField::Artist] || row.ViewYears[0] != fields[EntryField::Year])
+    if (fields.size() < EntryField::Path + 1 || row.title(0) != fields[EntryField::Title] ||
+        row.artist(0) != fields[EntryField::Artist] || row.year(0) != fields[EntryField::Year])
         std::abort();
 
     // Written back through the entry writer: a missing field becomes the unknown text, a
     // missing title the file name's without its "|", and the duration is the one given.
     TBassTagStruct tags;
-    tags.Title = row.ViewTitles[0];
-    tags.Artist = row.ViewArtists[0];
-    tags.Album = row.ViewAlbums[0];
-    tags.Genre = row.ViewGenres[0];
-    tags.Year = row.ViewYears[0];
+    tags.Title = row.title(0);
+    tags.Artist = row.artist(0);
+    tags.Album = row.album(0);
+    tags.Genre = row.genre(0);
+    tags.Year = row.year(0);
     tags.Duration = 61;
     const QString unknown = QStringLiteral("?");
     const QString entry = makeLibraryEntry(path, &tags, unknown);
@@ -65,11 +63,11 @@ void checkRow(const QString& line, const LibraryColumns& row) {
         std::abort();
     const LibraryColumns again = buildAllSongsColumns({entry});
     auto orUnknown = [&unknown](const QString& v) { return v.isEmpty() ? unknown : v; };
-    if (again.size() != 1 || again.ViewPaths[0] != path ||
-        again.ViewTitles[0] != StripBar(tags.Title.isEmpty() ? fallbackTitle(path) : tags.Title) ||
-        again.ViewArtists[0] != orUnknown(tags.Artist) || again.ViewAlbums[0] != orUnknown(tags.Album) ||
-        again.ViewGenres[0] != orUnknown(tags.Genre) || again.ViewYears[0] != orUnknown(tags.Year) ||
-        again.ViewDurations[0] != QStringLiteral("1:1"))
+    if (again.size() != 1 || again.path(0) != path ||
+        again.title(0) != StripBar(tags.Title.isEmpty() ? fallbackTitle(path) : tags.Title) ||
+        again.artist(0) != orUnknown(tags.Artist) || again.album(0) != orUnknown(tags.Album) ||
+        again.genre(0) != orUnknown(tags.Genre) || again.year(0) != orUnknown(tags.Year) ||
+        again.duration(0) != QStringLiteral("1:1"))
         std::abort();
 }
 

@@ -173,6 +173,30 @@ TEST_F(LibraryModelTest, WatchedRescanAnnouncesAndAdoptionAppends) {
     EXPECT_TRUE(model.musicall().isEmpty());
 }
 
+// "wayALL.list" is read when first needed: a rescan right after the start must still add to
+// the whole list of the file, and a reload reads the file again.
+TEST_F(LibraryModelTest, WatchedRescanAfterStartKeepsTheWholeWayAllList) {
+    const QString a = in(QStringLiteral("a.mp3")), b = in(QStringLiteral("b.mp3")), c = in(QStringLiteral("c.mp3"));
+    const QString gone = QStringLiteral("/elsewhere/gone.mp3");
+    ASSERT_TRUE(makeTone(a, 0.5));
+    ASSERT_TRUE(makeTone(b, 0.5));
+    ASSERT_TRUE(model.addFolder(lib));
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()), {a, b, gone}));
+    model.LoadLibraryLists();
+    ASSERT_TRUE(makeTone(c, 0.5));
+    model.RescanWatchedFolder(lib);
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
+    EXPECT_EQ(model.listALL(), (QStringList{a, b, gone, c}));
+
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()), {b}));
+    model.LoadLibraryLists();
+    EXPECT_EQ(model.listALL(), QStringList{b});
+    model.RescanWatchedFolder(lib);
+    ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
+    EXPECT_EQ(model.listALL().size(), 3);
+    EXPECT_EQ(model.listALL().first(), b);
+}
+
 TEST_F(LibraryModelTest, LineBreaksInTagsOrNamesNeverSplitAnEntry) {
     ASSERT_TRUE(makeTone(in(QStringLiteral("tagged.mp3")), 1.0,
                          {QStringLiteral("-metadata"), QStringLiteral("title=Line\nBreak"),
@@ -334,21 +358,73 @@ TEST(PageColumns, KeepsExistingFilesInOrder) {
     lines << QStringLiteral("short|line") << QString();
     const LibraryColumns c = buildAllSongsColumns(lines);
     ASSERT_EQ(c.size(), 2000);
-    EXPECT_EQ(c.ViewTitles[0], QStringLiteral("T0"));
-    EXPECT_EQ(c.ViewPaths[0], a);
-    EXPECT_EQ(c.ViewTitles[1], QStringLiteral("T1"));
-    EXPECT_EQ(c.ViewTitles[1999], QStringLiteral("T2998"));
-    EXPECT_EQ(c.ViewDurations[1], QStringLiteral("1:1"));
-    EXPECT_EQ(c.ViewYears[5], QStringLiteral("2000"));
-    EXPECT_EQ(c.ViewTitles.size(), c.ViewDurations.size());
+    EXPECT_EQ(c.title(0), QStringLiteral("T0"));
+    EXPECT_EQ(c.path(0), a);
+    EXPECT_EQ(c.title(1), QStringLiteral("T1"));
+    EXPECT_EQ(c.title(1999), QStringLiteral("T2998"));
+    EXPECT_EQ(c.duration(1), QStringLiteral("1:1"));
+    EXPECT_EQ(c.year(5), QStringLiteral("2000"));
 
     // The whole-file reader cuts the text between threads at line breaks: same rows.
     ASSERT_TRUE(writeUtf16List(home.file(QStringLiteral("media.list")), lines));
     const LibraryColumns f = loadAllSongsColumns(home.file(QStringLiteral("media.list")));
-    EXPECT_EQ(f.ViewTitles, c.ViewTitles);
-    EXPECT_EQ(f.ViewPaths, c.ViewPaths);
-    EXPECT_EQ(f.ViewDurations, c.ViewDurations);
-    EXPECT_EQ(buildAllSongsColumnsFromText(lines.join(u'\n')).ViewTitles, c.ViewTitles);
+    EXPECT_EQ(f, c);
+    EXPECT_EQ(buildAllSongsColumnsFromText(lines.join(u'\n')), c);
+}
+
+// Rows share the list's text; copies, subsets and edited rows must still read as their own.
+TEST(PageColumns, CopiesSubsetsAndEditsKeepTheirOwnFields) {
+    test::TempProgramFolder home(false);
+    const QString a = home.file(QStringLiteral("Ёж.mp3")), b = home.file(QStringLiteral("b|c.ogg"));
+    ASSERT_TRUE(writeBytes(a, "x"));
+    ASSERT_TRUE(writeBytes(b, "x"));
+    const QString text = QStringLiteral("T1|A1|Al1|G1|2001|%1|1:01\r\n"
+                                        "T2|A2|Al2|G2|2002|%1\r\n" // no duration: the path is the rest
+                                        "T3|A3||G3||%2|3:03\n")
+                             .arg(a, b);
+    const LibraryColumns c = buildAllSongsColumnsFromText(text);
+    ASSERT_EQ(c.size(), 3);
+    EXPECT_EQ(c.path(1), a);
+    EXPECT_EQ(c.path(2), b);
+    EXPECT_TRUE(c.duration(1).isEmpty());
+    EXPECT_EQ(c.column(SongField::Album), (QStringList{QStringLiteral("Al1"), QStringLiteral("Al2"), QString()}));
+    EXPECT_TRUE(c.view(3, SongField::Title).isEmpty());
+    EXPECT_TRUE(c.view(-1, SongField::Path).isEmpty());
+
+    // An edited row in a copy: the original keeps its fields, the copy keeps the row's path.
+    LibraryColumns edited = c;
+    LibraryColumns entry;
+    entry.appendRow({u"New", u"NA", u"NAl", u"NG", u"1999", u"/elsewhere.mp3", u"9:09"});
+    edited.replaceRow(0, entry);
+    EXPECT_EQ(edited.title(0), QStringLiteral("New"));
+    EXPECT_EQ(edited.duration(0), QStringLiteral("9:09"));
+    EXPECT_EQ(edited.path(0), a);
+    EXPECT_EQ(c.title(0), QStringLiteral("T1"));
+    EXPECT_EQ(edited.title(2), QStringLiteral("T3"));
+    EXPECT_NE(edited, c);
+
+    // Subsets over the same text, rows appended from themselves and from other texts.
+    LibraryColumns subset = c.emptySharingText();
+    subset.appendRow(c, 2);
+    subset.appendRow(edited, 0);
+    subset.appendRow(subset, 0);
+    subset.appendRow(c, 7); // no such row: nothing
+    ASSERT_EQ(subset.size(), 3);
+    EXPECT_EQ(subset.title(0), QStringLiteral("T3"));
+    EXPECT_EQ(subset.title(1), QStringLiteral("New"));
+    EXPECT_EQ(subset.title(2), QStringLiteral("T3"));
+
+    LibraryColumns joined = entry;
+    joined.append(c);
+    joined.append(subset);
+    joined.append(joined);
+    ASSERT_EQ(joined.size(), 14);
+    const QStringList titles = joined.column(SongField::Title);
+    EXPECT_EQ(titles.mid(0, 7), (QStringList{QStringLiteral("New"), QStringLiteral("T1"), QStringLiteral("T2"),
+                                             QStringLiteral("T3"), QStringLiteral("T3"), QStringLiteral("New"),
+                                             QStringLiteral("T3")}));
+    EXPECT_EQ(titles.mid(7), titles.mid(0, 7));
+    EXPECT_EQ(joined.path(13), b);
 }
 
 } // namespace

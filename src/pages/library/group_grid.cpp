@@ -7,26 +7,27 @@
 namespace korvex {
 namespace {
 
-const QStringList& field(const LibraryColumns& c, GroupKind kind) {
+SongField field(GroupKind kind) {
     switch (kind) {
-    case GroupKind::Artist: return c.ViewArtists;
-    case GroupKind::Album: return c.ViewAlbums;
-    default: return c.ViewGenres;
+    case GroupKind::Artist: return SongField::Artist;
+    case GroupKind::Album: return SongField::Album;
+    default: return SongField::Genre;
     }
 }
 
 } // namespace
 
 QList<GroupTile> groupTileEntries(const LibraryColumns& columns, GroupKind kind) {
-    const QStringList& values = field(columns, kind);
-    QSet<QString> seen;
+    const SongField f = field(kind);
+    // Views into the columns' text: a string is made only for each group's first row.
+    QSet<QStringView> seen;
     QList<GroupTile> firstSeen;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QString& v = values[i];
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QStringView v = columns.view(i, f);
         if (seen.contains(v))
             continue;
         seen.insert(v);
-        firstSeen.append({v, columns.ViewPaths.value(i)});
+        firstSeen.append({v.toString(), columns.path(i)});
     }
     std::reverse(firstSeen.begin(), firstSeen.end());
     return firstSeen;
@@ -40,20 +41,17 @@ QStringList groupTiles(const LibraryColumns& columns, GroupKind kind) {
 }
 
 LibraryColumns filterGroup(const LibraryColumns& c, GroupKind kind, const QString& name) {
-    const QStringList& values = field(c, kind);
+    const SongField f = field(kind);
     LibraryColumns out;
-    QSet<QString> paths;
+    QSet<QStringView> paths;
     for (qsizetype i = 0; i < c.size(); ++i) {
-        if (values.value(i) != name || paths.contains(c.ViewPaths[i]))
+        if (c.view(i, f) != name)
             continue;
-        paths.insert(c.ViewPaths[i]);
-        out.ViewTitles.append(c.ViewTitles.value(i));
-        out.ViewArtists.append(c.ViewArtists.value(i));
-        out.ViewAlbums.append(c.ViewAlbums.value(i));
-        out.ViewGenres.append(c.ViewGenres.value(i));
-        out.ViewYears.append(c.ViewYears.value(i));
-        out.ViewPaths.append(c.ViewPaths[i]);
-        out.ViewDurations.append(c.ViewDurations.value(i));
+        const QStringView path = c.view(i, SongField::Path);
+        if (paths.contains(path))
+            continue;
+        paths.insert(path);
+        out.appendRow(c, i);
     }
     return out;
 }

@@ -185,6 +185,11 @@ void LibraryPages::openAllSongs() {
     setHeaderCaption(frame_.allSongs ? frame_.allSongs->text() : itext(17));
 }
 
+void LibraryPages::preloadAllSongs() {
+    if (songs_ && !folderMode() && !model_->folders().isEmpty())
+        songs_->preloadAllSongs();
+}
+
 LibraryColumns LibraryPages::sourceColumns() const {
     return folderMode() ? buildAllSongsColumns(model_->folderPageEntries()) : loadAllSongsColumns();
 }
@@ -222,7 +227,7 @@ void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryC
     songs_->setStriped(false);
     songs_->showColumns(columns);
     setHeaderCaption(caption);
-    const QString firstFile = columns.ViewPaths.value(0);
+    const QString firstFile = columns.path(0);
     header_->open(kind, name, groupingCaption(kind), groupHeaderPicture(kind, name, firstFile));
     applyWidth(window_->width());
     setBackVisible(true);

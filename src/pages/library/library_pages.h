@@ -64,6 +64,8 @@ public:
     // The all-songs button `d4`: the library's "all" page with "media.list" read afresh, or
     // the folder page's scan while one is shown.
     void openAllSongs();
+    // The start opens the all-songs page last: its list is read meanwhile (see SongListPage).
+    void preloadAllSongs();
     // Whether the folder page shows a scan of its own (`Label60` "1"): the grids, the group
     // lists and the all-songs button then work on that scan instead of the stored library.
     void setFolderScanShown(std::function<bool()> shown) { folderScanShown_ = std::move(shown); }

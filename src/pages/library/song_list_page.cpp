@@ -1,6 +1,7 @@
 #include "pages/library/song_list_page.h"
 
 #include "core/lang/interface_texts.h"
+#include "library/library_files.h"
 #include "pages/library/song_table_model.h"
 #include "ui/looks/looks.h"
 #include "ui/column_layout.h"
@@ -21,13 +22,13 @@ namespace {
 
 PlaylistRow rowAt(const LibraryColumns& c, int i) {
     PlaylistRow r;
-    r.title = c.ViewTitles.value(i);
-    r.artist = c.ViewArtists.value(i);
-    r.album = c.ViewAlbums.value(i);
-    r.genre = c.ViewGenres.value(i);
-    r.year = c.ViewYears.value(i);
-    r.duration = c.ViewDurations.value(i);
-    r.path = c.ViewPaths.value(i);
+    r.title = c.title(i);
+    r.artist = c.artist(i);
+    r.album = c.album(i);
+    r.genre = c.genre(i);
+    r.year = c.year(i);
+    r.duration = c.duration(i);
+    r.path = c.path(i);
     return r;
 }
 
@@ -125,9 +126,27 @@ void SongListPage::prepareSearch() {
     });
 }
 
+void SongListPage::preloadAllSongs() {
+    const QFileInfo list(LibraryFile::path(LibraryFile::media()));
+    // Stamped before the read: a change while it runs makes the result stale.
+    preload_.modified = list.lastModified();
+    preload_.size = list.exists() ? list.size() : -1;
+    preload_.columns = QtConcurrent::run([path = list.filePath()] { return loadAllSongsColumns(path); });
+}
+
 void SongListPage::openAllSongs(bool striped) {
     setStriped(striped);
-    setPageColumns(loadAllSongsColumns());
+    LibraryColumns columns;
+    bool preloaded = false;
+    if (preload_.columns.isValid()) {
+        const Preload p = std::exchange(preload_, Preload{});
+        const QFileInfo list(LibraryFile::path(LibraryFile::media()));
+        if (p.size == (list.exists() ? list.size() : -1) && p.modified == list.lastModified()) {
+            columns = p.columns.result();
+            preloaded = true;
+        }
+    }
+    setPageColumns(preloaded ? std::move(columns) : loadAllSongsColumns());
     selectRow(rememberedRow_);
 }
 
@@ -221,19 +240,12 @@ QList<PlaylistRow> SongListPage::rows(const QList<int>& indexes) const {
 
 void SongListPage::dropRowsWithoutFile() {
     const auto keepExisting = [](const LibraryColumns& c, int* firstGone) {
-        LibraryColumns kept;
+        LibraryColumns kept = c.emptySharingText();
         for (int i = 0; i < c.size(); ++i) {
-            if (QFileInfo::exists(c.ViewPaths.at(i))) {
-                kept.ViewTitles.append(c.ViewTitles.at(i));
-                kept.ViewArtists.append(c.ViewArtists.at(i));
-                kept.ViewAlbums.append(c.ViewAlbums.at(i));
-                kept.ViewGenres.append(c.ViewGenres.at(i));
-                kept.ViewYears.append(c.ViewYears.at(i));
-                kept.ViewPaths.append(c.ViewPaths.at(i));
-                kept.ViewDurations.append(c.ViewDurations.at(i));
-            } else if (firstGone && *firstGone < 0) {
+            if (QFileInfo::exists(c.path(i)))
+                kept.appendRow(c, i);
+            else if (firstGone && *firstGone < 0)
                 *firstGone = static_cast<int>(kept.size());
-            }
         }
         return kept;
     };

@@ -5,6 +5,7 @@
 #include "pages/library/song_search.h"
 #include "playlists/playlist_line.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -33,6 +34,10 @@ public:
 
     // The all-songs view: "media.list" read into the page columns; `striped` is setting 31.
     void openAllSongs(bool striped);
+    // Starts reading "media.list" into page columns on a worker, for the next openAllSongs: it
+    // takes that result when the file has not changed since the read began (the start of the
+    // player opens the page after building the rest of the window).
+    void preloadAllSongs();
     // Shows given columns (the view of a group or a folder-page scan); leaves a search result.
     void showColumns(LibraryColumns columns);
     // A library entry changed (its file's tags were edited): its rows show the new fields.
@@ -83,6 +88,12 @@ private:
     LibraryColumns view_;
     SongSearchIndex index_;
     QFuture<SongSearchIndex> pendingIndex_;
+    struct Preload {
+        QFuture<LibraryColumns> columns;
+        QDateTime modified;
+        qint64 size = -1;
+    };
+    Preload preload_;
     bool indexStale_ = true;
     int rememberedRow_ = 0;
     SongTableModel* model_ = nullptr;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace korvex {
 
 // The upper-cased "title artist album" text of every row, made once per set of page columns
@@ -14,14 +16,16 @@ namespace korvex {
 class SongSearchIndex {
 public:
     void rebuild(const LibraryColumns& columns);
-    void clear() { texts_.clear(); }
-    bool isEmpty() const { return texts_.isEmpty(); }
+    void clear();
+    bool isEmpty() const { return starts_.size() < 2; }
     // Rows whose text matches "*" + query + "*" (upper case), in row order. An empty or blank
     // query matches nothing.
     QList<int> search(const QString& query) const;
 
 private:
-    QStringList texts_;
+    // Row i's text is texts_[starts_[i], starts_[i + 1]): one string for the whole library.
+    QString texts_;
+    std::vector<qsizetype> starts_;
 };
 
 // The result columns of the rows: an empty title becomes the file name with its extension,

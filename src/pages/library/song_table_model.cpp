@@ -73,18 +73,6 @@ int SongTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : SongColumn::Count;
 }
 
-const QStringList& SongTableModel::column(int c) const {
-    switch (c) {
-    case SongColumn::Title: return columns_.ViewTitles;
-    case SongColumn::Artist: return columns_.ViewArtists;
-    case SongColumn::Album: return columns_.ViewAlbums;
-    case SongColumn::Genre: return columns_.ViewGenres;
-    case SongColumn::Year: return columns_.ViewYears;
-    case SongColumn::Path: return columns_.ViewPaths;
-    default: return columns_.ViewDurations;
-    }
-}
-
 QVariant SongTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
@@ -94,7 +82,8 @@ QVariant SongTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (index.column() == SongColumn::Filler)
             return {};
-        return column(index.column()).value(row);
+        // Made here, for the rows on screen only.
+        return columns_.text(row, static_cast<SongField>(index.column()));
     case Qt::TextAlignmentRole:
         if (index.column() == SongColumn::Duration)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -131,15 +120,10 @@ int replaceEntryRows(LibraryColumns& c, const QString& path, const LibraryColumn
     if (entry.size() != 1)
         return 0;
     int changed = 0;
-    for (qsizetype i = 0; i < c.ViewPaths.size(); ++i) {
-        if (c.ViewPaths.at(i) != path)
+    for (qsizetype i = 0; i < c.size(); ++i) {
+        if (c.view(i, SongField::Path) != path)
             continue;
-        c.ViewTitles[i] = entry.ViewTitles.at(0);
-        c.ViewArtists[i] = entry.ViewArtists.at(0);
-        c.ViewAlbums[i] = entry.ViewAlbums.at(0);
-        c.ViewGenres[i] = entry.ViewGenres.at(0);
-        c.ViewYears[i] = entry.ViewYears.at(0);
-        c.ViewDurations[i] = entry.ViewDurations.at(0);
+        c.replaceRow(i, entry);
         ++changed;
     }
     return changed;

@@ -52,8 +52,6 @@ public:
                        int role = Qt::EditRole) override;
 
 private:
-    const QStringList& column(int c) const;
-
     LibraryColumns columns_;
     QStringList titles_;
     bool striped_ = false;

@@ -10,18 +10,9 @@ namespace korvex {
 
 LibraryColumns columnsOfRows(const QList<PlaylistRow>& rows) {
     LibraryColumns c;
-    for (QStringList* l : {&c.ViewTitles, &c.ViewArtists, &c.ViewAlbums, &c.ViewGenres, &c.ViewYears, &c.ViewPaths,
-                           &c.ViewDurations})
-        l->reserve(rows.size());
-    for (const PlaylistRow& r : rows) {
-        c.ViewTitles.append(r.title);
-        c.ViewArtists.append(r.artist);
-        c.ViewAlbums.append(r.album);
-        c.ViewGenres.append(r.genre);
-        c.ViewYears.append(r.year);
-        c.ViewPaths.append(r.path);
-        c.ViewDurations.append(r.duration);
-    }
+    c.reserve(rows.size());
+    for (const PlaylistRow& r : rows)
+        c.appendRow({r.title, r.artist, r.album, r.genre, r.year, r.path, r.duration});
     return c;
 }
 
@@ -29,10 +20,8 @@ PlaylistTableModel::PlaylistTableModel(QObject* parent) : SongTableModel(parent)
 
 void PlaylistTableModel::setRows(const QList<PlaylistRow>& rows, QList<int> sourceRows) {
     sourceRows_ = std::move(sourceRows);
-    LibraryColumns columns = columnsOfRows(rows);
-    paths_ = columns.ViewPaths;
     exists_.assign(static_cast<size_t>(rows.size()), -1);
-    setColumns(std::move(columns));
+    setColumns(columnsOfRows(rows));
 }
 
 void PlaylistTableModel::setMissingColour(const QColor& colour) {
@@ -58,11 +47,11 @@ QList<int> PlaylistTableModel::sourceRows(const QList<int>& shownRows) const {
 }
 
 bool PlaylistTableModel::missing(int shownRow) const {
-    if (shownRow < 0 || shownRow >= paths_.size())
+    if (shownRow < 0 || static_cast<size_t>(shownRow) >= exists_.size() || shownRow >= columns().size())
         return false;
     signed char& known = exists_[static_cast<size_t>(shownRow)];
     if (known < 0) {
-        const QString& p = paths_.at(shownRow);
+        const QString p = columns().path(shownRow);
         known = p.contains(QLatin1String("http")) || QFileInfo::exists(p) ? 1 : 0;
     }
     return known == 0;

@@ -50,7 +50,6 @@ public:
 
 private:
     QList<int> sourceRows_;
-    QStringList paths_;
     mutable std::vector<signed char> exists_;   // -1 not asked yet
     QColor missingColour_;
     bool reorder_ = true;

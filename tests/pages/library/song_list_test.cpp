@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace korvex;
 using korvex::test::entryLine;
@@ -75,6 +76,25 @@ TEST(SongList, ShowsEveryExistingLineOfMediaListInFileOrder) {
                   Qt::AlignRight,
               Qt::AlignRight);
     EXPECT_FALSE(list->horizontalHeader()->sectionsClickable());
+}
+
+// The start reads the list ahead of opening the page; a list written after that read began is
+// read again when the page opens, never shown as it was.
+TEST(SongList, PreloadedListIsUsedOnlyWhileTheFileIsUnchanged) {
+    SongsFixture f;
+    f.writeMediaList({entryLine(QStringLiteral("One"), QStringLiteral("A"), QStringLiteral("X"), f.song("a.wav"))});
+    f.pages->preloadAllSongs();
+    f.pages->openAllSongs();
+    ASSERT_EQ(f.list()->model()->rowCount(), 1);
+    EXPECT_EQ(f.cell(0, SongColumn::Title), u"One");
+
+    f.pages->preloadAllSongs();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000)); // the read is done
+    f.writeMediaList({entryLine(QStringLiteral("Two"), QStringLiteral("B"), QStringLiteral("Y"), f.song("b.wav")),
+                      entryLine(QStringLiteral("Three"), QStringLiteral("C"), QStringLiteral("Z"), f.song("c.wav"))});
+    f.pages->openAllSongs();
+    ASSERT_EQ(f.list()->model()->rowCount(), 2);
+    EXPECT_EQ(f.cell(1, SongColumn::Title), u"Three");
 }
 
 TEST(SongList, RowColoursFollowSetting31) {

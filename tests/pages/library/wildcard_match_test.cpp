@@ -40,13 +40,8 @@ TEST(WildcardMatch, StarsBacktrackWithoutBlowingUp) {
 TEST(SongSearch, MatchesTitleArtistAlbumAndFillsUnknownFields) {
     LibraryColumns c;
     const auto add = [&c](const char* t, const char* a, const char* al, const char* path) {
-        c.ViewTitles << QString::fromUtf8(t);
-        c.ViewArtists << QString::fromUtf8(a);
-        c.ViewAlbums << QString::fromUtf8(al);
-        c.ViewGenres << QString();
-        c.ViewYears << QString();
-        c.ViewPaths << QString::fromUtf8(path);
-        c.ViewDurations << QStringLiteral("1:2");
+        c.appendRow({QString::fromUtf8(t), QString::fromUtf8(a), QString::fromUtf8(al), QString(), QString(),
+                      QString::fromUtf8(path), QStringLiteral("1:2")});
     };
     add("Yesterday", "Beatles", "Help", "/m/a.mp3");
     add("", "Queen", "Opera", "/m/Bohemian.mp3");
@@ -61,9 +56,9 @@ TEST(SongSearch, MatchesTitleArtistAlbumAndFillsUnknownFields) {
 
     const LibraryColumns found = foundColumns(c, {1}, QStringLiteral("Unknown"));
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found.ViewTitles[0], u"Bohemian.mp3");
-    EXPECT_EQ(found.ViewArtists[0], u"Queen");
-    EXPECT_EQ(found.ViewGenres[0], u"Unknown");
-    EXPECT_EQ(found.ViewYears[0], u"Unknown");
-    EXPECT_EQ(found.ViewPaths[0], u"/m/Bohemian.mp3");
+    EXPECT_EQ(found.title(0), u"Bohemian.mp3");
+    EXPECT_EQ(found.artist(0), u"Queen");
+    EXPECT_EQ(found.genre(0), u"Unknown");
+    EXPECT_EQ(found.year(0), u"Unknown");
+    EXPECT_EQ(found.path(0), u"/m/Bohemian.mp3");
 }

@@ -125,13 +125,8 @@ TEST(TileGrid, OffScreenTilesLoadAheadOnlyAsFarAsTheNextScreen) {
     for (int i = 0; i < 400; ++i) {
         const QString path = dir.filePath(QStringLiteral("%1.mp3").arg(i));
         QFile(path).open(QIODevice::WriteOnly); // no cover: cheap to "load"
-        columns.ViewTitles << QStringLiteral("t");
-        columns.ViewArtists << QStringLiteral("artist %1").arg(i);
-        columns.ViewAlbums << QStringLiteral("album %1").arg(i);
-        columns.ViewGenres << QStringLiteral("g");
-        columns.ViewYears << QString();
-        columns.ViewPaths << path;
-        columns.ViewDurations << QString();
+        columns.appendRow({QStringLiteral("t"), QStringLiteral("artist %1").arg(i),
+                           QStringLiteral("album %1").arg(i), QStringLiteral("g"), QString(), path, QString()});
     }
     grid.build(columns, GroupKind::Album);
     page.show();

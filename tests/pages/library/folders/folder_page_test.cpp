@@ -57,7 +57,7 @@ struct FolderFixture : test::PagesFixture {
         window->show();
         menu->setCurrentWidget(menu->widget(menu->count() - 1));
     }
-    QStringList shownPaths() const { return pages->songs()->pageColumns().ViewPaths; }
+    QStringList shownPaths() const { return pages->songs()->pageColumns().column(SongField::Path); }
 };
 
 } // namespace
