@@ -18,6 +18,17 @@ pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
+# libmpv is opened with the first video, not linked: it brings about a hundred libraries that a
+# player which shows no video need not load at its start. Its file name is the one this build
+# compiled against.
+find_library(KORVEX_MPV_LIBRARY NAMES mpv HINTS ${MPV_LIBRARY_DIRS} REQUIRED)
+execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${KORVEX_MPV_LIBRARY} OUTPUT_VARIABLE _korvex_mpv_dynamic ERROR_QUIET)
+string(REGEX MATCH "SONAME +([^ \n]+)" _korvex_mpv_match "${_korvex_mpv_dynamic}")
+set(KORVEX_MPV_SONAME "${CMAKE_MATCH_1}")
+if(NOT KORVEX_MPV_SONAME)
+    set(KORVEX_MPV_SONAME "libmpv.so.2")
+endif()
+message(STATUS "libmpv is opened at run time as ${KORVEX_MPV_SONAME}")
 pkg_check_modules(PROJECTM REQUIRED IMPORTED_TARGET libprojectM)
 find_package(pugixml REQUIRED)
 find_package(Qt6Keychain REQUIRED)

@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -387,7 +390,13 @@ LibraryColumns buildAllSongsColumnsFromText(const QString& text) {
 }
 
 LibraryColumns loadAllSongsColumns(const QString& mediaListPath) {
-    return buildAllSongsColumnsFromText(listText(mediaListPath));
+    LibraryColumns columns = buildAllSongsColumnsFromText(listText(mediaListPath));
+#if defined(__GLIBC__)
+    // The per-thread parts and folder listings of a big list are freed by now, but glibc keeps
+    // their pages in its arenas: tens of MB the player would hold for as long as it runs.
+    ::malloc_trim(0);
+#endif
+    return columns;
 }
 
 LibraryColumns loadAllSongsColumns() {

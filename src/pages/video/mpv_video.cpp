@@ -2,6 +2,7 @@
 #include "pages/video/mpv_video.h"
 
 #include "pages/video/log.h"
+#include "pages/video/mpv_library.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -57,13 +58,28 @@ QList<VideoTrack> readTracks(const mpv_node& list) {
 
 } // namespace
 
-MpvVideo::MpvVideo(const QHash<QString, QString>& options, QObject* parent) : VideoOutput(parent) {
+MpvVideo::MpvVideo(const QHash<QString, QString>& options, QObject* parent)
+    : VideoOutput(parent), options_(options) {}
+
+bool MpvVideo::start() {
+    if (startTried_)
+        return mpv_ != nullptr;
+    startTried_ = true;
+    QHash<QString, QString> options = options_;
+    if (pictureProbe_ && !pictureProbe_()) {
+        // Without OpenGL a video still sounds, its picture goes nowhere.
+        options.insert(QStringLiteral("vo"), QStringLiteral("null"));
+        rendererReady_ = true;
+    }
+    api_ = loadMpv();
+    if (!api_)
+        return false;
     // mpv refuses to start under a locale whose decimal separator is not a point.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_ = mpv_create();
+    mpv_ = api_->mpv_create();
     if (!mpv_) {
         qCWarning(lcVideo) << "libmpv could not be created";
-        return;
+        return false;
     }
     QHash<QString, QString> o = {
         {QStringLiteral("vo"), QStringLiteral("libmpv")},
@@ -83,40 +99,43 @@ MpvVideo::MpvVideo(const QHash<QString, QString>& options, QObject* parent) : Vi
     for (auto it = options.cbegin(); it != options.cend(); ++it)
         o.insert(it.key(), it.value());
     for (auto it = o.cbegin(); it != o.cend(); ++it)
-        if (mpv_set_option_string(mpv_, it.key().toUtf8().constData(), it.value().toUtf8().constData()) < 0)
+        if (api_->mpv_set_option_string(mpv_, it.key().toUtf8().constData(), it.value().toUtf8().constData()) < 0)
             qCWarning(lcVideo) << "mpv option not taken:" << it.key() << it.value();
-    if (mpv_initialize(mpv_) < 0) {
+    if (api_->mpv_initialize(mpv_) < 0) {
         qCWarning(lcVideo) << "libmpv did not start";
-        mpv_terminate_destroy(mpv_);
+        api_->mpv_terminate_destroy(mpv_);
         mpv_ = nullptr;
-        return;
+        return false;
     }
-    mpv_request_log_messages(mpv_, "warn");
-    mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, 0, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, 0, "track-list", MPV_FORMAT_NODE);
-    mpv_set_wakeup_callback(
+    api_->mpv_request_log_messages(mpv_, "warn");
+    api_->mpv_observe_property(mpv_, 0, "time-pos", MPV_FORMAT_DOUBLE);
+    api_->mpv_observe_property(mpv_, 0, "duration", MPV_FORMAT_DOUBLE);
+    api_->mpv_observe_property(mpv_, 0, "track-list", MPV_FORMAT_NODE);
+    api_->mpv_set_wakeup_callback(
         mpv_,
         [](void* self) {
             QMetaObject::invokeMethod(static_cast<MpvVideo*>(self), &MpvVideo::drainEvents, Qt::QueuedConnection);
         },
         this);
+    if (volume_ >= 0)
+        setVolume(volume_);
+    return true;
 }
 
 MpvVideo::~MpvVideo() {
     if (!mpv_)
         return;
-    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-    mpv_terminate_destroy(mpv_);
+    api_->mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    api_->mpv_terminate_destroy(mpv_);
 }
 
 void MpvVideo::setFlag(const char* name, bool value) {
     int flag = value ? 1 : 0;
-    mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
+    api_->mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvVideo::open(const QString& path, quint64 serial) {
-    if (!mpv_) {
+    if (!start()) {
         Q_EMIT failed(serial, QStringLiteral("libmpv"));
         return;
     }
@@ -136,7 +155,7 @@ void MpvVideo::loadPending() {
     pendingPath_.clear();
     setFlag("pause", false);
     const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
-    mpv_command_async(mpv_, 0, cmd);
+    api_->mpv_command_async(mpv_, 0, cmd);
 }
 
 void MpvVideo::setRendererReady(bool ready) {
@@ -167,7 +186,7 @@ void MpvVideo::close() {
     if (!mpv_)
         return;
     const char* cmd[] = {"stop", nullptr};
-    mpv_command_async(mpv_, 0, cmd);
+    api_->mpv_command_async(mpv_, 0, cmd);
     positionMs_ = 0;
     lengthMs_ = 0;
 }
@@ -177,15 +196,16 @@ void MpvVideo::seek(qint64 ms) {
         return;
     const QByteArray at = QByteArray::number(double(ms) / 1000.0, 'f', 3);
     const char* cmd[] = {"seek", at.constData(), "absolute+exact", nullptr};
-    mpv_command_async(mpv_, 0, cmd);
+    api_->mpv_command_async(mpv_, 0, cmd);
     positionMs_ = ms;
 }
 
 void MpvVideo::setVolume(int percent) {
+    volume_ = percent;
     if (!mpv_)
         return;
     double v = percent;
-    mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &v);
+    api_->mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &v);
 }
 
 void MpvVideo::selectTrack(const QString& type, qint64 id) {
@@ -193,7 +213,7 @@ void MpvVideo::selectTrack(const QString& type, qint64 id) {
         return;
     const char* name = type == u"sub" ? "sid" : "aid";
     const QByteArray value = id > 0 ? QByteArray::number(id) : QByteArray("no");
-    mpv_set_property_string(mpv_, name, value.constData());
+    api_->mpv_set_property_string(mpv_, name, value.constData());
 }
 
 void MpvVideo::setTracks(const QList<VideoTrack>& all) {
@@ -210,7 +230,7 @@ void MpvVideo::setTracks(const QList<VideoTrack>& all) {
 
 void MpvVideo::drainEvents() {
     while (mpv_) {
-        mpv_event* e = mpv_wait_event(mpv_, 0);
+        mpv_event* e = api_->mpv_wait_event(mpv_, 0);
         if (!e || e->event_id == MPV_EVENT_NONE)
             break;
         handle(*e);
@@ -232,9 +252,9 @@ void MpvVideo::handle(const mpv_event& e) {
         // The list as it stands once mpv has chosen its tracks (the notices of the list can
         // come before the choice).
         mpv_node list{};
-        if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &list) >= 0) {
+        if (api_->mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &list) >= 0) {
             setTracks(readTracks(list));
-            mpv_free_node_contents(&list);
+            api_->mpv_free_node_contents(&list);
         }
         Q_EMIT loaded(playingSerial_);
         break;
@@ -247,7 +267,7 @@ void MpvVideo::handle(const mpv_event& e) {
         if (end->reason == MPV_END_FILE_REASON_EOF)
             Q_EMIT ended(serial);
         else if (end->reason == MPV_END_FILE_REASON_ERROR)
-            Q_EMIT failed(serial, QString::fromUtf8(mpv_error_string(end->error)));
+            Q_EMIT failed(serial, QString::fromUtf8(api_->mpv_error_string(end->error)));
         break;
     }
     case MPV_EVENT_PROPERTY_CHANGE: {

@@ -1,6 +1,7 @@
 // MpvVideo: the video renderer the player core plays videos through, on libmpv. Pictures go
 // to the video view (MpvView) through mpv's render API; sound goes through mpv's own audio
-// output at the player's volume. One instance lives as long as the window.
+// output at the player's volume. One instance lives as long as the window; libmpv and the
+// OpenGL probe start with the first video, so a window that plays none pays for neither.
 //
 // Threads: mpv calls its wakeup callback on a thread of its own; the callback only queues
 // drainEvents() to the UI thread, where every event is read and every call is made.
@@ -12,11 +13,14 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 struct mpv_handle;
 struct mpv_event;
 
 namespace korvex {
+
+struct MpvApi;
 
 // A sound or subtitle track of the open video.
 struct VideoTrack {
@@ -34,9 +38,16 @@ public:
     explicit MpvVideo(const QHash<QString, QString>& options = {}, QObject* parent = nullptr);
     ~MpvVideo() override;
 
-    // False when libmpv could not be started; every command is then a failure notice.
-    bool valid() const { return mpv_ != nullptr; }
-    mpv_handle* handle() const { return mpv_; }
+    // Asked once, when libmpv starts: whether pictures can be shown. Without them mpv gets
+    // the null video output and nothing waits for a renderer.
+    void setPictureProbe(std::function<bool()> probe) { pictureProbe_ = std::move(probe); }
+
+    // Starts libmpv when it has not started yet. False when it could not be started; every
+    // command is then a failure notice.
+    bool valid() { return start(); }
+    mpv_handle* handle() { return start() ? mpv_ : nullptr; }
+    // Whether libmpv is running (it starts with the first video or the first valid()).
+    bool started() const { return mpv_ != nullptr; }
 
     void open(const QString& path, quint64 serial) override;
     void play() override;
@@ -63,12 +74,18 @@ Q_SIGNALS:
     void tracksChanged();
 
 private:
+    bool start();
     void drainEvents();
     void handle(const mpv_event& event);
     void loadPending();
     void setTracks(const QList<VideoTrack>& all);
     void setFlag(const char* name, bool value);
 
+    QHash<QString, QString> options_;
+    std::function<bool()> pictureProbe_;
+    bool startTried_ = false;
+    int volume_ = -1; // the player's volume, applied when mpv starts
+    const MpvApi* api_ = nullptr;
     mpv_handle* mpv_ = nullptr;
     bool rendererReady_ = false;
     // A file waiting for the renderer.

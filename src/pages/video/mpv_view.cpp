@@ -2,6 +2,7 @@
 #include "pages/video/mpv_view.h"
 
 #include "pages/video/log.h"
+#include "pages/video/mpv_library.h"
 #include "pages/video/mpv_video.h"
 
 #include <QGuiApplication>
@@ -59,7 +60,7 @@ MpvView::~MpvView() {
 void MpvView::freeRenderer() {
     if (!render_)
         return;
-    mpv_render_context_free(render_);
+    loadMpv()->mpv_render_context_free(render_);
     render_ = nullptr;
     if (video_)
         video_->setRendererReady(false);
@@ -74,12 +75,12 @@ void MpvView::initializeGL() {
         {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&render_, video_->handle(), params) < 0) {
+    if (loadMpv()->mpv_render_context_create(&render_, video_->handle(), params) < 0) {
         render_ = nullptr;
         qCWarning(lcVideo) << "the video renderer did not start on this OpenGL context";
         return;
     }
-    mpv_render_context_set_update_callback(
+    loadMpv()->mpv_render_context_set_update_callback(
         render_,
         [](void* self) {
             QMetaObject::invokeMethod(static_cast<MpvView*>(self), qOverload<>(&QWidget::update), Qt::QueuedConnection);
@@ -110,7 +111,7 @@ void MpvView::paintGL() {
         {MPV_RENDER_PARAM_FLIP_Y, &flip},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(render_, params);
+    loadMpv()->mpv_render_context_render(render_, params);
     ++frames_;
 }
 

@@ -22,16 +22,14 @@ namespace korvex {
 
 VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, QString>& mpvOptions, QObject* parent)
     : QObject(parent), f_(std::move(frame)), core_(core) {
-    // Without OpenGL a video still sounds, its picture goes nowhere.
     QHash<QString, QString> options = mpvOptions;
-    const bool pictures = openGlAvailable();
-    if (!pictures)
-        options.insert(QStringLiteral("vo"), QStringLiteral("null"));
     // The engine's silent output (headless runs, benchmarks) silences videos too.
     if (qEnvironmentVariable("KORVEX_AUDIO_OUTPUT").startsWith(QLatin1String("null")) && !options.contains(QStringLiteral("ao")))
         options.insert(QStringLiteral("ao"), QStringLiteral("null"));
     video_ = new MpvVideo(options, this);
-    video_->setRendererReady(!pictures);
+    // Asked when the first video starts libmpv: the probe loads the OpenGL driver, which a
+    // window that shows no video need not hold.
+    video_->setPictureProbe(&openGlAvailable);
     fullScreen_ = new FullScreen(f_, this);
     videoPage_ = new VideoPage(f_, core_, video_, fullScreen_, this);
     core_.setVideoOutput(video_);

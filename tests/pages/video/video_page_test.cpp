@@ -44,12 +44,15 @@ TEST(VideoPage, PlaysSeeksPausesAndTheEndAdvances) {
     const QString red = writeClip(r.file("red.mp4"), "red", 3);
     const QString blue = writeClip(r.file("blue.mp4"), "blue", 2);
     r.queue({broken, red, blue});
+    // libmpv and the OpenGL driver load with the first video, not with the window.
+    EXPECT_FALSE(r.pages->video()->started());
     QStringList statuses;
     QObject::connect(r.core.get(), &PlayerCore::changed, [&](const PlayerSnapshot& s, PlayerCore::Changes) {
         if (!statuses.contains(s.status))
             statuses << s.status;
     });
     r.list.playRow(0);
+    EXPECT_TRUE(r.pages->video()->started());
     EXPECT_EQ(r.mainPage(), QStringLiteral("video"));
     ASSERT_TRUE(waitFor([&] { return r.list.currentIndex() == 1; }));
     EXPECT_TRUE(std::any_of(statuses.cbegin(), statuses.cend(), [](const QString& s) {
