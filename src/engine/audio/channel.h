@@ -11,6 +11,7 @@
 #include "engine/audio/decoder.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -120,6 +121,13 @@ private:
     void announceHeardTitles();                      // mutex_ held
     void flushPendingTitles();                       // mutex_ held; the buffer was dropped
     std::size_t freeFrames() const { return capacity_ - count_; }
+    // Free frames at which the mixer wakes a sleeping decoder.
+    std::int64_t refillFrames() const;
+    // Output thread, mutex_ held: waits until `need` frames are buffered (or the channel ends,
+    // stops or goes), asking the decoder to wake it at `wake` frames; `limit` 0 waits without
+    // a deadline. false when the deadline passed first.
+    bool waitForData(std::unique_lock<std::mutex>& lock, std::int64_t need, std::int64_t wake,
+                     std::chrono::milliseconds limit);
     std::int64_t prebufFrames() const;
     Ramp& ramp(Attrib a) { return a == Attrib::Pan ? pan_ : vol_; }
 
@@ -143,6 +151,12 @@ private:
     std::uint64_t generation_ = 0;
     int state_ = kStopped;
     bool buffering_ = false;
+    // Who sleeps on which condition: the other side notifies only then, and only once the
+    // sleeper's wish is met (decoder: room for a refill; output: `dataWanted_` frames).
+    bool decoderWaiting_ = false, outputWaiting_ = false;
+    std::int64_t dataWanted_ = 0;
+    // Nothing mixed since the last start or move: a real-time output waits for the first chunk.
+    bool awaitingFirst_ = true;
     double basePos_ = 0.0;
     std::int64_t consumed_ = 0;
     Ramp vol_, pan_;
