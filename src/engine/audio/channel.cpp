@@ -52,7 +52,7 @@ Channel::Channel(ChannelHost& host, Handle handle, std::uint32_t flags, int outR
     const int bufferMs = network_ ? std::max(1000, host_.config(Config::NetBuffer)) : 1000;
     capacity_ = static_cast<std::size_t>(static_cast<std::int64_t>(outRate_) * bufferMs / 1000) +
                 kChunkFrames;
-    ring_.assign(capacity_ * 2, 0.0f);
+    ring_.reset(new float[capacity_ * 2]);
     history_.assign(kHistoryFrames * 2, 0.0f);
 }
 

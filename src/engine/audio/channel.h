@@ -144,7 +144,9 @@ private:
     std::mutex mutex_;
     std::condition_variable decoderCv_;  // the decoder thread waits for room or a seek
     std::condition_variable dataCv_;     // the fast output waits for data
-    std::vector<float> ring_;
+    // Left uninitialised: only frames the decoder wrote are ever read, and a buffer of a few
+    // seconds is not worth zeroing (nor its pages faulting in) for a channel that may never play.
+    std::unique_ptr<float[]> ring_;
     std::size_t capacity_ = 0, readPos_ = 0, count_ = 0;
     bool eof_ = false, quit_ = false, seekPending_ = false;
     double seekTarget_ = 0.0;
