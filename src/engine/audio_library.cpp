@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/plugin_patterns.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace korvex {
@@ -28,7 +29,7 @@ bool isNonDecoder(const QString& path) {
 
 void initOutput() {
     const std::string output = audio::effectiveOutput(AudioLibrary::outputSetting.toStdString());
-    if (audio::init(output, 0))
+    if (audio::init(output, std::max(0, AudioLibrary::rateSetting)))
         return;
     const int code = audio::lastError();
     QString message = QStringLiteral("BASS.DLL not Loaded!\r") + ErrorText(code);
@@ -61,6 +62,7 @@ void loadPlugins() {
 } // namespace
 
 QString AudioLibrary::outputSetting;
+int AudioLibrary::rateSetting = 0;
 
 void AudioLibrary::start(bool fx) {
     std::lock_guard lock(startMutex);

@@ -16,6 +16,9 @@ struct AudioLibrary {
     // The output setting ("pulse", "null", "null:fast", "wav:FILE"); KORVEX_AUDIO_OUTPUT
     // overrides it. Read at the start.
     static QString outputSetting;
+    // The mixing rate to start at in Hz; 0 (the default) applies the rate rule: 44 100, or
+    // the device's own rate when it is higher. Read at the start.
+    static int rateSetting;
     // Starts the library once; the FX variant also switches floating-point processing on
     // when the output takes it. Throws AudioLibraryError with the system's message.
     static void start(bool fx);

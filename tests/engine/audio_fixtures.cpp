@@ -48,6 +48,26 @@ std::vector<std::uint8_t> toneWavBytes(double hz, double seconds, int rate, int 
     return b;
 }
 
+std::vector<std::uint8_t> pcmWavBytes(const std::vector<std::int16_t>& samples, int rate, int channels) {
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<std::uint8_t> b;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(b, 36 + dataBytes);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, static_cast<std::uint16_t>(channels));
+    put32(b, static_cast<std::uint32_t>(rate));
+    put32(b, static_cast<std::uint32_t>(rate * channels * 2));
+    put16(b, static_cast<std::uint16_t>(channels * 2));
+    put16(b, 16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(b, dataBytes);
+    for (const std::int16_t s : samples)
+        put16(b, static_cast<std::uint16_t>(s));
+    return b;
+}
+
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -11,6 +11,8 @@ void writeToneWav(const std::string& path, double hz, double seconds, int rate =
                   int channels = 2, double amplitude = 0.5);
 std::vector<std::uint8_t> toneWavBytes(double hz, double seconds, int rate = 44100,
                                        int channels = 2, double amplitude = 0.5);
+// A 16-bit PCM WAV of the given interleaved samples.
+std::vector<std::uint8_t> pcmWavBytes(const std::vector<std::int16_t>& samples, int rate, int channels);
 // A tone encoded by libavcodec into `format` ("flac", "mp3" needs an encoder present).
 bool writeToneEncoded(const std::string& path, const char* format, double hz, double seconds,
                       int rate = 44100);

@@ -1,14 +1,24 @@
 // The audio layer on its own: decode -> mixer -> wav-file output, read back and measured.
 #include "audio_fixtures.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/pcm_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+}
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <random>
 #include <thread>
 
 using namespace korvex;
@@ -160,6 +170,122 @@ TEST_F(AudioLayerTest, SeekAndPauseKeepThePosition) {
     EXPECT_EQ(setpos.load(), 1);
 }
 
+// A source already at the mixing rate is converted, not resampled: every sample comes out as
+// it went in, across chunk edges, the ring's wrap and after a seek, mono on both sides.
+TEST_F(AudioLayerTest, SourceAtTheMixingRateComesOutSampleForSample) {
+    struct Case {
+        int channels;
+        double seekSeconds;  // < 0: play from the start
+    };
+    const Case cases[] = {{2, -1}, {1, -1}, {2, 1.25}, {1, 0.7}};
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.channels << " channels, seek " << c.seekSeconds);
+        if (!isStarted()) {
+            ASSERT_TRUE(init("wav:" + wav_)) << errorText(lastError());
+        }
+        // Three seconds of noise below half scale, where the 16-bit output gives each value back.
+        std::uniform_int_distribution<int> value(-16000, 16000);
+        std::vector<std::int16_t> source(static_cast<std::size_t>(3 * 44100 * c.channels));
+        for (auto& v : source)
+            v = static_cast<std::int16_t>(value(random));
+        const std::string in = file("noise.wav");
+        korvex::test::writeBytes(in, korvex::test::pcmWavBytes(source, 44100, c.channels));
+        const Handle h = streamCreateFile(in, 0);
+        ASSERT_NE(h, 0u) << errorText(lastError());
+        std::size_t from = 0;
+        if (c.seekSeconds >= 0) {
+            ASSERT_TRUE(channelSetPosition(h, channelSeconds2Bytes(h, c.seekSeconds)));
+            from = static_cast<std::size_t>(std::lround(c.seekSeconds * 44100));
+        }
+        ASSERT_TRUE(channelPlay(h, false));
+        ASSERT_TRUE(waitStopped(h));
+        const Pcm out = finish();
+        const std::size_t frames = source.size() / static_cast<std::size_t>(c.channels);
+        // The output writes whole blocks: the last one is filled up with silence.
+        ASSERT_GE(out.frames(), frames - from);
+        std::size_t wrong = 0;
+        for (std::size_t i = frames - from; i < out.frames(); ++i)
+            wrong += out.left[i] != 0.0f || out.right[i] != 0.0f;
+        for (std::size_t i = 0; i < frames - from; ++i) {
+            const std::size_t at = (from + i) * static_cast<std::size_t>(c.channels);
+            const float l = source[at] / 32768.0f;
+            const float r = source[at + static_cast<std::size_t>(c.channels) - 1] / 32768.0f;
+            if (std::fabs(out.left[i] - l) > 1e-6f || std::fabs(out.right[i] - r) > 1e-6f)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+// The one-pass conversion gives what libswresample gives for the same samples, for every
+// plain format and layout it takes, from any frame on (odd counts leave a tail after the
+// vector loops).
+TEST(PcmConversion, MatchesTheResamplerForEveryPlainFormat) {
+    const AVSampleFormat formats[] = {AV_SAMPLE_FMT_U8,  AV_SAMPLE_FMT_S16,  AV_SAMPLE_FMT_S32,
+                                      AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_DBL,  AV_SAMPLE_FMT_U8P,
+                                      AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_S32P, AV_SAMPLE_FMT_FLTP,
+                                      AV_SAMPLE_FMT_DBLP};
+    struct Layout {
+        int in, out;
+    };
+    const Layout layouts[] = {{1, 1}, {1, 2}, {2, 2}, {6, 6}};
+    constexpr int kFrom = 5, kCount = 37, kTotal = kFrom + kCount;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    EXPECT_FALSE(pcmConvertible(AV_SAMPLE_FMT_S64));
+    for (const AVSampleFormat format : formats) {
+        ASSERT_TRUE(pcmConvertible(format));
+        for (const Layout layout : layouts) {
+            SCOPED_TRACE(testing::Message() << av_get_sample_fmt_name(format) << " " << layout.in << "->" << layout.out);
+            const bool planar = av_sample_fmt_is_planar(format) != 0;
+            const int size = av_get_bytes_per_sample(format);
+            const int planeCount = planar ? layout.in : 1;
+            const int perPlane = planar ? 1 : layout.in;
+            std::vector<std::vector<std::uint8_t>> planes(static_cast<std::size_t>(planeCount),
+                std::vector<std::uint8_t>(static_cast<std::size_t>(kTotal * perPlane * size)));
+            for (auto& plane : planes) {
+                for (auto& b : plane)
+                    b = static_cast<std::uint8_t>(byte(random));
+                // Floating-point samples stay in -1 … 1, as decoders give them.
+                for (int k = 0; k < kTotal * perPlane; ++k) {
+                    const double v = static_cast<double>(byte(random) - 128) / 128.0;
+                    if (format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP) {
+                        const float f = static_cast<float>(v);
+                        std::memcpy(plane.data() + static_cast<std::ptrdiff_t>(k) * size, &f, sizeof f);
+                    } else if (format == AV_SAMPLE_FMT_DBL || format == AV_SAMPLE_FMT_DBLP) {
+                        std::memcpy(plane.data() + static_cast<std::ptrdiff_t>(k) * size, &v, sizeof v);
+                    }
+                }
+            }
+            std::vector<const std::uint8_t*> pointers, shifted;
+            for (const auto& plane : planes) {
+                pointers.push_back(plane.data());
+                shifted.push_back(plane.data() + static_cast<std::ptrdiff_t>(kFrom) * perPlane * size);
+            }
+            std::vector<float> ours(static_cast<std::size_t>(kCount * layout.out), -9.0f);
+            pcmToFloat(pointers.data(), format, layout.in, kFrom, kCount, ours.data(), layout.out);
+
+            // The resampler at one rate, same channels (a mono source doubled afterwards).
+            AVChannelLayout chIn{};
+            av_channel_layout_default(&chIn, layout.in);
+            SwrContext* swr = nullptr;
+            ASSERT_GE(swr_alloc_set_opts2(&swr, &chIn, AV_SAMPLE_FMT_FLT, 44100, &chIn, format, 44100, 0, nullptr), 0);
+            ASSERT_GE(swr_init(swr), 0);
+            std::vector<float> theirs(static_cast<std::size_t>(kCount * layout.in));
+            auto* outPtr = reinterpret_cast<std::uint8_t*>(theirs.data());
+            ASSERT_EQ(swr_convert(swr, &outPtr, kCount, shifted.data(), kCount), kCount);
+            swr_free(&swr);
+            av_channel_layout_uninit(&chIn);
+            for (int i = 0; i < kCount; ++i)
+                for (int ch = 0; ch < layout.out; ++ch) {
+                    const float want = theirs[static_cast<std::size_t>(i * layout.in + std::min(ch, layout.in - 1))];
+                    ASSERT_EQ(ours[static_cast<std::size_t>(i * layout.out + ch)], want) << "frame " << i << " channel " << ch;
+                }
+        }
+    }
+}
+
 TEST_F(AudioLayerTest, ModulesDecodeThroughLibopenmpt) {
     const std::string mod = file("tiny.mod");
     korvex::test::writeBytes(mod, korvex::test::tinyModule());
@@ -306,7 +432,7 @@ TEST(AudioIdleOutput, NothingPlayingWritesNothingAndPlayWakesTheOutput) {
     while (channelIsActive(h) != kStopped && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(channelIsActive(h), kStopped);
-    EXPECT_GE(blocks.load(), 10);  // half a second in blocks of 40 ms
+    EXPECT_GE(blocks.load(), 5);  // half a second in blocks of 100 ms
 
     // Played out: the output rests again.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -315,6 +441,48 @@ TEST(AudioIdleOutput, NothingPlayingWritesNothingAndPlayWakesTheOutput) {
     EXPECT_EQ(blocks.load(), settled);
     setOutputTap({});
     audio::free();
+}
+
+// A real-time output that Play wakes does not put a block of silence before the sound of a
+// channel whose decoder is a moment late: it waits for the first chunk.
+TEST(AudioIdleOutput, FirstBlockAfterPlayCarriesTheSound) {
+    ASSERT_TRUE(init("null")) << errorText(lastError());
+    std::atomic<bool> played{false};
+    const Handle h = streamCreate(44100, 2, 0, [&](float* out, int frames) {
+        // The decoder's first read ends a few milliseconds after Play, as on a busy machine.
+        while (!played.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.25f);
+        return frames;
+    });
+    ASSERT_NE(h, 0u) << errorText(lastError());
+    std::mutex m;
+    std::vector<bool> loud;  // per block written
+    setOutputTap([&](const float* s, int frames, int channels, int) {
+        bool any = false;
+        for (int i = 0; i < frames * channels && !any; ++i)
+            any = std::fabs(s[i]) > 0.1f;
+        std::lock_guard lock(m);
+        loud.push_back(any);
+    });
+    played = true;
+    ASSERT_TRUE(channelPlay(h, false));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        {
+            std::lock_guard lock(m);
+            if (loud.size() >= 2 || std::chrono::steady_clock::now() > until)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    setOutputTap({});
+    streamFree(h);
+    audio::free();
+    ASSERT_GE(loud.size(), 2u);
+    EXPECT_TRUE(loud[0]);
+    EXPECT_TRUE(loud[1]);
 }
 
 TEST(AudioOutputChoice, EnvironmentOverridesTheSetting) {

@@ -52,6 +52,16 @@ TEST(Kvxplay, PlaysItemsInTurnToTheChosenOutput) {
     EXPECT_EQ(decode.code, 0);
     EXPECT_EQ(decode.out, QStringLiteral("title: tone.wav\nend\n"));
     EXPECT_EQ(kvxplay({QStringLiteral("--volume"), QStringLiteral("150"), tone}).code, 2);
+    EXPECT_EQ(kvxplay({QStringLiteral("--rate"), QStringLiteral("100"), tone}).code, 2);
+
+    // A chosen mixing rate: the 44.1 kHz tone is resampled to it and keeps its pitch.
+    const QString at48 = dir.filePath(QStringLiteral("out48.wav"));
+    const ToolRun rated = kvxplay({QStringLiteral("--rate"), QStringLiteral("48000"), QStringLiteral("--output"),
+                                   QStringLiteral("wav:") + at48, tone});
+    EXPECT_EQ(rated.code, 0) << rated.err.toStdString();
+    const auto pcm48 = korvex::test::readWav(at48.toStdString());
+    EXPECT_EQ(pcm48.rate, 48000);
+    EXPECT_NEAR(korvex::test::zeroCrossingHz(pcm48.left, 1000, 20000, pcm48.rate), 440.0, 1.0);
     EXPECT_EQ(kvxplay({}).code, 2);
 }
 

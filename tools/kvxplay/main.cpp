@@ -8,6 +8,7 @@
 #include "radio/recorder/recording_names.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
         QStringLiteral("Volume 0..100 (default 100)."), QStringLiteral("percent"), QStringLiteral("100"));
     const QCommandLineOption pan(QStringList{QStringLiteral("p"), QStringLiteral("pan")},
         QStringLiteral("Balance -1 (left) .. 1 (right)."), QStringLiteral("pan"), QStringLiteral("0"));
+    const QCommandLineOption rate(QStringLiteral("rate"),
+        QStringLiteral("Mixing rate in Hz. Default: 44100, or the device's own rate when higher; with "
+                       "the null output, which nobody hears, the first file's own rate, so nothing is "
+                       "resampled."),
+        QStringLiteral("hz"));
     const QCommandLineOption decodeOnly(QStringLiteral("decode-only"),
         QStringLiteral("Decode as fast as possible, no sound (benchmarks)."));
     const QCommandLineOption record(QStringLiteral("record"),
@@ -52,7 +58,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption recordDir(QStringLiteral("record-dir"),
         QStringLiteral("Folder of the recordings (default: the current folder)."), QStringLiteral("folder"),
         QStringLiteral("."));
-    parser.addOptions({output, seconds, volume, pan, decodeOnly, record, recordDir});
+    parser.addOptions({output, seconds, volume, pan, rate, decodeOnly, record, recordDir});
     addShapingOptions(parser);
     parser.process(app);
 
@@ -105,6 +111,20 @@ int main(int argc, char** argv) {
         qputenv("KORVEX_AUDIO_OUTPUT", "null:fast");
     else if (parser.isSet(output))
         qputenv("KORVEX_AUDIO_OUTPUT", parser.value(output).toUtf8());
+    if (parser.isSet(rate)) {
+        const int hz = parser.value(rate).toInt(&ok);
+        if (!ok || hz < 8000 || hz > 384000) {
+            err(QStringLiteral("--rate takes 8000..384000"));
+            return 2;
+        }
+        AudioLibrary::rateSetting = hz;
+    } else {
+        // Nothing is heard from the null output: mixing at the source's own rate spares the
+        // resampler, as a decoder writing to nothing would.
+        const std::string where = audio::effectiveOutput(std::string());
+        if (where == "null" || where == "null:fast")
+            AudioLibrary::rateSetting = audio::fileSampleRate(QFile::encodeName(items.first()).toStdString());
+    }
 
     TBassSimpleFX player;
     if (!TBassSimple::startError().isEmpty()) {

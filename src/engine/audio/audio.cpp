@@ -50,6 +50,18 @@ public:
     bool valid() const { return converter_.valid(); }
     const SourceInfo& info() const override { return info_; }
     int read(float* out, int frames) override {
+        if (converter_.stereoPassthrough()) {
+            // Stereo at the mixing rate: the producer writes where the channel wants the frames.
+            int done = 0;
+            while (done < frames && !ended_) {
+                const int n = proc_(out + static_cast<std::ptrdiff_t>(done) * 2, frames - done);
+                if (n <= 0)
+                    ended_ = true;
+                else
+                    done += std::min(n, frames - done);
+            }
+            return done;
+        }
         while (static_cast<int>((pending_.size() - pos_) / 2) < frames && !ended_) {
             in_.resize(static_cast<std::size_t>(1024) * info_.channels);
             const int n = proc_(in_.data(), 1024);
@@ -393,6 +405,12 @@ bool getDeviceInfo(DeviceInfo& info) {
 std::string outputError() {
     std::lock_guard lock(engine().mutex);
     return engine().outputError;
+}
+
+int fileSampleRate(const std::string& path) {
+    if (!fileExists(path))
+        return 0;
+    return probeFileSampleRate(path);
 }
 
 bool setConfig(Config option, int value) {

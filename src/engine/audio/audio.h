@@ -43,6 +43,10 @@ bool getDeviceInfo(DeviceInfo& info);
 // The reason the last failed init gave (the output's own message).
 std::string outputError();
 bool setConfig(Config option, int value);
+// The sample rate of a local file's audio as its header gives it (nothing is decoded, the
+// layer need not be started); 0 when unknown. Lets a program that nobody listens to mix at
+// its source's own rate instead of resampling.
+int fileSampleRate(const std::string& path);
 int getConfig(Config option);
 
 // ---- decoder plug-ins ------------------------------------------------------------------

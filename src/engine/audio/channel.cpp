@@ -7,11 +7,34 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvex::audio {
 
 namespace {
 constexpr int kChunkFrames = 4096;
 constexpr std::size_t kHistoryFrames = 8192;
+// A real-time output that starts a local channel waits this long at most for the decoder's
+// first chunk instead of playing a block of silence first.
+constexpr auto kFirstDataWait = std::chrono::milliseconds(40);
+
+// out[i] += src[i] * gain of its side, for n stereo frames.
+void mixScaled(float* out, const float* src, int n, float gl, float gr) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 g = _mm_setr_ps(gl, gr, gl, gr);
+    for (; i + 2 <= n; i += 2) {
+        const __m128 o = _mm_loadu_ps(out + 2 * i);
+        _mm_storeu_ps(out + 2 * i, _mm_add_ps(o, _mm_mul_ps(_mm_loadu_ps(src + 2 * i), g)));
+    }
+#endif
+    for (; i < n; ++i) {
+        out[2 * i] += src[2 * i] * gl;
+        out[2 * i + 1] += src[2 * i + 1] * gr;
+    }
+}
 } // namespace
 
 Channel::Channel(ChannelHost& host, Handle handle, std::uint32_t flags, int outRate,
@@ -29,7 +52,7 @@ Channel::Channel(ChannelHost& host, Handle handle, std::uint32_t flags, int outR
     const int bufferMs = network_ ? std::max(1000, host_.config(Config::NetBuffer)) : 1000;
     capacity_ = static_cast<std::size_t>(static_cast<std::int64_t>(outRate_) * bufferMs / 1000) +
                 kChunkFrames;
-    ring_.assign(capacity_ * 2, 0.0f);
+    ring_.reset(new float[capacity_ * 2]);
     history_.assign(kHistoryFrames * 2, 0.0f);
 }
 
@@ -68,15 +91,18 @@ std::int64_t Channel::prebufFrames() const {
 }
 
 void Channel::decodeLoop() {
-    std::vector<float> buf(static_cast<std::size_t>(kChunkFrames) * 2);
     std::string lastMeta = decoder_->metaText();
     for (;;) {
         std::uint64_t gen = 0;
+        float* dst = nullptr;
+        int want = 0;
         {
             std::unique_lock lock(mutex_);
+            decoderWaiting_ = true;
             decoderCv_.wait(lock, [this] {
                 return quit_ || seekPending_ || (!eof_ && freeFrames() >= kChunkFrames);
             });
+            decoderWaiting_ = false;
             if (quit_)
                 return;
             if (seekPending_) {
@@ -87,8 +113,14 @@ void Channel::decodeLoop() {
                 continue;
             }
             gen = generation_;
+            // The decoder writes straight into the free part of the ring, which the mixer
+            // never reads: the frames count only once they are added to count_ below. At the
+            // ring's end a shorter read stops at the edge.
+            const std::size_t writePos = (readPos_ + count_) % capacity_;
+            dst = &ring_[writePos * 2];
+            want = static_cast<int>(std::min<std::size_t>(kChunkFrames, capacity_ - writePos));
         }
-        const int n = decoder_->read(buf.data(), kChunkFrames);
+        const int n = decoder_->read(dst, want);
         const std::int64_t fileBytes = decoder_->bytesRead();
         if (fileBytes >= 0)
             bytesRead_ = fileBytes;
@@ -102,18 +134,43 @@ void Channel::decodeLoop() {
             flushPendingTitles();
             continue;  // a seek came in meanwhile: these samples belong to the old place
         }
-        if (n <= 0) {
+        if (n <= 0)
             eof_ = true;
-        } else {
-            const std::size_t writePos = (readPos_ + count_) % capacity_;
-            const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(n), capacity_ - writePos);
-            std::memcpy(&ring_[writePos * 2], buf.data(), first * 2 * sizeof(float));
-            std::memcpy(&ring_[0], buf.data() + first * 2, (static_cast<std::size_t>(n) - first) * 2 * sizeof(float));
-            count_ += static_cast<std::size_t>(n);
-        }
+        else
+            count_ += static_cast<std::size_t>(std::min(n, want));
+        // The output waiting for data is woken once there is as much as it asked for.
+        const bool wake = outputWaiting_ && (eof_ || static_cast<std::int64_t>(count_) >= dataWanted_);
         lock.unlock();
-        dataCv_.notify_all();
+        if (wake)
+            dataCv_.notify_all();
     }
+}
+
+std::int64_t Channel::refillFrames() const {
+    // A local file is refilled in batches of half the buffer, so its decoder wakes about
+    // twice a second in real time instead of at every chunk; a network stream keeps reading
+    // as its data comes in.
+    if (network_)
+        return kChunkFrames;
+    return std::max<std::int64_t>(kChunkFrames, static_cast<std::int64_t>(capacity_ / 2));
+}
+
+bool Channel::waitForData(std::unique_lock<std::mutex>& lock, std::int64_t need, std::int64_t wake,
+                          std::chrono::milliseconds limit) {
+    const std::int64_t most = static_cast<std::int64_t>(capacity_ - kChunkFrames);
+    need = std::min(need, most);
+    dataWanted_ = std::clamp(wake, need, most);
+    const auto ready = [&] {
+        return quit_ || state_ != kPlaying || eof_ || static_cast<std::int64_t>(count_) >= need;
+    };
+    outputWaiting_ = true;
+    bool ok = true;
+    if (limit.count() > 0)
+        ok = dataCv_.wait_for(lock, limit, ready);
+    else
+        dataCv_.wait(lock, ready);
+    outputWaiting_ = false;
+    return ok;
 }
 
 bool Channel::play(bool restart) {
@@ -136,6 +193,7 @@ bool Channel::play(bool restart) {
         }
         state_ = kPlaying;
         buffering_ = network_;
+        awaitingFirst_ = true;
     }
     decoderCv_.notify_all();
     host_.wakeOutput();
@@ -143,10 +201,13 @@ bool Channel::play(bool restart) {
 }
 
 bool Channel::pause() {
-    std::lock_guard lock(mutex_);
-    if (state_ != kPlaying)
-        return false;
-    state_ = kPaused;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ != kPlaying)
+            return false;
+        state_ = kPaused;
+    }
+    dataCv_.notify_all();  // an output waiting for this channel's data moves on
     return true;
 }
 
@@ -201,6 +262,7 @@ bool Channel::setPositionSeconds(double seconds, int& error) {
     eof_ = false;
     basePos_ = seconds;
     consumed_ = 0;
+    awaitingFirst_ = true;
     fire(SyncType::SetPos, 0);
     decoderCv_.notify_all();
     error = kOk;
@@ -394,13 +456,19 @@ void Channel::mixInto(float* out, int frames, bool fast) {
     if (state_ != kPlaying || capture_)
         return;
     if (fast) {
-        // As fast as read: wait for the decoder rather than inserting silence.
-        dataCv_.wait(lock, [&] {
-            if (quit_ || state_ != kPlaying || eof_)
-                return true;
-            const std::int64_t need = buffering_ ? std::max<std::int64_t>(prebufFrames(), frames) : frames;
-            return static_cast<std::int64_t>(count_) >= std::min<std::int64_t>(need, static_cast<std::int64_t>(capacity_ - kChunkFrames));
-        });
+        // As fast as read: wait for the decoder rather than inserting silence. A local file's
+        // decoder is let run ahead a refill's worth before the wait ends, so the two threads
+        // hand over in batches rather than at every block.
+        const std::int64_t need = buffering_ ? std::max<std::int64_t>(prebufFrames(), frames) : frames;
+        if (static_cast<std::int64_t>(count_) < need && !eof_ && !quit_)
+            waitForData(lock, need, network_ ? need : refillFrames(), std::chrono::milliseconds(0));
+        if (state_ != kPlaying)
+            return;
+    } else if (awaitingFirst_ && !network_ && count_ == 0 && !eof_ && decoder_) {
+        // A local item just started (or moved): its first chunk is a moment away, and an
+        // output that plays silence meanwhile would put off its first sound by a whole block.
+        waitForData(lock, 1, 1, kFirstDataWait);
+        awaitingFirst_ = false;  // once: a decoder that stays late is not waited for every block
         if (state_ != kPlaying)
             return;
     }
@@ -419,13 +487,16 @@ void Channel::mixInto(float* out, int frames, bool fast) {
         count_ -= static_cast<std::size_t>(n);
         consumed_ += n;
         mixed_ += n;
+        if (n > 0)
+            awaitingFirst_ = false;
         // An underrun of a network stream waits for the pre-buffer again.
         if (network_ && count_ == 0 && !eof_ && n < frames)
             buffering_ = true;
     }
     const bool ended = eof_ && count_ == 0;
-    // Wake the decoder only when it has room for a chunk: fewer wake-ups in real time.
-    const bool wakeDecoder = n > 0 && !eof_ && freeFrames() >= kChunkFrames;
+    // Wake a sleeping decoder only when it has room for a refill: fewer wake-ups.
+    const bool wakeDecoder = n > 0 && !eof_ && decoderWaiting_ &&
+                             static_cast<std::int64_t>(freeFrames()) >= refillFrames();
     lock.unlock();
     if (wakeDecoder)
         decoderCv_.notify_all();
@@ -449,11 +520,7 @@ void Channel::mixInto(float* out, int frames, bool fast) {
         const float p = pan_.value;
         const float gl = vol_.value * (p > 0 ? 1.0f - p : 1.0f);
         const float gr = vol_.value * (p < 0 ? 1.0f + p : 1.0f);
-        const float* src = scratch_.data();
-        for (int i = 0; i < n; ++i) {
-            out[i * 2] += src[i * 2] * gl;
-            out[i * 2 + 1] += src[i * 2 + 1] * gr;
-        }
+        mixScaled(out, scratch_.data(), n, gl, gr);
     } else for (int i = 0; i < frames; ++i) {
         for (Ramp* r : {&vol_, &pan_}) {
             if (r->remaining > 0) {

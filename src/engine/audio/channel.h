@@ -11,6 +11,7 @@
 #include "engine/audio/decoder.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -120,6 +121,13 @@ private:
     void announceHeardTitles();                      // mutex_ held
     void flushPendingTitles();                       // mutex_ held; the buffer was dropped
     std::size_t freeFrames() const { return capacity_ - count_; }
+    // Free frames at which the mixer wakes a sleeping decoder.
+    std::int64_t refillFrames() const;
+    // Output thread, mutex_ held: waits until `need` frames are buffered (or the channel ends,
+    // stops or goes), asking the decoder to wake it at `wake` frames; `limit` 0 waits without
+    // a deadline. false when the deadline passed first.
+    bool waitForData(std::unique_lock<std::mutex>& lock, std::int64_t need, std::int64_t wake,
+                     std::chrono::milliseconds limit);
     std::int64_t prebufFrames() const;
     Ramp& ramp(Attrib a) { return a == Attrib::Pan ? pan_ : vol_; }
 
@@ -136,13 +144,21 @@ private:
     std::mutex mutex_;
     std::condition_variable decoderCv_;  // the decoder thread waits for room or a seek
     std::condition_variable dataCv_;     // the fast output waits for data
-    std::vector<float> ring_;
+    // Left uninitialised: only frames the decoder wrote are ever read, and a buffer of a few
+    // seconds is not worth zeroing (nor its pages faulting in) for a channel that may never play.
+    std::unique_ptr<float[]> ring_;
     std::size_t capacity_ = 0, readPos_ = 0, count_ = 0;
     bool eof_ = false, quit_ = false, seekPending_ = false;
     double seekTarget_ = 0.0;
     std::uint64_t generation_ = 0;
     int state_ = kStopped;
     bool buffering_ = false;
+    // Who sleeps on which condition: the other side notifies only then, and only once the
+    // sleeper's wish is met (decoder: room for a refill; output: `dataWanted_` frames).
+    bool decoderWaiting_ = false, outputWaiting_ = false;
+    std::int64_t dataWanted_ = 0;
+    // Nothing mixed since the last start or move: a real-time output waits for the first chunk.
+    bool awaitingFirst_ = true;
     double basePos_ = 0.0;
     std::int64_t consumed_ = 0;
     Ramp vol_, pan_;

@@ -2,6 +2,7 @@
 #include "engine/audio/ffmpeg_decoder.h"
 
 #include "engine/audio/audio_types.h"
+#include "engine/audio/pcm_convert.h"
 #include "engine/audio/stream_playlist.h"
 
 #include <chrono>
@@ -109,11 +110,17 @@ struct FfmpegDecoder::Impl {
     int outRate = 0;
     int outCh = 2;
     bool duplicateMono = false;
-    // Format the resampler was set up for.
-    int swrInRate = 0, swrInFormat = -1, swrInChannels = 0;
+    // The input format the conversion was set up for; `direct`: converted in one pass by
+    // pcmToFloat (the rate matches and no channels are mixed), else through `swr`.
+    int inRate = 0, inFormat = -1, inChannels = 0;
+    bool direct = false;
     std::vector<float> pending;  // converted frames not yet handed out
     std::size_t pendingPos = 0;
     std::vector<float> convert;
+    // Where read() wants its frames: what is converted goes there first, and only what does
+    // not fit waits in `pending`.
+    float* target = nullptr;
+    int room = 0, written = 0;
     bool demuxEnd = false, decoderEnd = false, flushed = false;
     double seekTarget = -1.0;  // drop converted frames before this time after a seek
     std::atomic<std::int64_t> deadline{0};
@@ -164,6 +171,65 @@ struct FfmpegDecoder::Impl {
         return rc;
     }
 
+    std::size_t pendingFrames() const {
+        return (pending.size() - pendingPos) / static_cast<std::size_t>(channelsOut());
+    }
+
+    // Hands `count` converted frames on: into read()'s buffer while it has room (and nothing
+    // older waits), the rest to `pending`. `write(dst, first, n)` converts frames
+    // [first, first + n) of the batch to dst.
+    template <typename Write>
+    void deliver(int count, Write write) {
+        const int ch = channelsOut();
+        int now = 0;
+        if (target && pendingFrames() == 0) {
+            now = std::min(count, room - written);
+            write(target + static_cast<std::ptrdiff_t>(written) * ch, 0, now);
+            written += now;
+        }
+        if (count <= now)
+            return;
+        if (pendingPos > 0) {
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(pendingPos));
+            pendingPos = 0;
+        }
+        const std::size_t base = pending.size();
+        pending.resize(base + static_cast<std::size_t>(count - now) * ch);
+        write(pending.data() + base, now, count - now);
+    }
+
+    // Frames at the start of `f` that lie before a seek's target (the demuxer lands on the
+    // packet before it); clears the target once a frame with a time has come.
+    int framesBeforeSeekTarget(const AVFrame* f, int frames, int rate) {
+        if (seekTarget < 0 || !f)
+            return 0;
+        int skip = 0;
+        if (f->pts != AV_NOPTS_VALUE) {
+            const double start = static_cast<double>(f->pts) * av_q2d(fc->streams[streamIndex]->time_base);
+            const double diff = seekTarget - start;
+            skip = diff > 0 ? std::min(frames, static_cast<int>(diff * rate + 0.5)) : 0;
+        }
+        seekTarget = -1.0;
+        return skip;
+    }
+
+    // Chooses how frames of `f`'s format are converted from now on.
+    bool setupConversion(const AVFrame* f) {
+        const int inCh = f->ch_layout.nb_channels > 0 ? f->ch_layout.nb_channels : cc->ch_layout.nb_channels;
+        const int ch = channelsOut();
+        const bool sameRate = outRate <= 0 || outRate == f->sample_rate;
+        if (inCh > 0 && sameRate && pcmConvertible(f->format) && (inCh == ch || (inCh == 1 && ch == 2))) {
+            swr_free(&swr);
+            direct = true;
+            inRate = f->sample_rate;
+            inFormat = f->format;
+            inChannels = inCh;
+            return true;
+        }
+        direct = false;
+        return setupSwr(f);
+    }
+
     bool setupSwr(const AVFrame* f) {
         swr_free(&swr);
         AVChannelLayout inLayout{};
@@ -191,23 +257,32 @@ struct FfmpegDecoder::Impl {
         av_channel_layout_uninit(&outLayout);
         if (rc < 0 || swr_init(swr) < 0)
             return false;
-        swrInRate = f->sample_rate;
-        swrInFormat = f->format;
-        swrInChannels = inCh;
+        inRate = f->sample_rate;
+        inFormat = f->format;
+        inChannels = inCh;
         return true;
     }
 
-    int convChannels() const { return duplicateMono ? 1 : (outCh == 0 ? swrInChannels : std::min(swrInChannels, 2)); }
+    int convChannels() const { return duplicateMono ? 1 : (outCh == 0 ? inChannels : std::min(inChannels, 2)); }
     int channelsOut() const { return outCh == 0 ? info.channels : 2; }
 
-    // Converts `f` (or flushes the resampler when null) and appends to `pending`.
+    // Converts `f` (or flushes the resampler when null) and hands the frames on (deliver).
     bool convertFrame(const AVFrame* f) {
+        if (direct) {
+            if (!f)
+                return true;  // nothing is held back without a resampler
+            const int skip = framesBeforeSeekTarget(f, f->nb_samples, f->sample_rate);
+            deliver(f->nb_samples - skip, [&](float* dst, int first, int n) {
+                pcmToFloat(f->extended_data, f->format, inChannels, skip + first, n, dst, channelsOut());
+            });
+            return true;
+        }
         if (!swr)
             return !f ? true : false;
-        const int rate = outRate > 0 ? outRate : swrInRate;
+        const int rate = outRate > 0 ? outRate : inRate;
         const int inSamples = f ? f->nb_samples : 0;
         const int maxOut = static_cast<int>(
-            av_rescale_rnd(swr_get_delay(swr, swrInRate) + inSamples, rate, swrInRate, AV_ROUND_UP)) + 16;
+            av_rescale_rnd(swr_get_delay(swr, inRate) + inSamples, rate, inRate, AV_ROUND_UP)) + 16;
         const int cch = convChannels();
         convert.resize(static_cast<std::size_t>(maxOut) * cch);
         auto* outPtr = reinterpret_cast<std::uint8_t*>(convert.data());
@@ -216,57 +291,46 @@ struct FfmpegDecoder::Impl {
                                   inSamples);
         if (n < 0)
             return false;
-        int skip = 0;
-        if (seekTarget >= 0 && f && f->pts != AV_NOPTS_VALUE) {
-            const double start = static_cast<double>(f->pts) * av_q2d(fc->streams[streamIndex]->time_base);
-            const double diff = seekTarget - start;
-            skip = diff > 0 ? std::min(n, static_cast<int>(diff * rate + 0.5)) : 0;
-            seekTarget = -1.0;
-        } else if (seekTarget >= 0 && f) {
-            seekTarget = -1.0;
-        }
-        // Compact what was handed out before appending.
-        if (pendingPos > 0) {
-            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(pendingPos));
-            pendingPos = 0;
-        }
+        const int skip = framesBeforeSeekTarget(f, n, rate);
         const int ch = channelsOut();
-        const int kept = std::max(0, n - skip);
-        const std::size_t base = pending.size();
-        pending.resize(base + static_cast<std::size_t>(kept) * ch);
-        float* dst = pending.data() + base;
-        if (duplicateMono) {
-            for (int i = 0; i < kept; ++i)
-                dst[2 * i] = dst[2 * i + 1] = convert[static_cast<std::size_t>(i + skip)];
-        } else if (cch == ch) {
-            std::memcpy(dst, convert.data() + static_cast<std::size_t>(skip) * cch,
-                        static_cast<std::size_t>(kept) * ch * sizeof(float));
-        } else {
-            for (int i = 0; i < kept; ++i)
-                std::memcpy(dst + static_cast<std::size_t>(i) * ch,
-                            convert.data() + static_cast<std::size_t>(i + skip) * cch, sizeof(float) * ch);
-        }
+        deliver(std::max(0, n - skip), [&](float* dst, int first, int count) {
+            const float* src = convert.data() + static_cast<std::size_t>(skip + first) * cch;
+            if (duplicateMono) {
+                for (int i = 0; i < count; ++i)
+                    dst[2 * i] = dst[2 * i + 1] = src[i];
+            } else if (cch == ch) {
+                std::memcpy(dst, src, static_cast<std::size_t>(count) * ch * sizeof(float));
+            } else {
+                // A frame with fewer channels than the stream had: the missing ones are silent.
+                for (int i = 0; i < count; ++i)
+                    for (int c = 0; c < ch; ++c)
+                        dst[static_cast<std::ptrdiff_t>(i) * ch + c] = c < cch ? src[static_cast<std::ptrdiff_t>(i) * cch + c] : 0.0f;
+            }
+        });
         return true;
     }
 
-    // Decodes the next frame into `pending`; false at the end or on an error.
+    bool produced(int writtenBefore) const { return pending.size() > pendingPos || written > writtenBefore; }
+
+    // Decodes the next frame and hands it on (deliver); false at the end or on an error.
     bool decodeMore() {
+        const int before = written;
         for (;;) {
             if (decoderEnd) {
                 if (!flushed) {
                     flushed = true;
                     convertFrame(nullptr);
-                    return pending.size() > pendingPos;
+                    return produced(before);
                 }
                 return false;
             }
             int rc = avcodec_receive_frame(cc, frame);
             if (rc == 0) {
-                if (frame->sample_rate != swrInRate || frame->format != swrInFormat ||
-                    frame->ch_layout.nb_channels != swrInChannels) {
+                if (frame->sample_rate != inRate || frame->format != inFormat ||
+                    frame->ch_layout.nb_channels != inChannels) {
                     if (swr)
                         convertFrame(nullptr);  // keep the tail of the old format
-                    if (!setupSwr(frame)) {
+                    if (!setupConversion(frame)) {
                         av_frame_unref(frame);
                         return false;
                     }
@@ -275,7 +339,7 @@ struct FfmpegDecoder::Impl {
                 av_frame_unref(frame);
                 if (!ok)
                     return false;
-                if (pending.size() > pendingPos)
+                if (produced(before))
                     return true;
                 continue;
             }
@@ -350,6 +414,23 @@ std::string fetchSmall(const std::string& url, int timeoutMs, std::size_t maxByt
     }
     avio_closep(&io);
     return body.substr(0, maxBytes);
+}
+
+int probeFileSampleRate(const std::string& path) {
+    AVFormatContext* fc = nullptr;
+    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0)
+        return 0;
+    int rate = 0;
+    int index = av_find_best_stream(fc, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0 || fc->streams[index]->codecpar->sample_rate <= 0) {
+        // A header that does not say: the first packets do.
+        if (avformat_find_stream_info(fc, nullptr) >= 0)
+            index = av_find_best_stream(fc, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }
+    if (index >= 0)
+        rate = std::max(0, fc->streams[index]->codecpar->sample_rate);
+    avformat_close_input(&fc);
+    return rate;
 }
 
 FfmpegDecoder::FfmpegDecoder(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
@@ -504,9 +585,17 @@ int FfmpegDecoder::read(float* out, int frames) {
     const int ch = d->channelsOut();
     int done = 0;
     while (done < frames) {
-        const std::size_t avail = (d->pending.size() - d->pendingPos) / static_cast<std::size_t>(ch);
+        const std::size_t avail = d->pendingFrames();
         if (avail == 0) {
-            if (!d->decodeMore())
+            // Decoded frames are converted straight into the caller's buffer.
+            d->target = out + static_cast<std::ptrdiff_t>(done) * ch;
+            d->room = frames - done;
+            d->written = 0;
+            const bool more = d->decodeMore();
+            done += d->written;
+            d->target = nullptr;
+            d->room = d->written = 0;
+            if (!more)
                 break;
             continue;
         }

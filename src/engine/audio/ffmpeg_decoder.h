@@ -25,6 +25,10 @@ struct FfmpegOpenOptions {
 std::string fetchSmall(const std::string& url, int timeoutMs, std::size_t maxBytes,
                        const std::atomic<bool>* cancel = nullptr);
 
+// The sample rate of a local file's audio, from its header (nothing is decoded); 0 when the
+// file is not one FFmpeg reads.
+int probeFileSampleRate(const std::string& path);
+
 class FfmpegDecoder final : public Decoder {
 public:
     ~FfmpegDecoder() override;

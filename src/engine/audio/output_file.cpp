@@ -51,8 +51,11 @@ public:
     // The pacer starts its clock again after a gap of writes.
     bool idlesWithoutWrites() const override { return true; }
     const char* name() const override { return "null"; }
-    // Read as fast as possible: big blocks keep the per-block cost out of the figures.
-    int blockFrames(int rate) const override { return realtime_ ? rate / 25 : 4096; }
+    // Read as fast as possible: big blocks keep the per-block cost out of the figures. In
+    // real time a block is 100 ms: there is no device buffer to keep small, and each block
+    // wakes the output thread once (a channel's start does not wait for a block to pass: the
+    // mixer waits for its first chunk).
+    int blockFrames(int rate) const override { return realtime_ ? rate / 10 : 4096; }
 
 private:
     bool realtime_;

@@ -41,6 +41,8 @@ public:
     const SourceInfo& info() const override { return info_; }
 
     int read(float* out, int frames) override {
+        if (converter_.stereoPassthrough())
+            return readStraight(out, frames);
         while (static_cast<int>((pending_.size() - pos_) / 2) < frames && !ended_) {
             in_.resize(static_cast<std::size_t>(1024) * info_.channels);
             const int32_t n = api_->read(decoder_, in_.data(), 1024);
@@ -74,6 +76,23 @@ public:
     }
 
 private:
+    // Stereo at the mixing rate: the plug-in writes where the channel wants the frames.
+    int readStraight(float* out, int frames) {
+        int done = 0;
+        while (done < frames && !ended_) {
+            const int32_t n = api_->read(decoder_, out + static_cast<std::ptrdiff_t>(done) * 2, frames - done);
+            if (n < 0) {
+                ended_ = true;
+                return done > 0 ? done : -1;
+            }
+            if (n == 0) {
+                ended_ = true;
+                break;
+            }
+            done += std::min<int32_t>(n, frames - done);
+        }
+        return done;
+    }
     void compact() {
         if (pos_ > 0) {
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pos_));

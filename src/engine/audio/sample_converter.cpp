@@ -15,6 +15,10 @@ SampleConverter::SampleConverter(int inRate, int inChannels, int outRate)
     if (inRate <= 0 || inChannels <= 0 || outRate <= 0)
         return;
     convChannels_ = inChannels == 1 ? 1 : 2;
+    if (inRate == outRate && inChannels <= 2) {
+        passthrough_ = true;
+        return;
+    }
     AVChannelLayout inLayout{}, outLayout{};
     av_channel_layout_default(&inLayout, inChannels);
     av_channel_layout_default(&outLayout, convChannels_);
@@ -36,6 +40,19 @@ void SampleConverter::reset() {
 }
 
 void SampleConverter::convert(const float* in, int frames, std::vector<float>& out) {
+    if (passthrough_) {
+        if (!in || frames <= 0)
+            return;
+        if (inChannels_ == 2) {
+            out.insert(out.end(), in, in + static_cast<std::ptrdiff_t>(frames) * 2);
+            return;
+        }
+        const std::size_t base = out.size();
+        out.resize(base + static_cast<std::size_t>(frames) * 2);
+        for (int k = 0; k < frames; ++k)
+            out[base + 2 * static_cast<std::size_t>(k)] = out[base + 2 * static_cast<std::size_t>(k) + 1] = in[k];
+        return;
+    }
     if (!swr_)
         return;
     const int maxOut = static_cast<int>(av_rescale_rnd(swr_get_delay(swr_, inRate_) + frames,

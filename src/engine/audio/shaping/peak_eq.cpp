@@ -1,5 +1,6 @@
 #include "engine/audio/shaping/peak_eq.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -133,6 +134,12 @@ void PeakEq::process(float* samples, int frames, int channels, int rate) {
         return;
     if (channels != channels_ || rate != rate_)
         prepare(channels, rate);
+
+    // An equalizer whose bands are all at 0 dB (the usual case) costs nothing per block.
+    const bool any = std::any_of(bands_.begin(), bands_.end(),
+                                 [channels](const Band& b) { return b.active && b.params.channel < channels; });
+    if (!any)
+        return;
 
     // The active bands, gathered once per block so the inner loop has no branches.
     struct Active {
