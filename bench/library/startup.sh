@@ -2,8 +2,10 @@
 # startup.sh - how long the player takes from its start to the all-songs page painted with a
 # 100 000-entry library, and its resident memory with that page up; two builds side by side.
 #
-# usage: startup.sh [-n RUNS] [-e] BUILD_DIR [PEER_BUILD_DIR] [WORKDIR]
+# usage: startup.sh [-n RUNS] [-e] [-q] BUILD_DIR [PEER_BUILD_DIR] [WORKDIR]
 #   -e              also start BUILD_DIR with an empty library: the start-up floor without it
+#   -q              no screen grabs: only "painted" (and RSS), for builds that write the paint
+#                   line; the grabs of "settled" take a core from the start they measure
 #   BUILD_DIR       a build tree holding program/Korvex (e.g. build)
 #   PEER_BUILD_DIR  another build to measure in the same run (e.g. /work/before/build)
 #   WORKDIR         scratch space (default /tmp/bench/startup): the 100 000-line media.list of
@@ -21,9 +23,9 @@
 # Medians over the runs; the machine's load moves all of them, so compare the two builds of
 # the same run.
 set -euo pipefail
-RUNS=3 EMPTY=""
+RUNS=3 EMPTY="" QUIET=""
 while [ $# -gt 0 ]; do
-  case "$1" in -n) RUNS=$2; shift 2;; -e) EMPTY=1; shift;; *) break;; esac
+  case "$1" in -n) RUNS=$2; shift 2;; -e) EMPTY=1; shift;; -q) QUIET=1; shift;; *) break;; esac
 done
 [ $# -ge 1 ] || { sed -n '2,23p' "$0"; exit 2; }
 BUILD=$1 PEER=${2:-} WORK=${3:-/tmp/bench/startup}
@@ -84,10 +86,18 @@ run_once() {
   pid=$!
 
   # Grab the screen until it has left the empty screen and not changed for 1.5 s (20 s at
-  # most).
+  # most). With -q nothing is grabbed: the player's own paint line is waited for, so that the
+  # grabbing does not take a core from the start it measures.
   local blank="" last="" first_of_last=0 h t
   local deadline=$((t0 + 20000))
-  while :; do
+  while [ -n "$QUIET" ]; do
+    t=$(now_ms)
+    grep -q " songs painted " "$log" 2>/dev/null && { sleep 1.5; first_of_last=$t0; break; }
+    [ "$t" -ge "$deadline" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  while [ -z "$QUIET" ]; do
     t=$(now_ms)
     h=$(DISPLAY=$display import -silent -window root rgb:- 2>/dev/null | md5sum | cut -c1-32)
     [ -z "$blank" ] && blank=$h
@@ -99,6 +109,7 @@ run_once() {
     kill -0 "$pid" 2>/dev/null || break
   done
   settled=$((first_of_last - t0))
+  [ -n "$QUIET" ] && settled=-
   rss=$(awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status" 2>/dev/null || echo -)
   painted=-
   if [ -s "$log" ]; then
