@@ -6,7 +6,8 @@
 #   3. CPU of real-time playback: kvxplay (null output in real time, and PulseAudio when a
 #      server answers) vs mpv --ao=null and audacious headless (play-bench.sh), the ratio to
 #      audacious (budget <= 1.00), and each thread's wake-ups per second during playback
-#      (voluntary context switches) of kvxplay -o null and audacious.
+#      (voluntary context switches) of kvxplay -o null and audacious, with the CPU of their
+#      steady state (from 5 s in, without the start's library loading).
 # usage: engine-bench.sh [-n RUNS] [-b BUILD_DIR] [-w WORKDIR]
 #   BUILD_DIR default build (needs targets kvxplay first_sample); WORKDIR default /tmp/kvx-bench.
 #   PEERS (env) is the folder of the shared peer scripts (timeit.sh, play-bench.sh),
@@ -46,13 +47,22 @@ pair() { # label file
   b=$("$T" -n "$RUNS" -l "kvxplay --decode-only ($1)" -- "$KVX" --decode-only "$2"); echo "$b"
   awk -v k="$(cpu "$b")" -v f="$(cpu "$a")" 'BEGIN { printf "  -> CPU ratio kvxplay/ffmpeg: %.2f (budget 1.10)\n", k / f }'
 }
+# oncpu PID: nanoseconds all threads of PID have run (the scheduler's own count, exact where
+# GNU time's CPU seconds come in 10 ms ticks).
+oncpu() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 # wakeups LABEL SECONDS CMD...: runs CMD, and after SECONDS prints the voluntary context
-# switches per second of each of its threads (the times a thread went to sleep and was woken).
+# switches per second of each of its threads (the times a thread went to sleep and was woken),
+# and the CPU of the steady state, from 5 s after the start to SECONDS: playing, without the
+# loading of the program and its libraries.
 wakeups() {
   local label=$1 secs=$2; shift 2
   "$@" > /dev/null 2>&1 &
-  local pid=$! total=0 line=""
-  sleep "$secs"
+  local pid=$! total=0 line="" c0 c1
+  sleep 5
+  c0=$(oncpu "$pid")
+  sleep "$((secs - 5))"
+  c1=$(oncpu "$pid")
+  line=" steady_cpu_pct=$(awk -v a="$c0" -v b="$c1" -v s="$((secs - 5))" 'BEGIN { printf "%.3f", (b - a) / 1e7 / s }')  threads:"
   for t in /proc/$pid/task/*; do
     local n comm
     n=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status" 2>/dev/null || echo 0)
@@ -63,7 +73,7 @@ wakeups() {
   done
   kill "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
-  awk -v l="$label" -v n="$total" -v s="$secs" -v t="$line" 'BEGIN { printf "%s  wakeups_per_s=%.1f  threads:%s\n", l, n / s, t }'
+  awk -v l="$label" -v n="$total" -v s="$secs" -v t="$line" 'BEGIN { printf "%s  wakeups_per_s=%.1f %s\n", l, n / s, t }'
 }
 echo "== decoding to null, 10 min"
 pair mp3 "$MP3"
