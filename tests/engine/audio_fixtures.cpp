@@ -23,31 +23,6 @@ void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 }
 } // namespace
 
-std::vector<std::uint8_t> toneWavBytes(double hz, double seconds, int rate, int channels, double amplitude) {
-    const auto frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
-    const std::uint32_t dataBytes = frames * static_cast<std::uint32_t>(channels) * 2;
-    std::vector<std::uint8_t> b;
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    put32(b, 36 + dataBytes);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, static_cast<std::uint16_t>(channels));
-    put32(b, static_cast<std::uint32_t>(rate));
-    put32(b, static_cast<std::uint32_t>(rate * channels * 2));
-    put16(b, static_cast<std::uint16_t>(channels * 2));
-    put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    put32(b, dataBytes);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const double v = amplitude * std::sin(2 * M_PI * hz * i / rate);
-        const auto s = static_cast<std::int16_t>(std::lround(v * 32767));
-        for (int c = 0; c < channels; ++c)
-            put16(b, static_cast<std::uint16_t>(s));
-    }
-    return b;
-}
-
 std::vector<std::uint8_t> pcmWavBytes(const std::vector<std::int16_t>& samples, int rate, int channels) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     std::vector<std::uint8_t> b;
@@ -66,6 +41,19 @@ std::vector<std::uint8_t> pcmWavBytes(const std::vector<std::int16_t>& samples, 
     for (const std::int16_t s : samples)
         put16(b, static_cast<std::uint16_t>(s));
     return b;
+}
+
+std::vector<std::uint8_t> toneWavBytes(double hz, double seconds, int rate, int channels, double amplitude) {
+    const auto frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
+    std::vector<std::int16_t> samples;
+    samples.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double v = amplitude * std::sin(2 * M_PI * hz * i / rate);
+        const auto s = static_cast<std::int16_t>(std::lround(v * 32767));
+        for (int c = 0; c < channels; ++c)
+            samples.push_back(s);
+    }
+    return pcmWavBytes(samples, rate, channels);
 }
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
