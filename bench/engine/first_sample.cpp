@@ -1,8 +1,8 @@
-// Time from TBassSimpleFX::Play (open included) to the first non-silent sample handed to the
+// Time from ShapedStreamPlayer::Play (open included) to the first non-silent sample handed to the
 // output, for a local file. usage: first_sample FILE OUTPUT [RUNS]; prints the median in ms.
 #include "engine/audio/audio.h"
 #include "engine/audio_library.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "core/program_folder.h"
 
 #include <QCoreApplication>
@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
     const QString file = QString::fromLocal8Bit(argv[1]);
     qputenv("KORVEX_AUDIO_OUTPUT", argv[2]);
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 11;
-    TBassSimpleFX player;
-    if (!TBassSimple::startError().isEmpty()) {
-        std::fprintf(stderr, "no sound: %s\n", qPrintable(TBassSimple::startError()));
+    ShapedStreamPlayer player;
+    if (!StreamPlayer::startError().isEmpty()) {
+        std::fprintf(stderr, "no sound: %s\n", qPrintable(StreamPlayer::startError()));
         return 1;
     }
     std::atomic<std::int64_t> firstAt{0};

@@ -12,7 +12,7 @@
 // Figures are medians over the repeats, after one warm-up pass; compare only ratios.
 #include "core/fields.h"
 #include "core/text_codec.h"
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 #include "library/folder_scan.h"
 #include "library/library_files.h"
 #include "library/library_model.h"
@@ -98,7 +98,7 @@ bool writeScanLines(const QStringList& paths, const QString& out) {
     if (!f.open(QIODevice::WriteOnly))
         return false;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        TBassTagStruct t;
+        AudioTags t;
         const quint8 format = readAudioTags(paths[i], t, TagDetail::Full);
         const QString fields = QStringList{QString::number(format), QString::number(t.BitRate),
                                            QString::number(t.Channels), t.ChannelMode,

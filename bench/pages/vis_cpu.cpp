@@ -3,11 +3,11 @@
 // preset in a 1280 × 720 window; with --engine, plays only. Runs until it is killed.
 //   vis_cpu --vis|--engine FILE
 #include "engine/audio_library.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "engine/plugin_patterns.h"
 #include "pages/video/video_pages.h"
 #include "pages/video/vis_page.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 #include "playlists/now_playing.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     AudioLibrary::outputSetting = QStringLiteral("null");
-    TBassSimpleFX player;
+    ShapedStreamPlayer player;
     NowPlayingList list;
     PlayerCore::Parts parts;
     parts.nowPlaying = &list;

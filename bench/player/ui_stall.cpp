@@ -7,8 +7,8 @@
 #include "engine/audio/encode/encoder.h"
 #include "engine/audio_library.h"
 #include "stall_support.h"
-#include "engine/bass_simple.h"
-#include "player/install_player.h"
+#include "engine/stream_player.h"
+#include "player/player_controllers.h"
 #include "player/play_control.h"
 #include "playlists/hand_in.h"
 #include "shell/main_window.h"
@@ -49,7 +49,7 @@ void writeTone(const QString& path, double hz, double seconds) {
 }
 
 // Press, move in steps and release on a seek bar, as a hand would.
-void dragSeekBar(TPictureBar* bar, double fromFraction, double toFraction) {
+void dragSeekBar(PictureBar* bar, double fromFraction, double toFraction) {
     const int y = bar->height() / 2;
     const auto at = [bar](double f) { return static_cast<int>(f * (bar->width() - 1)); };
     const auto send = [bar](QEvent::Type type, int x, int y, Qt::MouseButtons buttons) {
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             files.append(path);
         }
 
-    auto window = std::make_unique<TFormMainPlayer>(QStringList{});
+    auto window = std::make_unique<MainWindow>(QStringList{});
     PlayerControllers* player = nullptr;
     window->setModeStarter([](const QString&) {});
     window->sequence().attach(StartStep::Player, [&] { player = installPlayer(window->playerFrame(), window->settings()); });
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
             b->click();
     };
-    auto* bar = window->findChild<TPictureBar*>(QStringLiteral("progressbar1"));
+    auto* bar = window->findChild<PictureBar*>(QStringLiteral("progressbar1"));
 
     Watchdog dog;
     QTimer tick;

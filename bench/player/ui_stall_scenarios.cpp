@@ -19,8 +19,8 @@
 #include "engine/audio/encode/encoder.h"
 #include "engine/audio_library.h"
 #include "stall_support.h"
-#include "player/install_player.h"
-#include "player/player_core.h"
+#include "player/player_controllers.h"
+#include "playback/player_core.h"
 #include "playlists/hand_in.h"
 #include "playlists/now_playing.h"
 #include "shell/main_window.h"
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     dog.clock.start();
     tick.start();
 
-    auto window = std::make_unique<TFormMainPlayer>(QStringList{});
+    auto window = std::make_unique<MainWindow>(QStringList{});
     window->setModeStarter([](const QString&) {});
     auto subsystems = std::make_unique<Subsystems>(*window);
     // The start steps run inside show(), all on the UI thread: their whole time is one stall

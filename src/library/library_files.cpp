@@ -54,7 +54,7 @@ QString fallbackTitle(const QString& path) {
     return name;
 }
 
-QString makeLibraryEntry(const QString& path, const TBassTagStruct* tags, const QString& unknown) {
+QString makeLibraryEntry(const QString& path, const AudioTags* tags, const QString& unknown) {
     auto orUnknown = [&unknown](const QString& v) { return v.isEmpty() ? unknown : v; };
     QString title, artist, album, genre, year, duration;
     if (tags) {

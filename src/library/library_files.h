@@ -2,7 +2,7 @@
 // library entry (title|artist|album|genre|year|path|duration).
 #pragma once
 #include "core/text_codec.h"
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,7 +43,7 @@ QString fallbackTitle(const QString& path);
 
 // One library entry line. `tags` is null for a file the tag reader could not analyse: it then
 // gets the file-name title, `unknown` in the four text fields and the duration 0:0.
-QString makeLibraryEntry(const QString& path, const TBassTagStruct* tags, const QString& unknown);
+QString makeLibraryEntry(const QString& path, const AudioTags* tags, const QString& unknown);
 
 // Field 6 of an entry line (empty when the line has fewer than six fields). A path holding
 // "|" spans the fields between the year and the duration.

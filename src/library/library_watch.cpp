@@ -18,13 +18,13 @@ int LibraryWatch::start(const QStringList& folders) {
     for (const QString& folder : folders) {
         if (!QFileInfo(folder).isDir())
             continue;
-        auto mon = std::make_unique<TFolderMon>();
-        mon->setMonitoredChanges(TChangeType::ctFileName | TChangeType::ctDirName |
-                                 TChangeType::ctLastWriteTime);
+        auto mon = std::make_unique<FolderWatcher>();
+        mon->setMonitoredChanges(FolderChangeType::ctFileName | FolderChangeType::ctDirName |
+                                 FolderChangeType::ctLastWriteTime);
         mon->setMonitorSubFolders(true);
         mon->setFolder(folder);
-        connect(mon.get(), &TFolderMon::OnFolderChange, this,
-                [this](TFolderMon* sender, const TFolderItemInfo& info) {
+        connect(mon.get(), &FolderWatcher::OnFolderChange, this,
+                [this](FolderWatcher* sender, const FolderItemInfo& info) {
                     model_->onWatchedChange(sender->Folder(), info.Name,
                                             folderActionName(info.Action) == QLatin1String("New"));
                 });

@@ -1,7 +1,7 @@
-// Watches every library folder (one TFolderMon each, whole subtree, file names, folder names
+// Watches every library folder (one FolderWatcher each, whole subtree, file names, folder names
 // and writes) and hands new media files to the library model's rescan.
 #pragma once
-#include "library/folder_mon.h"
+#include "library/folder_watcher.h"
 
 #include <QObject>
 #include <QStringList>
@@ -27,7 +27,7 @@ public:
 
 private:
     LibraryModel* model_;
-    std::vector<std::unique_ptr<TFolderMon>> monitors_;
+    std::vector<std::unique_ptr<FolderWatcher>> monitors_;
 };
 
 } // namespace korvex

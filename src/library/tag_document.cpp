@@ -1,6 +1,6 @@
 #include "library/tag_document.h"
 
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 #include "library/id3_legacy_text.h"
 #include "library/log.h"
 #include "library/taglib_text.h"

@@ -4,7 +4,7 @@
 // Threads: readTagsParallel runs on the calling thread plus (cores - 1) helper threads; the
 // helpers only touch their own result slots. `progress` is called on the calling thread.
 #pragma once
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 
 #include <QStringList>
 
@@ -16,7 +16,7 @@ namespace korvex {
 
 struct TagResult {
     quint8 format = FormatNone; // FormatNone: not analysable, `tags` empty
-    TBassTagStruct tags;
+    AudioTags tags;
 };
 
 struct TagScanOptions {

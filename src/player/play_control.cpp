@@ -50,7 +50,7 @@ bool spectrumRuns(const PlayerSnapshot& s) {
 }
 
 // Seek bars take positions from the pixel under the mouse: x × maximum / width, rounded.
-int barValueAt(const TPictureBar* bar, int x) {
+int barValueAt(const PictureBar* bar, int x) {
     const int w = std::max(1, bar->width());
     const int cx = std::clamp(x, 0, w);
     return static_cast<int>(std::lround(static_cast<double>(cx) * bar->Max() / w));
@@ -138,19 +138,19 @@ void PlayControl::connectControls() {
     if (c_.SpeedButton36 && p_.volume)
         connect(c_.SpeedButton36, &QAbstractButton::clicked, this, [this] { p_.volume->popupAt(QCursor::pos()); });
     if (p_.volume)
-        connect(p_.volume, &TForm5::volumeChanged, &core_, [this](int step) { core_.setVolume(step * 10); });
+        connect(p_.volume, &VolumePopup::volumeChanged, &core_, [this](int step) { core_.setVolume(step * 10); });
 
-    for (TPictureBar* bar : {c_.progressbar1, c_.PictureBar2}) {
+    for (PictureBar* bar : {c_.progressbar1, c_.PictureBar2}) {
         if (!bar)
             continue;
-        connect(bar, &TPictureBar::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+        connect(bar, &PictureBar::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
             if (b == Qt::LeftButton)
                 core_.beginSeekDrag();
         });
-        connect(bar, &TPictureBar::mouseMoved, this, [this, bar](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint pos) {
+        connect(bar, &PictureBar::mouseMoved, this, [this, bar](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint pos) {
             seekMoved(bar, pos);
         });
-        connect(bar, &TPictureBar::mouseReleased, this, [this, bar](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint pos) {
+        connect(bar, &PictureBar::mouseReleased, this, [this, bar](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint pos) {
             if (b == Qt::LeftButton)
                 seekReleased(bar, pos);
         });
@@ -174,7 +174,7 @@ void PlayControl::crossfadeFromControls() {
 
 // ---- seeking -------------------------------------------------------------------------------
 
-void PlayControl::seekMoved(TPictureBar* bar, QPoint pos) {
+void PlayControl::seekMoved(PictureBar* bar, QPoint pos) {
     const PlayerSnapshot& s = core_.snapshot();
     if (!s.dragging)
         return;
@@ -183,7 +183,7 @@ void PlayControl::seekMoved(TPictureBar* bar, QPoint pos) {
     bar->setPosition(barValueAt(bar, pos.x()));
 }
 
-void PlayControl::seekReleased(TPictureBar* bar, QPoint pos) {
+void PlayControl::seekReleased(PictureBar* bar, QPoint pos) {
     if (!core_.snapshot().dragging)
         return;
     core_.endSeekDrag();
@@ -285,7 +285,7 @@ void PlayControl::drawTitles(const PlayerSnapshot& s) {
 void PlayControl::drawPosition(const PlayerSnapshot& s) {
     if (s.kind == ItemKind::Video) {
         // A video's bar counts milliseconds; the compact bar belongs to audio.
-        if (TPictureBar* bar = c_.progressbar1; bar && !s.dragging) {
+        if (PictureBar* bar = c_.progressbar1; bar && !s.dragging) {
             if (bar->Max() != int(s.lengthMs))
                 bar->setMax(int(s.lengthMs));
             if (bar->Position() != int(s.positionMs))
@@ -298,7 +298,7 @@ void PlayControl::drawPosition(const PlayerSnapshot& s) {
     if (s.kind != ItemKind::Audio)
         return;
     if (!s.dragging) {
-        for (TPictureBar* bar : {c_.progressbar1, c_.PictureBar2}) {
+        for (PictureBar* bar : {c_.progressbar1, c_.PictureBar2}) {
             if (!bar)
                 continue;
             if (s.source == SourceKind::Station) {

@@ -4,7 +4,7 @@
 // snapshot when it changes. Holds no play state of its own but the drag preview. UI thread.
 #pragma once
 #include "player/player_controls.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 
 #include <QObject>
 
@@ -12,16 +12,16 @@ class QWidget;
 
 namespace korvex {
 
-class TForm5;
-class TSpectrum;
+class VolumePopup;
+class Spectrum;
 
 class PlayControl : public QObject {
     Q_OBJECT
 public:
     struct Parts {
         QWidget* window = nullptr;  // caption
-        TForm5* volume = nullptr;
-        TSpectrum* sp = nullptr;
+        VolumePopup* volume = nullptr;
+        Spectrum* sp = nullptr;
         PlayerControls controls;
     };
     PlayControl(PlayerCore& core, Parts parts, QObject* parent = nullptr);
@@ -42,8 +42,8 @@ private:
     void drawModes(const PlayerSnapshot& s);
     void drawVolume(const PlayerSnapshot& s);
 
-    void seekMoved(TPictureBar* bar, QPoint pos);
-    void seekReleased(TPictureBar* bar, QPoint pos);
+    void seekMoved(PictureBar* bar, QPoint pos);
+    void seekReleased(PictureBar* bar, QPoint pos);
 
     PlayerCore& core_;
     Parts p_;

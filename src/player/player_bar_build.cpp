@@ -43,8 +43,8 @@ QImage trackPicture(const QColor& track, int height, const QColor& background) {
 
 } // namespace
 
-TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height) {
-    auto* bar = new TPictureBar(parent);
+PictureBar* makeSeekBar(QWidget* parent, const QString& name, int height) {
+    auto* bar = new PictureBar(parent);
     bar->setObjectName(name);
     bar->setFixedHeight(height);
     bar->setMinimumWidth(60);

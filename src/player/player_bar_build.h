@@ -13,8 +13,8 @@ class QWidget;
 
 namespace korvex {
 
-// A slim seek bar (TPictureBar) whose whole height takes clicks, in the look's colours.
-TPictureBar* makeSeekBar(QWidget* parent, const QString& name, int height);
+// A slim seek bar (PictureBar) whose whole height takes clicks, in the look's colours.
+PictureBar* makeSeekBar(QWidget* parent, const QString& name, int height);
 
 // `window` is the main window; returns every control found or built.
 PlayerControls buildPlayerBarControls(const PlayerFrame& frame);

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace korvex {
 
-class TPictureBar;
+class PictureBar;
 
 struct PlayerControls {
     // Player bar.
@@ -29,7 +29,7 @@ struct PlayerControls {
     QLabel* Label10 = nullptr;             // position text
     QLabel* Label11 = nullptr;             // length text
     QLabel* ImageEnView3 = nullptr;        // cover
-    TPictureBar* progressbar1 = nullptr;
+    PictureBar* progressbar1 = nullptr;
     QWidget* Panel4 = nullptr;             // the player bar (its colour is the spectrum's background)
     QWidget* Panel39 = nullptr;            // spectrum strip
 
@@ -40,7 +40,7 @@ struct PlayerControls {
     QToolButton* SpeedButton59 = nullptr;  // next
     QToolButton* SpeedButton1011 = nullptr; // shuffle mirror
     QToolButton* SpeedButton92 = nullptr;  // repeat mirror
-    TPictureBar* PictureBar2 = nullptr;
+    PictureBar* PictureBar2 = nullptr;
     QLabel* Label54 = nullptr;             // title
     QLabel* Label55 = nullptr;             // artist
     QLabel* Label82 = nullptr;             // title - artist

@@ -13,8 +13,8 @@
 
 namespace korvex {
 
-TForm5::TForm5(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("TForm5"));
+VolumePopup::VolumePopup(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("VolumePopup"));
     // Colours: the look's sheet.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
@@ -52,7 +52,7 @@ TForm5::TForm5(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindow
     adjustSize();
 }
 
-void TForm5::popupAt(const QPoint& cursor) {
+void VolumePopup::popupAt(const QPoint& cursor) {
     adjustSize();
     QPoint at(cursor.x() - 145, cursor.y() - 25);
     if (const QScreen* s = QGuiApplication::screenAt(cursor)) {
@@ -68,7 +68,7 @@ void TForm5::popupAt(const QPoint& cursor) {
     raise();
 }
 
-void TForm5::showAudioSlider(bool audio) {
+void VolumePopup::showAudioSlider(bool audio) {
     TrackBar1->setVisible(audio);
     TrackBar3->setVisible(!audio);
     value_->setVisible(audio);

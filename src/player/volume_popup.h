@@ -1,4 +1,4 @@
-// TForm5: the volume pop-up of the player bar. TrackBar1 (0 … 10) is the audio volume in
+// VolumePopup: the volume pop-up of the player bar. TrackBar1 (0 … 10) is the audio volume in
 // tens of per cent; TrackBar3 (0 … 255) is the system volume while a video plays.
 #pragma once
 #include <QFrame>
@@ -8,10 +8,10 @@ class QSlider;
 
 namespace korvex {
 
-class TForm5 : public QFrame {
+class VolumePopup : public QFrame {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit VolumePopup(QWidget* parent = nullptr);
 
     QSlider* TrackBar1 = nullptr;
     QSlider* TrackBar3 = nullptr;

@@ -1,7 +1,7 @@
 #include "playlists/library_services.h"
 
 #include "core/text_file.h"
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 #include "playlists/log.h"
 #include "playlists/m3u_list.h"
 #include "playlists/playlist_names.h"
@@ -17,7 +17,7 @@
 namespace korvex {
 
 TrackInfo readTrackInfo(const QString& path) {
-    TBassTagStruct tag;
+    AudioTags tag;
     TrackInfo info;
     if (readAudioTags(path, tag, TagDetail::Library) == FormatNone)
         return info;

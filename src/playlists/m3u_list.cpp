@@ -11,9 +11,9 @@
 
 namespace korvex {
 
-TM3UList::TM3UList(M3UEnvironment env, QObject* parent) : QObject(parent), env_(std::move(env)) {}
+M3uList::M3uList(M3UEnvironment env, QObject* parent) : QObject(parent), env_(std::move(env)) {}
 
-void TM3UList::LoadFromFile(const QString& fileName) {
+void M3uList::LoadFromFile(const QString& fileName) {
     if (!QFileInfo(fileName).isFile())
         throw M3UError(QStringLiteral("Error : M3U LoadFromFile - File is not Exists\r") + fileName);
     Clear(false);
@@ -31,7 +31,7 @@ void TM3UList::LoadFromFile(const QString& fileName) {
     Update();
 }
 
-bool TM3UList::SaveToFile(const QString& fileName, QString* error) {
+bool M3uList::SaveToFile(const QString& fileName, QString* error) {
     temp_.clear();
     temp_.append(QStringLiteral("#EXTM3U"));
     const QString m3uPath = QFileInfo(fileName).absoluteFilePath();
@@ -58,24 +58,24 @@ bool TM3UList::SaveToFile(const QString& fileName, QString* error) {
     return ok;
 }
 
-bool TM3UList::parseOne(const QString& path, M3UEntry& entry) const {
+bool M3uList::parseOne(const QString& path, M3UEntry& entry) const {
     int next = -1;
     return ParseM3UEntry({path}, 0, QString(), MaxLengthArtist, env_, entry, next);
 }
 
-void TM3UList::append(const M3UEntry& entry) {
+void M3uList::append(const M3UEntry& entry) {
     files_.append(entry.path);
     titles_.append(entry.title);
     durations_.append(entry.duration);
 }
 
-void TM3UList::insertAt(int index, const M3UEntry& entry) {
+void M3uList::insertAt(int index, const M3UEntry& entry) {
     files_.insert(index, entry.path);
     titles_.insert(index, entry.title);
     durations_.insert(index, entry.duration);
 }
 
-void TM3UList::Add(const QString& path, bool update) {
+void M3uList::Add(const QString& path, bool update) {
     M3UEntry entry;
     if (parseOne(path, entry))
         append(entry);
@@ -84,7 +84,7 @@ void TM3UList::Add(const QString& path, bool update) {
         Update();
 }
 
-void TM3UList::AddFiles(const QStringList& lines) {
+void M3uList::AddFiles(const QStringList& lines) {
     Q_EMIT OnUpdate();
     for (const M3UEntry& entry : ParseM3UBody(lines, QString(), MaxLengthArtist, env_))
         append(entry);
@@ -92,7 +92,7 @@ void TM3UList::AddFiles(const QStringList& lines) {
     Q_EMIT OnUpdateComplete();
 }
 
-void TM3UList::Insert(int index, const QString& path, bool update) {
+void M3uList::Insert(int index, const QString& path, bool update) {
     if (index < 0 || index >= count()) {
         Add(path, true);
         return;
@@ -108,7 +108,7 @@ void TM3UList::Insert(int index, const QString& path, bool update) {
         Update();
 }
 
-void TM3UList::Delete(int index, bool update) {
+void M3uList::Delete(int index, bool update) {
     if (index < 0 || index >= count())
         return;
     files_.removeAt(index);
@@ -119,7 +119,7 @@ void TM3UList::Delete(int index, bool update) {
         Update();
 }
 
-void TM3UList::Clear(bool update) {
+void M3uList::Clear(bool update) {
     files_.clear();
     titles_.clear();
     durations_.clear();
@@ -128,7 +128,7 @@ void TM3UList::Clear(bool update) {
         Update();
 }
 
-bool TM3UList::Rename(int index, const QString& newPath) {
+bool M3uList::Rename(int index, const QString& newPath) {
     if (index < 0 || index >= count() || newPath == files_[index])
         return false;
     if (!QFile::rename(files_[index], newPath))
@@ -146,7 +146,7 @@ bool TM3UList::Rename(int index, const QString& newPath) {
     return true;
 }
 
-void TM3UList::ReScan() {
+void M3uList::ReScan() {
     for (int i = 0; i < count(); ++i) {
         M3UEntry entry;
         if (parseOne(files_[i], entry)) {
@@ -157,7 +157,7 @@ void TM3UList::ReScan() {
     Update();
 }
 
-template <typename Less> void TM3UList::sortBy(Less less) {
+template <typename Less> void M3uList::sortBy(Less less) {
     std::vector<int> order(static_cast<size_t>(count()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), less);
@@ -174,19 +174,19 @@ template <typename Less> void TM3UList::sortBy(Less less) {
     Update();
 }
 
-void TM3UList::SortByFileName() {
+void M3uList::SortByFileName() {
     sortBy([this](int a, int b) { return files_[a] < files_[b]; });
 }
 
-void TM3UList::SortByTitle() {
+void M3uList::SortByTitle() {
     sortBy([this](int a, int b) { return titles_[a] < titles_[b]; });
 }
 
-void TM3UList::SortByDuration() {
+void M3uList::SortByDuration() {
     sortBy([this](int a, int b) { return durations_[a].toLongLong() < durations_[b].toLongLong(); });
 }
 
-void TM3UList::Update() {
+void M3uList::Update() {
     Q_EMIT OnUpdateComplete();
 }
 

@@ -15,11 +15,11 @@ public:
     explicit M3UError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-class TM3UList : public QObject {
+class M3uList : public QObject {
     Q_OBJECT
 public:
     // `env` is the list's own view of the disk and its own tag reader.
-    explicit TM3UList(M3UEnvironment env, QObject* parent = nullptr);
+    explicit M3uList(M3UEnvironment env, QObject* parent = nullptr);
 
     int MaxLengthArtist = 20;
 

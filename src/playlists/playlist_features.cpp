@@ -57,7 +57,7 @@ QString playlistNameForFile(const QString& path) {
 }
 
 QList<PlaylistRow> rowsFromM3U(const PlaylistServices& services, const QString& m3uPath) {
-    TM3UList m3u(services.m3uEnvironment());
+    M3uList m3u(services.m3uEnvironment());
     m3u.MaxLengthArtist = services.maxLengthArtist;
     m3u.LoadFromFile(m3uPath);
     const QString marker = services.interfaceText(PlaylistText::StreamMarker);

@@ -161,7 +161,7 @@ RadioResult StationLists::importList(const QString& file) {
     TextEncoding encoding = TextEncoding::Utf16LE;
     const QString suffix = info.suffix();
     if (suffix == QLatin1String("m3u") || suffix == QLatin1String("M3U")) {
-        TM3UList m3u(M3UEnvironment::local({}));
+        M3uList m3u(M3UEnvironment::local({}));
         try {
             m3u.LoadFromFile(file);
         } catch (const M3UError& e) {

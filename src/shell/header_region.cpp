@@ -20,18 +20,18 @@ HeaderRegion buildHeader(QWidget* parent) {
         followPalette(t, [t, shape](const QPalette& p) { t->setIcon(shapeIcon(shape, p.color(QPalette::ButtonText))); });
         return t;
     };
-    h.Panel1 = panel(parent, names::Panel1);
+    h.Panel1 = panel(parent, names::header);
     h.Panel1->setFixedHeight(51);
     auto* row = new QHBoxLayout(h.Panel1);
     row->setContentsMargins(6, 0, 10, 0);
     row->setSpacing(4);
 
-    h.SpeedButton74 = headerButton(names::SpeedButton74, Shape::Menu);
-    h.SpeedButton63 = headerButton(names::SpeedButton63, Shape::Back);
+    h.SpeedButton74 = headerButton(names::sideMenuButton, Shape::Menu);
+    h.SpeedButton63 = headerButton(names::backButton, Shape::Back);
     h.SpeedButton63->hide();
-    h.caption = label(h.Panel1, names::Panel1Caption);
+    h.caption = label(h.Panel1, names::headerCaption);
     h.caption->setTextFormat(Qt::PlainText);
-    h.SpeedButton6 = headerButton(names::SpeedButton6, Shape::More);
+    h.SpeedButton6 = headerButton(names::pageMenuButton, Shape::More);
     h.SpeedButton39 = iconButton(h.Panel1, QStringLiteral("SpeedButton39"), QIcon(), 40);
     QToolButton* update = h.SpeedButton39;
     followPalette(update, [update](const QPalette& p) { update->setIcon(glyphIcon(QChar(0x21BB), p.color(QPalette::ButtonText))); });
@@ -43,9 +43,9 @@ HeaderRegion buildHeader(QWidget* parent) {
     search->setContentsMargins(10, 0, 2, 0);
     search->setSpacing(0);
     h.Edit13 = new QLineEdit(h.Panel36);
-    h.Edit13->setObjectName(names::Edit13);
+    h.Edit13->setObjectName(names::searchEdit);
     h.Edit13->setFrame(false);
-    h.SpeedButton24 = iconButton(h.Panel36, names::SpeedButton24, QIcon(), 30);
+    h.SpeedButton24 = iconButton(h.Panel36, names::searchButton, QIcon(), 30);
     QToolButton* find = h.SpeedButton24;
     followPalette(find, [find](const QPalette& p) { find->setIcon(shapeIcon(Shape::Search, p.color(QPalette::ButtonText))); });
     search->addWidget(h.Edit13);

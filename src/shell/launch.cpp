@@ -5,7 +5,7 @@
 #include "shell/base_look.h"
 #include "shell/event_trace.h"
 #include "shell/log.h"
-#include "library/check_music.h"
+#include "pages/library/new_music_check.h"
 #include "shell/lang/language_mode.h"
 #include "pages/update/update_mode.h"
 #include "shell/main_window.h"
@@ -41,7 +41,7 @@ int runPlayer(const QStringList& arguments) {
     look.loadLook();
     applyBaseLook(look.fon.value(Look::Selector));
 
-    TFormMainPlayer window(arguments);
+    MainWindow window(arguments);
     Subsystems subsystems(window);
     window.show();
     // Messages are taken only once the window is up; a second start retries until then.
@@ -57,14 +57,14 @@ int runSecondaryMode(LaunchMode mode, const QStringList& arguments) {
     case LaunchMode::Lang:
         // The secondary windows wear the white look of the style file.
         applyBaseLook(QStringLiteral("1"));
-        return runLanguageMode();                                   // TFormlang
+        return runLanguageMode();                                   // LanguageWindow
     case LaunchMode::CheckMusic:
         applyBaseLook(QStringLiteral("1"));
-        return runCheckMusicMode();                                 // Tformcheckmusic
+        return runCheckMusicMode();                                 // NewMusicCheckWindow
     case LaunchMode::Update:
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Update"));
         applyBaseLook(QStringLiteral("1"));
-        return runUpdateMode(UpdateMode::CheckAtStart);             // Tformupdate
+        return runUpdateMode(UpdateMode::CheckAtStart);             // UpdateWindow
     case LaunchMode::Update1:
         applyBaseLook(QStringLiteral("1"));
         return runUpdateMode(UpdateMode::CheckAsked);

@@ -7,7 +7,7 @@
 #include "core/platform/desktop_actions.h"
 #include "core/program_folder.h"
 #include "shell/base_look.h"
-#include "shell/error_off.h"
+#include "shell/error_catcher.h"
 #include "shell/event_trace.h"
 #include "shell/handoff_dispatch.h"
 #include "shell/log.h"
@@ -57,7 +57,7 @@ void publishJumpListTasks() {
 }
 } // namespace
 
-TFormMainPlayer::TFormMainPlayer(const QStringList& arguments, QWidget* parent)
+MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), arguments_(arguments) {
     setObjectName(QStringLiteral("FormMainPlayer"));
     setMinimumSize(379, 111);
@@ -67,9 +67,9 @@ TFormMainPlayer::TFormMainPlayer(const QStringList& arguments, QWidget* parent)
     FormCreate();
 }
 
-TFormMainPlayer::~TFormMainPlayer() = default;
+MainWindow::~MainWindow() = default;
 
-void TFormMainPlayer::buildFrame() {
+void MainWindow::buildFrame() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("FormMainPlayerClient"));
     auto* col = new QVBoxLayout(central);
@@ -100,7 +100,7 @@ void TFormMainPlayer::buildFrame() {
     vkenter->setSingleShot(true);
     vkenter->setInterval(1000);
 
-    gsCatcher1 = new TgsCatcher(this);
+    gsCatcher1 = new ErrorCatcher(this);
     gsCatcher1->setEnabled(true);
 
     connect(side_.SpeedButton73, &QToolButton::clicked, this, [this] { closeSidePanel(); });
@@ -109,7 +109,7 @@ void TFormMainPlayer::buildFrame() {
 }
 
 // The steps of the sequence that belong to the window itself.
-void TFormMainPlayer::attachOwnSteps() {
+void MainWindow::attachOwnSteps() {
     using S = StartStep;
     sequence_.attach(S::ClearStartFlags, [this] {
         windowShown_ = false;
@@ -136,8 +136,8 @@ void TFormMainPlayer::attachOwnSteps() {
     sequence_.attach(S::RealignLists, [this] {
         content_.Label197->setText(content_.Button37->text());
         // The side page "music" leads to the video grid under the main menu's name for it.
-        QToolButton* c2 = side_.entries.value(names::c2);
-        QToolButton* music = side_.entries.value(names::SpeedButton72);
+        QToolButton* c2 = side_.entries.value(names::videosEntry);
+        QToolButton* music = side_.entries.value(names::musicVideosEntry);
         if (c2 && music)
             music->setText(c2->text());
     });
@@ -154,11 +154,11 @@ void TFormMainPlayer::attachOwnSteps() {
     sequence_.attach(S::EndProcess, [] { QCoreApplication::quit(); });
 }
 
-void TFormMainPlayer::FormCreate() {
+void MainWindow::FormCreate() {
     sequence_.run(StartStep::JumpList, StartStep::WriteWindowHandle);
 }
 
-void TFormMainPlayer::FormShow() {
+void MainWindow::FormShow() {
     navigation_->watchContentClicks();
     sequence_.run(StartStep::VkSignInWindow, StartStep::ColumnLayouts);
     QStringList waiting;
@@ -169,17 +169,17 @@ void TFormMainPlayer::FormShow() {
     honourScreenshotRequest();
 }
 
-void TFormMainPlayer::FormActivate() {
+void MainWindow::FormActivate() {
     if (windowShown_)
         sequence_.run(StartStep::Activate, StartStep::Activate);
 }
 
-void TFormMainPlayer::FormClose() {
+void MainWindow::FormClose() {
     trace::event(QStringLiteral("closing"));
     sequence_.run(StartStep::JumpListReset, StartStep::EndProcess);
 }
 
-void TFormMainPlayer::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
@@ -187,7 +187,7 @@ void TFormMainPlayer::showEvent(QShowEvent* event) {
     }
 }
 
-void TFormMainPlayer::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // The window stays; the close sequence saves everything and then ends the program.
     event->ignore();
     if (closing_)
@@ -196,13 +196,13 @@ void TFormMainPlayer::closeEvent(QCloseEvent* event) {
     FormClose();
 }
 
-void TFormMainPlayer::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TFormMainPlayer::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const int w = width();
     bar_.Panel151->setVisible(w >= 541);
@@ -212,26 +212,26 @@ void TFormMainPlayer::resizeEvent(QResizeEvent* event) {
     closeSidePanel();
 }
 
-void TFormMainPlayer::placeSidePanel() {
+void MainWindow::placeSidePanel() {
     QWidget* client = centralWidget();
     side_.SplitView1->setGeometry(0, 0, 232, client->height() - bar_.Panel4->height());
 }
 
-void TFormMainPlayer::openSidePanel() {
+void MainWindow::openSidePanel() {
     placeSidePanel();
     side_.SplitView1->show();
     side_.SplitView1->raise();
 }
 
-void TFormMainPlayer::closeSidePanel() {
+void MainWindow::closeSidePanel() {
     side_.SplitView1->hide();
 }
 
-void TFormMainPlayer::setHeaderTitle(const QString& title) {
+void MainWindow::setHeaderTitle(const QString& title) {
     navigation_->setHeaderTitle(title);
 }
 
-void TFormMainPlayer::writeWindowHandle() {
+void MainWindow::writeWindowHandle() {
     // Read by nothing on this platform (the hand-off finds the player by its socket), but
     // kept for tools that look for the running window.
     IniFile ini;
@@ -242,7 +242,7 @@ void TFormMainPlayer::writeWindowHandle() {
         qCWarning(lcShell) << "cannot write" << path;
 }
 
-void TFormMainPlayer::ResetStartState() {
+void MainWindow::ResetStartState() {
     setWindowTitle(QStringLiteral("Korvex Player"));
     side_.SpeedButton75->setFixedHeight(0);
     closeSidePanel();
@@ -255,7 +255,7 @@ void TFormMainPlayer::ResetStartState() {
     switchPage(this, QStringLiteral("NotebookVK"), QStringLiteral("fr"));
 }
 
-void TFormMainPlayer::startLibraryOrPrompt() {
+void MainWindow::startLibraryOrPrompt() {
     // Only a folder that is there counts: a list of folders that are all gone (an unplugged
     // drive, a moved collection) starts with the notice, like no list at all.
     if (settings_.existingFindFolders().isEmpty()) {
@@ -271,11 +271,11 @@ void TFormMainPlayer::startLibraryOrPrompt() {
         startSecondaryMode(QStringLiteral("checkmusic"));
     if (!startArgumentOpensOwnPage(arguments_))
         click(QStringLiteral("d4"));
-    const QToolButton* d4q = side_.entries.value(names::d4q);
+    const QToolButton* d4q = side_.entries.value(names::musicEntry);
     side_.SpeedButton75->setText(itext(285) + QStringLiteral("  ") + (d4q ? d4q->text() : QString()));
 }
 
-void TFormMainPlayer::restoreWindowSize() {
+void MainWindow::restoreWindowSize() {
     if (settings_.parmetr.value(Setting::Maximized) == u"1") {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (settings_.hasWindowRect) {
@@ -289,7 +289,7 @@ void TFormMainPlayer::restoreWindowSize() {
     }
 }
 
-void TFormMainPlayer::saveAll() {
+void MainWindow::saveAll() {
     ProgramSettings::SaveHooks hooks;
     hooks.windowState = [this] {
         if (isFullScreen())
@@ -306,7 +306,7 @@ void TFormMainPlayer::saveAll() {
     trace::event(QStringLiteral("saved"));
 }
 
-void TFormMainPlayer::startSecondaryMode(const QString& word) {
+void MainWindow::startSecondaryMode(const QString& word) {
     trace::event(QStringLiteral("start mode ") + word);
     if (startMode_) {
         startMode_(word);
@@ -318,7 +318,7 @@ void TFormMainPlayer::startSecondaryMode(const QString& word) {
         qCWarning(lcShell).noquote() << "cannot start the" << word << "mode";
 }
 
-void TFormMainPlayer::traceClicks() {
+void MainWindow::traceClicks() {
     if (!trace::enabled())
         return;
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
@@ -329,7 +329,7 @@ void TFormMainPlayer::traceClicks() {
     }
 }
 
-void TFormMainPlayer::honourScreenshotRequest() {
+void MainWindow::honourScreenshotRequest() {
     const QString path = qEnvironmentVariable("KORVEX_SCREENSHOT");
     if (path.isEmpty())
         return;
@@ -364,19 +364,19 @@ void TFormMainPlayer::honourScreenshotRequest() {
 
 // ---- hand-off and start commands ----
 
-void TFormMainPlayer::receiveHandoff(const HandoffRecord& record) {
+void MainWindow::receiveHandoff(const HandoffRecord& record) {
     trace::event(record.kind == HandoffRecord::Kind::ComeToFront
                      ? QStringLiteral("handoff front")
                      : QStringLiteral("handoff text ") + record.text);
     dispatchHandoff(record, *this);
 }
 
-void TFormMainPlayer::bringToFront() {
+void MainWindow::bringToFront() {
     bringWindowToFront(this);
     trace::event(QStringLiteral("front"));
 }
 
-PlayerFrame TFormMainPlayer::playerFrame() {
+PlayerFrame MainWindow::playerFrame() {
     PlayerFrame f;
     f.window = this;
     f.bar = bar_.Panel4;
@@ -401,19 +401,19 @@ PlayerFrame TFormMainPlayer::playerFrame() {
     return f;
 }
 
-void TFormMainPlayer::playPause() {
+void MainWindow::playPause() {
     trace::event(QStringLiteral("play/pause"));
     if (playback_.playPause)
         playback_.playPause();
 }
 
-void TFormMainPlayer::playNext() {
+void MainWindow::playNext() {
     trace::event(QStringLiteral("next"));
     if (playback_.next)
         playback_.next();
 }
 
-void TFormMainPlayer::click(const QString& control) {
+void MainWindow::click(const QString& control) {
     if (auto* b = findChild<QAbstractButton*>(control)) {
         b->click();
         return;
@@ -422,24 +422,24 @@ void TFormMainPlayer::click(const QString& control) {
     trace::event(QStringLiteral("missing ") + control);
 }
 
-bool TFormMainPlayer::isShown(const QString& control) const {
+bool MainWindow::isShown(const QString& control) const {
     const QWidget* w = findChild<QWidget*>(control);
     return w && !w->isHidden();
 }
 
-void TFormMainPlayer::setCaption(const QString& control, const QString& text) {
+void MainWindow::setCaption(const QString& control, const QString& text) {
     if (auto* b = findChild<QAbstractButton*>(control))
         b->setText(text);
     else if (auto* l = findChild<QLabel*>(control))
         l->setText(text);
 }
 
-void TFormMainPlayer::startTimer(const QString& timer) {
+void MainWindow::startTimer(const QString& timer) {
     if (auto* t = findChild<QTimer*>(timer))
         t->start();
 }
 
-void TFormMainPlayer::openFileFolder(const QString& path) {
+void MainWindow::openFileFolder(const QString& path) {
     trace::event(QStringLiteral("open ") + path);
     if (openFileFolder_)
         openFileFolder_(path);
@@ -447,7 +447,7 @@ void TFormMainPlayer::openFileFolder(const QString& path) {
         qCInfo(lcShell).noquote() << "opening files is not part of this build yet:" << path;
 }
 
-void TFormMainPlayer::newMusicChecked() {
+void MainWindow::newMusicChecked() {
     if (reloadNewMusicLists_)
         reloadNewMusicLists_();
     content_.Label88->setText(itext(205));
@@ -455,16 +455,16 @@ void TFormMainPlayer::newMusicChecked() {
     content_.Panel75->show();
 }
 
-void TFormMainPlayer::closeForUpdate() {
+void MainWindow::closeForUpdate() {
     // The same path as the close button: the close sequence saves and then ends the program.
     close();
 }
 
-void TFormMainPlayer::setSideMode(const QString& mode) {
+void MainWindow::setSideMode(const QString& mode) {
     navigation_->setSideMode(mode);
 }
 
-QString TFormMainPlayer::sideMode() const {
+QString MainWindow::sideMode() const {
     return navigation_->sideMode();
 }
 

@@ -1,4 +1,4 @@
-// The main window `TFormMainPlayer`: the composition root. It builds the regions, owns the
+// The main window `MainWindow`: the composition root. It builds the regions, owns the
 // settings and the start-up state, runs the start and close sequences and receives the
 // hand-off; the subsystems' controllers attach their parts to the sequence and to the hooks.
 #pragma once
@@ -19,22 +19,22 @@ class QTimer;
 namespace korvex {
 
 class Navigation;
-class TgsCatcher;
+class ErrorCatcher;
 
-class TFormMainPlayer : public QMainWindow, public ShellCommands {
+class MainWindow : public QMainWindow, public ShellCommands {
     Q_OBJECT
 public:
     // `arguments`: the command line without the program.
-    explicit TFormMainPlayer(const QStringList& arguments, QWidget* parent = nullptr);
+    explicit MainWindow(const QStringList& arguments, QWidget* parent = nullptr);
     const QStringList& startArguments() const { return arguments_; }
-    ~TFormMainPlayer() override;
+    ~MainWindow() override;
 
     // The running player's message handler for a second start (`GetMessage` / `MyMessage`).
     void receiveHandoff(const HandoffRecord& record);
 
     StartupSequence& sequence() { return sequence_; }
     ProgramSettings& settings() { return settings_; }
-    TgsCatcher* catcher() const { return gsCatcher1; }
+    ErrorCatcher* catcher() const { return gsCatcher1; }
 
     // Opening a handed-in file or folder (`OpenFilefolder`), provided by the playlists.
     void setOpenFileFolder(std::function<void(const QString&)> open) { openFileFolder_ = std::move(open); }
@@ -110,7 +110,7 @@ private:
     PlayerBarRegion bar_;
     SidePanelRegion side_;
     ContentRegion content_;
-    TgsCatcher* gsCatcher1 = nullptr;
+    ErrorCatcher* gsCatcher1 = nullptr;
     Navigation* navigation_ = nullptr;
     QTimer* vkenter = nullptr;
     QPushButton* Button64 = nullptr; // album desktop links

@@ -34,13 +34,13 @@ QWidget* emptyLibraryPage(ContentRegion& c) {
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->addStretch(2);
-    c.Image82 = kit::label(page, names::Image82);
+    c.Image82 = kit::label(page, names::emptyLibraryImage);
     QLabel* picture = c.Image82;
     followPalette(picture, [picture](const QPalette& p) {
         picture->setPixmap(kit::glyphIcon(QChar(0x266B), p.color(QPalette::Highlight), 64).pixmap(96, 96));
     });
     c.Image82->setAlignment(Qt::AlignCenter);
-    c.Label197 = kit::label(page, names::Label197);
+    c.Label197 = kit::label(page, names::emptyLibraryLabel);
     c.Label197->setAlignment(Qt::AlignCenter);
     col->addWidget(c.Image82);
     col->addSpacing(12);
@@ -60,13 +60,13 @@ ContentRegion buildContent(QWidget* parent) {
     col->setSpacing(0);
 
     // The notice panel (new music found, no library folders) above the pages.
-    c.Panel75 = kit::panel(c.area, names::Panel75);
+    c.Panel75 = kit::panel(c.area, names::noticePanel);
     auto* notice = new QHBoxLayout(c.Panel75);
     notice->setContentsMargins(16, 8, 12, 8);
-    c.Label88 = kit::label(c.Panel75, names::Label88);
+    c.Label88 = kit::label(c.Panel75, names::noticeLabel);
     c.Label88->setWordWrap(true);
     c.Button37 = new QPushButton(c.Panel75);
-    c.Button37->setObjectName(names::Button37);
+    c.Button37->setObjectName(names::noticeButton);
     c.Button37->setCursor(Qt::PointingHandCursor);
     notice->addWidget(c.Label88, 1);
     notice->addWidget(c.Button37);

@@ -52,31 +52,31 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
     using namespace kit;
     SidePanelRegion s;
     const QColor ink(0xe8, 0xec, 0xf2);
-    s.SplitView1 = panel(parent, names::SplitView1);
+    s.SplitView1 = panel(parent, names::sideSplit);
     s.SplitView1->setFixedWidth(232);
     auto* col = new QVBoxLayout(s.SplitView1);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    s.Panel108 = panel(s.SplitView1, names::Panel108);
+    s.Panel108 = panel(s.SplitView1, names::sidePanel);
     s.Panel108->setFixedHeight(120);
     auto* head = new QVBoxLayout(s.Panel108);
     head->setContentsMargins(10, 6, 6, 10);
     auto* topRow = new QHBoxLayout;
     s.SpeedButton73 =
-        iconButton(s.Panel108, names::SpeedButton73, shapeIcon(Shape::Close, ink), 36);
+        iconButton(s.Panel108, names::closeSideButton, shapeIcon(Shape::Close, ink), 36);
     s.SpeedButton76 =
-        iconButton(s.Panel108, names::SpeedButton76, glyphIcon(QChar(0x266B), ink), 36);
+        iconButton(s.Panel108, names::nowPlayingListButton, glyphIcon(QChar(0x266B), ink), 36);
     topRow->addWidget(s.SpeedButton73);
     topRow->addStretch(1);
     topRow->addWidget(s.SpeedButton76);
     head->addLayout(topRow);
     head->addStretch(1);
-    s.Panel108Title = label(s.Panel108, names::Panel108Title, QStringLiteral("Korvex"));
+    s.Panel108Title = label(s.Panel108, names::sidePanelTitle, QStringLiteral("Korvex"));
     head->addWidget(s.Panel108Title);
 
     s.SpeedButton75 = new QToolButton(s.SplitView1);
-    s.SpeedButton75->setObjectName(names::SpeedButton75);
+    s.SpeedButton75->setObjectName(names::sideHeaderButton);
     // Its caption begins with the language's back arrow, so it carries no icon of its own.
     s.SpeedButton75->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     s.SpeedButton75->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -94,7 +94,7 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
          {"d8", u'\u2699'}, {"SpeedButton47", u'\u27F3'}, {"SpeedButton87", u'?'}},
         s.entries);
     const int mainEntries = static_cast<int>(s.entries.size());
-    s.SpeedButton47 = s.entries.value(names::SpeedButton47);
+    s.SpeedButton47 = s.entries.value(names::updateEntry);
     s.SpeedButton47->hide();
     QLabel* newVersion = label(mainColumn, QStringLiteral("Label147"));
     newVersion->hide(); // the update check shows it when a new version is known

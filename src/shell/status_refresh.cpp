@@ -1,6 +1,6 @@
 #include "shell/status_refresh.h"
 
-#include "player/player_core.h"
+#include "playback/player_core.h"
 #include "ui/notebook_pages.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "core/positional_list.h"
 #include "core/program_folder.h"
 #include "core/save_failures.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
@@ -22,9 +22,9 @@
 #include "pages/tags/tag_editor_page.h"
 #include "pages/update/update_mode.h"
 #include "pages/video/video_pages.h"
-#include "player/install_player.h"
+#include "player/player_controllers.h"
 #include "player/play_control.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 #include "playlists/library_services.h"
 #include "playlists/now_playing.h"
 #include "playlists/open_playlist.h"
@@ -53,7 +53,7 @@
 
 namespace korvex {
 
-Subsystems::Subsystems(TFormMainPlayer& window)
+Subsystems::Subsystems(MainWindow& window)
     : window_(window),
       services_(libraryPlaylistServices(&fileTypes_)),
       library_(new LibraryModel(this)),
@@ -224,16 +224,16 @@ LibraryFrame Subsystems::libraryFrame() const {
     f.noticeText = content.Label88;
     f.noticeButton = content.Button37;
     f.emptyPrompt = content.Label197;
-    f.artists = side.entries.value(names::d1);
-    f.albums = side.entries.value(names::d2);
-    f.genres = side.entries.value(names::v1);
-    f.allSongs = side.entries.value(names::d4);
-    f.videos = side.entries.value(names::c2);
-    f.musicVideos = side.entries.value(names::SpeedButton72);
+    f.artists = side.entries.value(names::artistsEntry);
+    f.albums = side.entries.value(names::albumsEntry);
+    f.genres = side.entries.value(names::genresEntry);
+    f.allSongs = side.entries.value(names::allSongsEntry);
+    f.videos = side.entries.value(names::videosEntry);
+    f.musicVideos = side.entries.value(names::musicVideosEntry);
     // The window keeps the hidden link buttons among its own controls.
     const QWidget* client = window_.centralWidget();
-    f.albumLink = client->findChild<QAbstractButton*>(names::Button64, Qt::FindDirectChildrenOnly);
-    f.artistLink = client->findChild<QAbstractButton*>(names::Button65, Qt::FindDirectChildrenOnly);
+    f.albumLink = client->findChild<QAbstractButton*>(names::albumLinkButton, Qt::FindDirectChildrenOnly);
+    f.artistLink = client->findChild<QAbstractButton*>(names::artistLinkButton, Qt::FindDirectChildrenOnly);
     return f;
 }
 
@@ -486,7 +486,7 @@ void Subsystems::installPlaylistPages() {
     frame.library = nav.content().NotebookLIB;
     frame.playlists = findNotebook(nav.content().NotebookLIB, names::NotebookPLAYLIST);
     frame.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
-    frame.entry = nav.side().entries.value(names::d5);
+    frame.entry = nav.side().entries.value(names::playlistsEntry);
     frame.search = nav.header().Edit13;
     frame.searchButton = nav.header().SpeedButton24;
     PlaylistPageHooks hooks;

@@ -25,7 +25,7 @@ class PlaylistPages;
 class RadioPages;
 class SettingsPages;
 class StatusRefresh;
-class TFormMainPlayer;
+class MainWindow;
 class TagEditorPage;
 class VideoPages;
 class VisSource;
@@ -35,7 +35,7 @@ class Subsystems : public QObject {
 public:
     // Attaches to `window`'s start sequence and hooks; create it after the window and before
     // the window is shown, and let it end before the window.
-    explicit Subsystems(TFormMainPlayer& window);
+    explicit Subsystems(MainWindow& window);
     ~Subsystems() override;
 
     LibraryModel& library() const { return *library_; }
@@ -64,7 +64,7 @@ private:
     void installTagEditor();
     void installRadioPages();
 
-    TFormMainPlayer& window_;
+    MainWindow& window_;
     FileTypeTests fileTypes_;
     PlaylistServices services_;
     LibraryModel* library_;

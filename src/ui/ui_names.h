@@ -86,40 +86,40 @@ inline constexpr Name eqpar{"eqpar"};
 } // namespace settingsPage
 
 // The header.
-inline constexpr Name Panel1{"Panel1"};
-inline constexpr Name Panel1Caption{"Panel1Caption"}; // the current section's title
-inline constexpr Name SpeedButton74{"SpeedButton74"}; // side-panel menu
-inline constexpr Name SpeedButton63{"SpeedButton63"}; // back
-inline constexpr Name SpeedButton6{"SpeedButton6"};   // the page's menu
-inline constexpr Name Edit13{"Edit13"};               // search text
-inline constexpr Name SpeedButton24{"SpeedButton24"}; // search
+inline constexpr Name header{"Panel1"};
+inline constexpr Name headerCaption{"Panel1Caption"}; // the current section's title
+inline constexpr Name sideMenuButton{"SpeedButton74"}; // side-panel menu
+inline constexpr Name backButton{"SpeedButton63"}; // back
+inline constexpr Name pageMenuButton{"SpeedButton6"};   // the page's menu
+inline constexpr Name searchEdit{"Edit13"};               // search text
+inline constexpr Name searchButton{"SpeedButton24"}; // search
 
 // The notice panel above the pages and the empty-library prompt.
-inline constexpr Name Panel75{"Panel75"};
-inline constexpr Name Label88{"Label88"};
-inline constexpr Name Button37{"Button37"};
-inline constexpr Name Label197{"Label197"};
-inline constexpr Name Image82{"Image82"};
+inline constexpr Name noticePanel{"Panel75"};
+inline constexpr Name noticeLabel{"Label88"};
+inline constexpr Name noticeButton{"Button37"};
+inline constexpr Name emptyLibraryLabel{"Label197"};
+inline constexpr Name emptyLibraryImage{"Image82"};
 
 // The side panel and its menus.
-inline constexpr Name SplitView1{"SplitView1"};
-inline constexpr Name Panel108{"Panel108"};
-inline constexpr Name Panel108Title{"Panel108Title"};
-inline constexpr Name SpeedButton73{"SpeedButton73"}; // closes the side panel
-inline constexpr Name SpeedButton75{"SpeedButton75"}; // the side header
-inline constexpr Name SpeedButton76{"SpeedButton76"}; // the now-playing list
-inline constexpr Name d4q{"d4q"};                     // main menu: music
-inline constexpr Name c2{"c2"};                       // main menu: videos
-inline constexpr Name d5{"d5"};                       // main menu: playlists
-inline constexpr Name SpeedButton47{"SpeedButton47"}; // main menu: update
-inline constexpr Name d1{"d1"};                       // music: artists
-inline constexpr Name d2{"d2"};                       // music: albums
-inline constexpr Name v1{"v1"};                       // music: genres
-inline constexpr Name d4{"d4"};                       // music: all songs
-inline constexpr Name SpeedButton72{"SpeedButton72"}; // music: videos
+inline constexpr Name sideSplit{"SplitView1"};
+inline constexpr Name sidePanel{"Panel108"};
+inline constexpr Name sidePanelTitle{"Panel108Title"};
+inline constexpr Name closeSideButton{"SpeedButton73"}; // closes the side panel
+inline constexpr Name sideHeaderButton{"SpeedButton75"}; // the side header
+inline constexpr Name nowPlayingListButton{"SpeedButton76"}; // the now-playing list
+inline constexpr Name musicEntry{"d4q"};                     // main menu: music
+inline constexpr Name videosEntry{"c2"};                       // main menu: videos
+inline constexpr Name playlistsEntry{"d5"};                       // main menu: playlists
+inline constexpr Name updateEntry{"SpeedButton47"}; // main menu: update
+inline constexpr Name artistsEntry{"d1"};                       // music: artists
+inline constexpr Name albumsEntry{"d2"};                       // music: albums
+inline constexpr Name genresEntry{"v1"};                       // music: genres
+inline constexpr Name allSongsEntry{"d4"};                       // music: all songs
+inline constexpr Name musicVideosEntry{"SpeedButton72"}; // music: videos
 
 // Hidden buttons the hand-off captions and presses: the desktop links to an album or artist.
-inline constexpr Name Button64{"Button64"};
-inline constexpr Name Button65{"Button65"};
+inline constexpr Name albumLinkButton{"Button64"};
+inline constexpr Name artistLinkButton{"Button65"};
 
 } // namespace korvex::names

@@ -32,7 +32,7 @@ constexpr QRgb kOpaque = 0xff000000u;
 
 } // namespace
 
-TPictureBar::TPictureBar(QWidget* parent)
+PictureBar::PictureBar(QWidget* parent)
     : QWidget(parent), fInactiveColor(Qt::white), fActiveColor(Qt::blue) {
     setMouseTracking(true);
     resize(100, 100);
@@ -42,29 +42,29 @@ TPictureBar::TPictureBar(QWidget* parent)
     Hyp = roundHalfEven(std::sqrt(100.0 * 100.0 * 2));
 }
 
-TPictureBar::~TPictureBar() = default;
+PictureBar::~PictureBar() = default;
 
-void TPictureBar::setActive(const QImage& picture) {
+void PictureBar::setActive(const QImage& picture) {
     fActive = picture;
     pictureChanged();
 }
 
-void TPictureBar::setInactive(const QImage& picture) {
+void PictureBar::setInactive(const QImage& picture) {
     fInactive = picture;
     pictureChanged();
 }
 
-void TPictureBar::setMask(const QImage& picture) {
+void PictureBar::setMask(const QImage& picture) {
     fMask = picture;
     maskChanged();
 }
 
-void TPictureBar::pictureChanged() {
+void PictureBar::pictureChanged() {
     fComposed = false;
     update();
 }
 
-void TPictureBar::maskChanged() {
+void PictureBar::maskChanged() {
     fScaledMask = QImage();
     fRecreate = true;
     setScalable(true);
@@ -73,7 +73,7 @@ void TPictureBar::maskChanged() {
     pictureChanged();
 }
 
-void TPictureBar::setMin(int value) {
+void PictureBar::setMin(int value) {
     if (value >= fMax || value == fMin)
         return;
     fMin = value;
@@ -83,7 +83,7 @@ void TPictureBar::setMin(int value) {
     rangeChanged();
 }
 
-void TPictureBar::setMax(int value) {
+void PictureBar::setMax(int value) {
     if (value <= fMin || value == fMax)
         return;
     fMax = value;
@@ -92,7 +92,7 @@ void TPictureBar::setMax(int value) {
     rangeChanged();
 }
 
-void TPictureBar::setPosition(int value) {
+void PictureBar::setPosition(int value) {
     value = std::clamp(value, fMin, fMax);
     if (value == fPosition)
         return;
@@ -100,25 +100,25 @@ void TPictureBar::setPosition(int value) {
     rangeChanged();
 }
 
-void TPictureBar::StepIt() {
+void PictureBar::StepIt() {
     if (fPosition < fMax)
         setPosition(fPosition + 1);
 }
 
-int TPictureBar::PositionAt(int x) const {
+int PictureBar::PositionAt(int x) const {
     if (width() <= 0)
         return fMin;
     const int position = fMin + roundHalfEven(double(x) * (double(fMax) - fMin) / width());
     return std::clamp(position, fMin, fMax);
 }
 
-void TPictureBar::rangeChanged() {
+void PictureBar::rangeChanged() {
     fRecreate = true;
     fComposed = false;
     repaint();
 }
 
-void TPictureBar::setActiveColor(const QColor& colour) {
+void PictureBar::setActiveColor(const QColor& colour) {
     if (colour == fActiveColor)
         return;
     fActiveColor = colour;
@@ -126,7 +126,7 @@ void TPictureBar::setActiveColor(const QColor& colour) {
     update();
 }
 
-void TPictureBar::setInactiveColor(const QColor& colour) {
+void PictureBar::setInactiveColor(const QColor& colour) {
     if (colour == fInactiveColor)
         return;
     fInactiveColor = colour;
@@ -134,7 +134,7 @@ void TPictureBar::setInactiveColor(const QColor& colour) {
     update();
 }
 
-void TPictureBar::setTransparentColor(const QColor& colour) {
+void PictureBar::setTransparentColor(const QColor& colour) {
     if (colour == fTransparentColor)
         return;
     fTransparentColor = colour;
@@ -145,7 +145,7 @@ void TPictureBar::setTransparentColor(const QColor& colour) {
         repaint();
 }
 
-void TPictureBar::setStyle(TPictureBarStyle style) {
+void PictureBar::setStyle(PictureBarStyle style) {
     if (style == fStyle)
         return;
     fStyle = style;
@@ -154,7 +154,7 @@ void TPictureBar::setStyle(TPictureBarStyle style) {
     update();
 }
 
-void TPictureBar::setOffsetLeft(int value) {
+void PictureBar::setOffsetLeft(int value) {
     followSize();
     if (value <= 0 || !fMask.isNull() || fViewBar.right - value <= 0)
         return;
@@ -165,7 +165,7 @@ void TPictureBar::setOffsetLeft(int value) {
     update();
 }
 
-void TPictureBar::setOffsetTop(int value) {
+void PictureBar::setOffsetTop(int value) {
     followSize();
     if (value <= 0 || !fMask.isNull() || fViewBar.bottom - value <= 0)
         return;
@@ -176,7 +176,7 @@ void TPictureBar::setOffsetTop(int value) {
     update();
 }
 
-void TPictureBar::setOffsetRight(int value) {
+void PictureBar::setOffsetRight(int value) {
     followSize();
     const int right = width() - value;
     if (value <= 0 || !fMask.isNull() || right - fViewBar.left <= 0)
@@ -188,7 +188,7 @@ void TPictureBar::setOffsetRight(int value) {
     update();
 }
 
-void TPictureBar::setOffsetBottom(int value) {
+void PictureBar::setOffsetBottom(int value) {
     followSize();
     const int bottom = height() - value;
     if (value <= 0 || !fMask.isNull() || bottom - fViewBar.top <= 0)
@@ -200,7 +200,7 @@ void TPictureBar::setOffsetBottom(int value) {
     update();
 }
 
-void TPictureBar::setCenterX(int value) {
+void PictureBar::setCenterX(int value) {
     followSize();
     if (value <= 0 || value >= width())
         return;
@@ -210,7 +210,7 @@ void TPictureBar::setCenterX(int value) {
     update();
 }
 
-void TPictureBar::setCenterY(int value) {
+void PictureBar::setCenterY(int value) {
     followSize();
     if (value <= 0 || value >= height())
         return;
@@ -220,58 +220,58 @@ void TPictureBar::setCenterY(int value) {
     update();
 }
 
-int TPictureBar::OffsetLeft() const {
+int PictureBar::OffsetLeft() const {
     followSize();
     return fViewBar.left;
 }
 
-int TPictureBar::OffsetTop() const {
+int PictureBar::OffsetTop() const {
     followSize();
     return fViewBar.top;
 }
 
-int TPictureBar::OffsetRight() const {
+int PictureBar::OffsetRight() const {
     followSize();
     return width() - fViewBar.right;
 }
 
-int TPictureBar::OffsetBottom() const {
+int PictureBar::OffsetBottom() const {
     followSize();
     return height() - fViewBar.bottom;
 }
 
-int TPictureBar::CenterX() const {
+int PictureBar::CenterX() const {
     followSize();
     return fCenter.x();
 }
 
-int TPictureBar::CenterY() const {
+int PictureBar::CenterY() const {
     followSize();
     return fCenter.y();
 }
 
-QMenu* TPictureBar::PopupMenu() const {
+QMenu* PictureBar::PopupMenu() const {
     return fPopupMenu;
 }
 
-void TPictureBar::setPopupMenu(QMenu* menu) {
+void PictureBar::setPopupMenu(QMenu* menu) {
     fPopupMenu = menu;
 }
 
-bool TPictureBar::Scalable() const {
+bool PictureBar::Scalable() const {
     return !(fLeftFixed && fTopFixed && fRightFixed && fBottomFixed);
 }
 
-void TPictureBar::setScalable(bool value) {
+void PictureBar::setScalable(bool value) {
     fLeftFixed = fTopFixed = fRightFixed = fBottomFixed = !value;
 }
 
-QRect TPictureBar::VisibleRect() const {
+QRect PictureBar::VisibleRect() const {
     followSize();
     return QRect(QPoint(fViewBar.left, fViewBar.top), QPoint(fViewBar.right - 1, fViewBar.bottom - 1));
 }
 
-void TPictureBar::FitToMask() {
+void PictureBar::FitToMask() {
     followSize();
     if (fMask.isNull())
         return;
@@ -301,7 +301,7 @@ void TPictureBar::FitToMask() {
     fComposed = false;
 }
 
-void TPictureBar::followSize() const {
+void PictureBar::followSize() const {
     const QSize newSize = size();
     if (newSize == fLastSize)
         return;
@@ -326,13 +326,13 @@ void TPictureBar::followSize() const {
     fComposed = false;
 }
 
-void TPictureBar::resizeEvent(QResizeEvent* event) {
+void PictureBar::resizeEvent(QResizeEvent* event) {
     followSize();
     QWidget::resizeEvent(event);
     update();
 }
 
-void TPictureBar::rebuildRegion() const {
+void PictureBar::rebuildRegion() const {
     const QSize size = this->size();
     if (fRegion.size() != size)
         fRegion = QImage(size, QImage::Format_RGB32);
@@ -351,24 +351,24 @@ void TPictureBar::rebuildRegion() const {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         switch (fStyle) {
-        case TPictureBarStyle::pbsLeftRight:
+        case PictureBarStyle::pbsLeftRight:
             p.fillRect(QRect(vbLeft, vbTop, mulDiv(vbWidth, done, span), vbHeight), Qt::white);
             break;
-        case TPictureBarStyle::pbsRightLeft: {
+        case PictureBarStyle::pbsRightLeft: {
             const int w = mulDiv(vbWidth, done, span);
             p.fillRect(QRect(fViewBar.right - w, vbTop, w, vbHeight), Qt::white);
             break;
         }
-        case TPictureBarStyle::pbsUpDown:
+        case PictureBarStyle::pbsUpDown:
             p.fillRect(QRect(vbLeft, vbTop, vbWidth, mulDiv(vbHeight, done, span)), Qt::white);
             break;
-        case TPictureBarStyle::pbsDownUp: {
+        case PictureBarStyle::pbsDownUp: {
             const int h = mulDiv(vbHeight, done, span);
             p.fillRect(QRect(vbLeft, fViewBar.bottom - h, vbWidth, h), Qt::white);
             break;
         }
-        case TPictureBarStyle::pbsClockWise:
-        case TPictureBarStyle::pbsCClockWise: {
+        case PictureBarStyle::pbsClockWise:
+        case PictureBarStyle::pbsCClockWise: {
             const QRect viewRect(vbLeft, vbTop, vbWidth, vbHeight);
             const QRect circle(fCenter.x() - Hyp, fCenter.y() - Hyp, 2 * Hyp, 2 * Hyp);
             if (fPosition == fMin)
@@ -382,7 +382,7 @@ void TPictureBar::rebuildRegion() const {
             }
             // Sectors start at twelve o'clock; Qt counts positive angles counter-clockwise.
             const int sweep = mulDiv(360 * 16, done, span);
-            const int signedSweep = fStyle == TPictureBarStyle::pbsClockWise ? -sweep : sweep;
+            const int signedSweep = fStyle == PictureBarStyle::pbsClockWise ? -sweep : sweep;
             p.drawPie(fMask.isNull() ? viewRect : circle, 90 * 16, signedSweep);
             break;
         }
@@ -402,7 +402,7 @@ void TPictureBar::rebuildRegion() const {
     fRecreate = false;
 }
 
-void TPictureBar::compose() const {
+void PictureBar::compose() const {
     followSize();
     if (fRecreate)
         rebuildRegion();
@@ -433,12 +433,12 @@ void TPictureBar::compose() const {
     fComposed = true;
 }
 
-QImage TPictureBar::composedPicture() const {
+QImage PictureBar::composedPicture() const {
     compose();
     return Page2;
 }
 
-bool TPictureBar::hitTest(const QPoint& point) const {
+bool PictureBar::hitTest(const QPoint& point) const {
     if (!rect().contains(point))
         return false;
     if (!fTransparentColor.isValid())
@@ -447,7 +447,7 @@ bool TPictureBar::hitTest(const QPoint& point) const {
     return (Page2.pixel(point) & 0x00ffffffu) != (fTransparentColor.rgb() & 0x00ffffffu);
 }
 
-void TPictureBar::paintEvent(QPaintEvent*) {
+void PictureBar::paintEvent(QPaintEvent*) {
     compose();
     QPainter p(this);
     if (!fTransparentColor.isValid()) {
@@ -466,7 +466,7 @@ void TPictureBar::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, shown);
 }
 
-void TPictureBar::mousePressEvent(QMouseEvent* event) {
+void PictureBar::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (!hitTest(pos)) {
         event->ignore();
@@ -477,7 +477,7 @@ void TPictureBar::mousePressEvent(QMouseEvent* event) {
     Q_EMIT mousePressed(event->button(), event->modifiers(), pos);
 }
 
-void TPictureBar::mouseMoveEvent(QMouseEvent* event) {
+void PictureBar::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     // While a button holds the mouse on the bar, moves belong to it wherever they go.
     if (!fPressed && !hitTest(pos)) {
@@ -487,7 +487,7 @@ void TPictureBar::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT mouseMoved(event->buttons(), event->modifiers(), pos);
 }
 
-void TPictureBar::mouseReleaseEvent(QMouseEvent* event) {
+void PictureBar::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const bool wasPressed = fPressed && event->button() == Qt::LeftButton;
     if (event->button() == Qt::LeftButton)
@@ -501,7 +501,7 @@ void TPictureBar::mouseReleaseEvent(QMouseEvent* event) {
         Q_EMIT clicked();
 }
 
-void TPictureBar::mouseDoubleClickEvent(QMouseEvent* event) {
+void PictureBar::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (!hitTest(pos)) {
         event->ignore();
@@ -514,7 +514,7 @@ void TPictureBar::mouseDoubleClickEvent(QMouseEvent* event) {
         Q_EMIT doubleClicked();
 }
 
-void TPictureBar::contextMenuEvent(QContextMenuEvent* event) {
+void PictureBar::contextMenuEvent(QContextMenuEvent* event) {
     if (!hitTest(event->pos())) {
         event->ignore();
         return;

@@ -1,4 +1,4 @@
-// TPictureBar: the player's progress bar control. Its filled and empty parts are each a plain
+// PictureBar: the player's progress bar control. Its filled and empty parts are each a plain
 // colour or a stretched picture, optionally cut to any shape by a mask picture; it fills in one
 // of four directions or as a sector, and ignores mouse input on its transparent pixels.
 #pragma once
@@ -11,7 +11,7 @@ class QMenu;
 
 namespace korvex {
 
-enum class TPictureBarStyle {
+enum class PictureBarStyle {
     pbsLeftRight,
     pbsRightLeft,
     pbsUpDown,
@@ -20,11 +20,11 @@ enum class TPictureBarStyle {
     pbsCClockWise,
 };
 
-class TPictureBar : public QWidget {
+class PictureBar : public QWidget {
     Q_OBJECT
 public:
-    explicit TPictureBar(QWidget* parent = nullptr);
-    ~TPictureBar() override;
+    explicit PictureBar(QWidget* parent = nullptr);
+    ~PictureBar() override;
 
     // Pictures. A null image means "no picture": the matching colour is used instead.
     const QImage& Active() const { return fActive; }
@@ -53,8 +53,8 @@ public:
     QColor TransparentColor() const { return fTransparentColor; }
     void setTransparentColor(const QColor& colour);
 
-    TPictureBarStyle Style() const { return fStyle; }
-    void setStyle(TPictureBarStyle style);
+    PictureBarStyle Style() const { return fStyle; }
+    void setStyle(PictureBarStyle style);
 
     int OffsetLeft() const;
     int OffsetTop() const;
@@ -131,7 +131,7 @@ private:
     mutable QSize fLastSize;
     bool fLeftFixed = false, fTopFixed = false, fRightFixed = false, fBottomFixed = false;
     int fMin = 0, fMax = 100, fPosition = 0;
-    TPictureBarStyle fStyle = TPictureBarStyle::pbsLeftRight;
+    PictureBarStyle fStyle = PictureBarStyle::pbsLeftRight;
     QColor fInactiveColor, fActiveColor, fTransparentColor;
     QPointer<QMenu> fPopupMenu;
     bool fPressed = false;

@@ -4,7 +4,7 @@
 
 namespace korvex {
 
-void applyPlayerBarSpectrumSettings(TSpectrum& sp) {
+void applyPlayerBarSpectrumSettings(Spectrum& sp) {
     sp.setLineWidth(3);
     sp.setMnogMatrix(0.7f);
     sp.setMnog(1.0f);
@@ -17,12 +17,12 @@ void applyPlayerBarSpectrumSettings(TSpectrum& sp) {
     sp.setPenCenter(1.0f);
 }
 
-void restartSpectrum(TSpectrum& sp, const QColor& playerBarColour) {
+void restartSpectrum(Spectrum& sp, const QColor& playerBarColour) {
     sp.setBkgColor(playerBarColour);
     sp.StartDraw();
 }
 
-void followThemeColours(TSpectrum& sp, const QColor& progressActiveColour, const QColor& playerBarColour) {
+void followThemeColours(Spectrum& sp, const QColor& progressActiveColour, const QColor& playerBarColour) {
     sp.setPenColor(progressActiveColour);
     sp.setPenColor2(progressActiveColour);
     restartSpectrum(sp, playerBarColour);

@@ -5,18 +5,18 @@
 
 namespace korvex {
 
-class TSpectrum;
+class Spectrum;
 
 inline constexpr int kSpectrumInterval = 30;  // milliseconds between frames
 
 // The player bar's look: 100 bars of 3 pixels in one cyan-like colour, peaks on.
-void applyPlayerBarSpectrumSettings(TSpectrum& sp);
+void applyPlayerBarSpectrumSettings(Spectrum& sp);
 
 // Every (re)start takes the player bar's colour as background, then resets the references.
-void restartSpectrum(TSpectrum& sp, const QColor& playerBarColour);
+void restartSpectrum(Spectrum& sp, const QColor& playerBarColour);
 
 // The theme timer's step while audio plays: bars in the progress bar's active colour, then a
 // restart.
-void followThemeColours(TSpectrum& sp, const QColor& progressActiveColour, const QColor& playerBarColour);
+void followThemeColours(Spectrum& sp, const QColor& progressActiveColour, const QColor& playerBarColour);
 
 } // namespace korvex

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/shaping/channel_fft.h"
-#include "engine/bass_simple.h"
+#include "engine/stream_player.h"
 
 namespace korvex {
 

@@ -7,18 +7,18 @@
 
 namespace korvex {
 
-class TBassSimple;
+class StreamPlayer;
 
 class PlayerVisSource : public VisSource {
 public:
-    explicit PlayerVisSource(const TBassSimple& player) : player_(player) {}
+    explicit PlayerVisSource(const StreamPlayer& player) : player_(player) {}
 
     int Status() const override;
     bool GetData(SpectrumBinsArray& bins) override;
     int GetSamples(float* mono, int maxFrames) override;
 
 private:
-    const TBassSimple& player_;
+    const StreamPlayer& player_;
     std::vector<float> stereo_;
 };
 

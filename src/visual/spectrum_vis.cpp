@@ -8,12 +8,12 @@
 
 namespace korvex {
 
-TSpectrum::TSpectrum(VisSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent)
-    : TBassSimpleVis(bassObj, PaintBox, milisecond, parent) {
+Spectrum::Spectrum(VisSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent)
+    : DrawnVisualisation(bassObj, PaintBox, milisecond, parent) {
     SetDefaults();
 }
 
-void TSpectrum::SetDefaults() {
+void Spectrum::SetDefaults() {
     PeakColor_ = QColor(150, 150, 150);
     setPenColor(QColor(24, 132, 8));
     PenColor2_ = QColor(255, 0, 0);
@@ -33,7 +33,7 @@ void TSpectrum::SetDefaults() {
     bars_.resetReferences(1.0f);
 }
 
-void TSpectrum::SizeChanged() {
+void Spectrum::SizeChanged() {
     const QSize size = VisBuff.size();
     BitmapSpectrum_ = QImage(size, QImage::Format_RGB32);
     BitmapSpectrum_.fill(PenColor());
@@ -56,17 +56,17 @@ void TSpectrum::SizeChanged() {
     }
 }
 
-void TSpectrum::StartDraw() {
+void Spectrum::StartDraw() {
     SizeChanged();
     bars_.resetReferences(bars_.mnogMatrix);
-    TBassSimpleVis::StartDraw();
+    DrawnVisualisation::StartDraw();
 }
 
-void TSpectrum::DrawFrame() {
+void Spectrum::DrawFrame() {
     DrawSpectrum(DrawX(), DrawY());
 }
 
-void TSpectrum::DrawSpectrum(int X, int Y) {
+void Spectrum::DrawSpectrum(int X, int Y) {
     const int H = VisBuff.height();
     const int W = VisBuff.width();
     if (FrmClear())

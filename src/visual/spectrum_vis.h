@@ -1,16 +1,16 @@
-// TSpectrum: the bar spectrum analyser of the player bar. Each tick reads one FFT, lets
+// Spectrum: the bar spectrum analyser of the player bar. Each tick reads one FFT, lets
 // SpectrumBars shape and animate the bars, and cuts the bars out of a precomputed colour
 // pattern into the frame.
 #pragma once
-#include "visual/bass_simple_vis.h"
+#include "visual/drawn_visualisation.h"
 #include "visual/spectrum_bars.h"
 
 namespace korvex {
 
-class TSpectrum : public TBassSimpleVis {
+class Spectrum : public DrawnVisualisation {
     Q_OBJECT
 public:
-    TSpectrum(VisSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent = nullptr);
+    Spectrum(VisSource* bassObj, QWidget* PaintBox, int milisecond, QObject* parent = nullptr);
 
     void DrawFrame() override;
     void SetDefaults() override;

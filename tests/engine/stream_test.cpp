@@ -4,7 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/icy_metadata.h"
 #include "engine/audio_library.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "icy_server.h"
 #include "test_support.h"
 
@@ -77,7 +77,7 @@ protected:
     QTemporaryDir dir_;
     std::vector<std::uint8_t> audio_;
     std::unique_ptr<test::TempProgramFolder> folder_;
-    std::unique_ptr<TBassSimpleFX> player_;
+    std::unique_ptr<ShapedStreamPlayer> player_;
 };
 
 TEST_F(StreamTest, TitleChangesReachThePlayer) {
@@ -96,9 +96,9 @@ TEST_F(StreamTest, TitleChangesReachThePlayer) {
     folder_ = std::make_unique<test::TempProgramFolder>();
     AudioLibrary::outputSetting = QStringLiteral("null");
     qunsetenv("KORVEX_AUDIO_OUTPUT");
-    player_ = std::make_unique<TBassSimpleFX>();
+    player_ = std::make_unique<ShapedStreamPlayer>();
     QStringList titles;
-    QObject::connect(player_.get(), &TBassSimple::OnTitleChange, [&](quint64 serial) {
+    QObject::connect(player_.get(), &StreamPlayer::OnTitleChange, [&](quint64 serial) {
         EXPECT_EQ(serial, player_->serial());
         titles << player_->title;
     });
@@ -317,11 +317,11 @@ TEST_F(StreamTest, AddressesOpenAsideAndANewerOpenWins) {
     folder_ = std::make_unique<test::TempProgramFolder>();
     AudioLibrary::outputSetting = QStringLiteral("null");
     qunsetenv("KORVEX_AUDIO_OUTPUT");
-    player_ = std::make_unique<TBassSimpleFX>();
+    player_ = std::make_unique<ShapedStreamPlayer>();
     const QString wav = folder_->file(QStringLiteral("tone.wav"));
     test::writeToneWav(wav.toStdString(), 440, 2.0);
     QList<quint64> ready;
-    QObject::connect(player_.get(), &TBassSimple::OnReady, [&](quint64 serial) { ready << serial; });
+    QObject::connect(player_.get(), &StreamPlayer::OnReady, [&](quint64 serial) { ready << serial; });
 
     const QString stalled = QStringLiteral("http://127.0.0.1:%1/live").arg(silent.serverPort());
     player_->Play(stalled);

@@ -50,7 +50,7 @@ void checkRow(const QString& line, const LibraryColumns& row) {
 
     // Written back through the entry writer: a missing field becomes the unknown text, a
     // missing title the file name's without its "|", and the duration is the one given.
-    TBassTagStruct tags;
+    AudioTags tags;
     tags.Title = row.title(0);
     tags.Artist = row.artist(0);
     tags.Album = row.album(0);

@@ -2,7 +2,7 @@
 // libopenmpt for modules) by our reader: no crash, a failed read leaves the previous file's
 // values as they were, a year is at most four characters, the size is the file's, and the
 // library's short read agrees with the full one on every field they share.
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ const QTemporaryDir& folder() {
     return dir;
 }
 
-bool sameShared(const TBassTagStruct& a, const TBassTagStruct& b) {
+bool sameShared(const AudioTags& a, const AudioTags& b) {
     return a.Title == b.Title && a.Artist == b.Artist && a.Album == b.Album && a.Genre == b.Genre &&
            a.Year == b.Year && a.Track == b.Track && a.Duration == b.Duration && a.BitRate == b.BitRate &&
            a.SampleRate == b.SampleRate && a.Channels == b.Channels && a.ChannelMode == b.ChannelMode &&
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
 
-    TBassTag reader;
+    TagReader reader;
     reader.tag.Title = QStringLiteral("previous");
     reader.tag.FileSize = 7;
     const bool loaded = reader.LoadFile(path);
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reader.FileFormat == FormatNone || reader.tag.Year.size() > 4 || reader.tag.FileSize != size - 1)
         std::abort();
 
-    TBassTagStruct brief;
+    AudioTags brief;
     if (readAudioTags(path, brief, TagDetail::Library) != reader.FileFormat || !sameShared(brief, reader.tag))
         std::abort();
     return 0;

@@ -75,7 +75,7 @@ TEST(FileTypeTests, FileFormatIniCarriesTheListsToAnotherProcess) {
 
 TEST(LibraryEntry, FieldsFallbacksAndDurations) {
     const QString unknown = QStringLiteral("Unknown");
-    TBassTagStruct tags;
+    AudioTags tags;
     tags.Title = QStringLiteral("A|B");
     tags.Artist = QStringLiteral("Art|ist");
     tags.Year = QStringLiteral("1999");

@@ -1,7 +1,7 @@
 // Stand-in for the player's executable in the two-process tests: "checkmusic" runs the
 // new-music check mode; "ok" plays the second instance and passes the code to the test's
 // local server, the way the single-instance hand-off reaches the running player.
-#include "library/check_music.h"
+#include "pages/library/new_music_check.h"
 
 #include <QApplication>
 #include <QLocalSocket>

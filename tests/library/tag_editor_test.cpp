@@ -1,5 +1,5 @@
 #include "core/text_codec.h"
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 #include "library/id3_legacy_text.h"
 #include "library/library_files.h"
 #include "library/library_model.h"
@@ -134,7 +134,7 @@ TEST_F(TagEditor, EveryFieldAndPictureRoundTripsInEachFormat) {
         EXPECT_EQ(after.pictures[0].width, 300);
 
         // Still the same audio.
-        TBassTagStruct t;
+        AudioTags t;
         EXPECT_NE(readAudioTags(path, t), FormatNone);
         EXPECT_EQ(t.Title, c.fields.title);
     }
@@ -226,7 +226,7 @@ TEST_F(TagEditor, LegacyCodePageTextInLatin1FramesIsReadAndWrittenBackAsUnicode)
     }, TagLib::ID3v2::v3);
     TagDocument doc = loadTagDocument(path);
     EXPECT_EQ(doc.fields.title, QStringLiteral("Привет"));
-    TBassTagStruct tags;
+    AudioTags tags;
     readAudioTags(path, tags);
     EXPECT_EQ(tags.Title, QStringLiteral("Привет"));
 
@@ -449,7 +449,7 @@ TEST_F(TagEditor, KilledSaveLeavesTheOldOrTheNewFile) {
         helper.waitForFinished();
         const QByteArray now = readBytes(path);
         EXPECT_TRUE(now == states[0] || now == states[1]) << "run " << run;
-        TBassTagStruct t;
+        AudioTags t;
         EXPECT_EQ(readAudioTags(path, t), FormatFlac);
         EXPECT_EQ(t.Duration, 20u);
     }

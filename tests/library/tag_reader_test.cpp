@@ -1,5 +1,5 @@
 #include "core/text_codec.h"
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 #include "media_fixtures.h"
 
 #include <QTemporaryDir>
@@ -37,7 +37,7 @@ TEST_F(TagReaderTest, ReadsFieldsOfEachFormat) {
                             {"genre", "Rock"}, {"date", "2016-05-01"}, {"track", "3/12"}});
     for (const char* name : {"t.mp3", "t.flac", "t.ogg", "t.m4a"}) {
         ASSERT_TRUE(makeTone(file(name), 3.0, tags)) << name;
-        TBassTag reader;
+        TagReader reader;
         ASSERT_TRUE(reader.LoadFile(file(name))) << name;
         EXPECT_NE(reader.FileFormat, FormatNone);
         EXPECT_EQ(reader.tag.Title, QStringLiteral("Ночь")) << name;
@@ -62,7 +62,7 @@ TEST_F(TagReaderTest, DurationRoundsHalfToEven) {
     // 8000 Hz: 20000 frames are 2.5 s, 28000 frames 3.5 s.
     ASSERT_TRUE(writeBytes(file("a.wav"), test::pcmWav(8000, 20000)));
     ASSERT_TRUE(writeBytes(file("b.wav"), test::pcmWav(8000, 28000)));
-    TBassTag reader;
+    TagReader reader;
     ASSERT_TRUE(reader.LoadFile(file("a.wav")));
     EXPECT_EQ(reader.tag.Duration, 2u);
     ASSERT_TRUE(reader.LoadFile(file("b.wav")));
@@ -85,7 +85,7 @@ TEST_F(TagReaderTest, WavRiffInfoTagsAreRead) {
     ASSERT_FALSE(plain.isNull());
     EXPECT_TRUE(plain.tag()->title().isEmpty());
     // ...the reader does.
-    TBassTag reader;
+    TagReader reader;
     ASSERT_TRUE(reader.LoadFile(file("info.wav")));
     EXPECT_EQ(reader.tag.Title, QStringLiteral("Info Title"));
     EXPECT_EQ(reader.tag.Artist, QStringLiteral("Info Artist"));
@@ -127,7 +127,7 @@ TEST_F(TagReaderTest, EachFieldComesFromTheFirstTagThatHasIt) {
     };
     for (const Case& c : {Case{"many.mp3", "V2 Title", "Ape Artist", "V1 Album", "", "2001", "7"},
                           Case{"both.wav", "Id3 Title", "Info Artist", "", "Info Genre", "", ""}}) {
-        TBassTagStruct t;
+        AudioTags t;
         ASSERT_NE(readAudioTags(file(c.name), t, TagDetail::Library), FormatNone) << c.name;
         EXPECT_EQ(t.Title, QString::fromUtf8(c.title)) << c.name;
         EXPECT_EQ(t.Artist, QString::fromUtf8(c.artist)) << c.name;
@@ -151,7 +151,7 @@ TEST_F(TagReaderTest, Id3v1TextGoesThroughTheLegacyCodePage) {
     v1[127] = static_cast<char>(17); // Rock
     QByteArray bytes = test::readBytes(file("v1.mp3")) + v1;
     ASSERT_TRUE(writeBytes(file("v1.mp3"), bytes));
-    TBassTag reader;
+    TagReader reader;
     ASSERT_TRUE(reader.LoadFile(file("v1.mp3")));
     EXPECT_EQ(reader.tag.Title, QStringLiteral("Привет"));
     EXPECT_EQ(reader.tag.Artist, QStringLiteral("Кино"));
@@ -168,19 +168,19 @@ TEST_F(TagReaderTest, ComposerAndLyrics3TitleInTheFullRead) {
     const QByteArray bytes = test::readBytes(file("l.mp3")) + block +
                              QByteArray::number(block.size()).rightJustified(6, '0') + "LYRICS200" + v1;
     ASSERT_TRUE(writeBytes(file("l.mp3"), bytes));
-    TBassTag reader;
+    TagReader reader;
     ASSERT_TRUE(reader.LoadFile(file("l.mp3")));
     EXPECT_EQ(reader.tag.Composer, QStringLiteral("Bach"));
     EXPECT_EQ(reader.tag.lyrics, QStringLiteral("Lyric Title"));
     EXPECT_EQ(reader.tag.Title, QStringLiteral("T"));
-    TBassTagStruct light;
+    AudioTags light;
     ASSERT_NE(readAudioTags(file("l.mp3"), light, TagDetail::Library), FormatNone);
     EXPECT_TRUE(light.lyrics.isEmpty()); // the library scan skips what it does not store
 }
 
 TEST_F(TagReaderTest, TitleWithoutArtistIsNoTag) {
     ASSERT_TRUE(makeTone(file("t.flac"), 1.0, meta({{"title", "Only title"}})));
-    TBassTag reader;
+    TagReader reader;
     ASSERT_TRUE(reader.LoadFile(file("t.flac")));
     EXPECT_FALSE(reader.TagExists);
     ASSERT_TRUE(makeTone(file("u.flac"), 1.0, meta({{"title", "  "}, {"artist", "A"}})));
@@ -209,7 +209,7 @@ TEST_F(TagReaderTest, JunkIsNotAnalysedAndKeepsThePreviousTags) {
     ASSERT_TRUE(writeBytes(file("noise.wav"), test::noise(50000, 4)));
     ASSERT_TRUE(writeBytes(file("noise.mod"), test::noise(5000, 5)));
 
-    TBassTag reader;
+    TagReader reader;
     ASSERT_TRUE(reader.LoadFile(file("good.mp3")));
     for (const char* junk : {"cut.flac", "cut.mp3", "cut.m4a", "cut.ogg", "cut.wav", "zero.mp3", "noise.mp3",
                              "noise2.mp3", "text.flac", "noise.ogg", "noise.wav", "noise.mod",
@@ -225,7 +225,7 @@ TEST_F(TagReaderTest, JunkIsNotAnalysedAndKeepsThePreviousTags) {
 TEST_F(TagReaderTest, ContentDecidesWhenTheExtensionLies) {
     ASSERT_TRUE(makeTone(file("real.flac"), 2.0, meta({{"title", "Flac inside"}})));
     QFile::rename(file("real.flac"), file("named.mp3"));
-    TBassTag reader;
+    TagReader reader;
     ASSERT_TRUE(reader.LoadFile(file("named.mp3")));
     EXPECT_EQ(reader.FileFormat, FormatFlac);
     EXPECT_EQ(reader.tag.Title, QStringLiteral("Flac inside"));
@@ -254,7 +254,7 @@ QByteArray tinyModule() {
 
 TEST_F(TagReaderTest, TrackerModulesHaveTheirPlayLength) {
     ASSERT_TRUE(writeBytes(file("tiny.mod"), tinyModule()));
-    TBassTag reader;
+    TagReader reader;
     ASSERT_TRUE(reader.LoadFile(file("tiny.mod")));
     EXPECT_EQ(reader.FileFormat, FormatModule);
     EXPECT_EQ(reader.tag.Title, QStringLiteral("Tiny tune"));

@@ -6,7 +6,7 @@
 
 #include "core/platform/handoff_record.h"
 #include "core/platform/taskbar_progress.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "player/screen_saver.h"
 #include "player/volume_popup.h"
 #include "playlists/now_playing.h"

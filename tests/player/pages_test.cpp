@@ -1,7 +1,7 @@
 // The now-playing page and the equalizer page in the real main window.
 #include "player_fixture.h"
 
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "engine/equalizer/equalizer_model.h"
 #include "player/equalizer_page.h"
 #include "player/now_playing_page.h"

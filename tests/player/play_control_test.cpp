@@ -3,8 +3,8 @@
 #include "player_fixture.h"
 
 #include "core/settings.h"
-#include "engine/bass_simple_fx.h"
-#include "engine/equalizer/t_bass_eqalizer.h"
+#include "engine/shaped_stream_player.h"
+#include "engine/equalizer/equalizer.h"
 #include "player/volume_popup.h"
 #include "playlists/now_playing.h"
 #include "visual/picture_bar.h"
@@ -81,7 +81,7 @@ TEST(PlayControl, PlayPauseResumeStopShowTheStateTextsAndTheButtons) {
 // cannot be seen (a minimised window, a window too narrow for the strip).
 TEST(PlayControl, TheSpectrumTicksOnlyWhileAudioPlaysWhereItCanBeSeen) {
     PlayerWindow w(QStringLiteral("null"));
-    TSpectrum* sp = w.player->sp;
+    Spectrum* sp = w.player->sp;
     ASSERT_NE(sp, nullptr);
     w.addToQueue({w.tone("long.wav", 440, 5.0)});
     EXPECT_FALSE(sp->isTicking());
@@ -284,7 +284,7 @@ TEST(PlayControl, DraggingTheSeekBarPreviewsAndSeeksWhereReleased) {
     w.addToQueue({w.tone("long.wav", 440, 4.0)});
     w.player->nowPlaying().playRow(0);
     w.play().TimermainTimer();
-    auto* bar = w.control<TPictureBar>("progressbar1");
+    auto* bar = w.control<PictureBar>("progressbar1");
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->Max(), 4);
     ASSERT_GT(bar->width(), 40);
@@ -304,7 +304,7 @@ TEST(PlayControl, DraggingTheSeekBarPreviewsAndSeeksWhereReleased) {
         if (main->widget(i)->property("notebookPage").toString() == u"show")
             main->setCurrentIndex(i);
     QCoreApplication::processEvents();
-    auto* compact = w.control<TPictureBar>("PictureBar2");
+    auto* compact = w.control<PictureBar>("PictureBar2");
     w.play().TimermainTimer();
     ASSERT_EQ(compact->Max(), 4);
     QTest::mousePress(compact, Qt::LeftButton, {}, QPoint(1, compact->height() / 2));

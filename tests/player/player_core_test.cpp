@@ -6,11 +6,11 @@
 #include "core/lang/interface_texts.h"
 #include "engine/audio/audio.h"
 #include "engine/audio_library.h"
-#include "engine/bass_simple_fx.h"
-#include "engine/equalizer/t_bass_eqalizer.h"
+#include "engine/shaped_stream_player.h"
+#include "engine/equalizer/equalizer.h"
 #include "engine/plugin_patterns.h"
-#include "player/player_core.h"
-#include "player/video_output.h"
+#include "playback/player_core.h"
+#include "playback/video_output.h"
 #include "playlists/now_playing.h"
 #include "test_support.h"
 
@@ -41,8 +41,8 @@ public:
         AudioLibrary::stop();
         qunsetenv("KORVEX_AUDIO_OUTPUT");
         AudioLibrary::outputSetting = output;
-        player = std::make_unique<TBassSimpleFX>();
-        eq = std::make_unique<TBassEqalizer>(player.get());
+        player = std::make_unique<ShapedStreamPlayer>();
+        eq = std::make_unique<Equalizer>(player.get());
         player->afterOpen = [this] { eq->ApplyToChannel(); };
         PlayerCore::Parts parts;
         parts.nowPlaying = &list;
@@ -80,8 +80,8 @@ public:
 
     test::TempProgramFolder folder;
     NowPlayingList list;
-    std::unique_ptr<TBassSimpleFX> player;
-    std::unique_ptr<TBassEqalizer> eq;
+    std::unique_ptr<ShapedStreamPlayer> player;
+    std::unique_ptr<Equalizer> eq;
     std::unique_ptr<PlayerCore> core;
     QStringList started;
     QStringList states;
@@ -398,7 +398,7 @@ TEST(PlayerCore, CrossfadeKindsReadFromTheOutput) {
 TEST(PlayerCore, ASoundOutputThatDoesNotStartIsToldOnceAndThePlayerStaysUsable) {
     test::TempProgramFolder nowhere;
     CoreRig r(QStringLiteral("wav:") + nowhere.file(QStringLiteral("no/such/folder/out.wav")));
-    ASSERT_FALSE(TBassSimple::startError().isEmpty());
+    ASSERT_FALSE(StreamPlayer::startError().isEmpty());
     EXPECT_FALSE(r.s().notice.isEmpty());
     EXPECT_EQ(r.s().status, r.s().notice);
     EXPECT_TRUE(r.s().notice.contains(QStringLiteral("BASS_ERROR"))) << r.s().notice.toStdString();

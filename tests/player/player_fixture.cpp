@@ -1,7 +1,7 @@
 #include "player_fixture.h"
 
 #include "engine/audio/encode/encoder.h"
-#include "engine/bass_simple.h"
+#include "engine/stream_player.h"
 #include "playlists/hand_in.h"
 
 #include <QDir>
@@ -96,7 +96,7 @@ PlayerWindow::PlayerWindow(const QString& output) {
     AudioLibrary::stop();
     qunsetenv("KORVEX_AUDIO_OUTPUT");
     AudioLibrary::outputSetting = output;
-    window = std::make_unique<TFormMainPlayer>(QStringList{});
+    window = std::make_unique<MainWindow>(QStringList{});
     window->setModeStarter([](const QString&) {});
     window->sequence().attach(StartStep::Player, [this] {
         player = installPlayer(window->playerFrame(), window->settings());

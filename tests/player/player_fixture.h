@@ -2,9 +2,9 @@
 // audio output chosen per test (null in real time, null as fast as read, or a WAV file).
 #pragma once
 #include "engine/audio_library.h"
-#include "player/install_player.h"
+#include "player/player_controllers.h"
 #include "state_texts.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 #include "shell/main_window.h"
 #include "test_support.h"
 
@@ -38,7 +38,7 @@ public:
     ~PlayerWindow();
 
     TempProgramFolder folder;
-    std::unique_ptr<TFormMainPlayer> window;
+    std::unique_ptr<MainWindow> window;
     PlayerControllers* player = nullptr;
     bool exposed = false;
 

@@ -2,9 +2,9 @@
 // an address as title pauses it, and pause, stop or a new item end it.
 #include "player_fixture.h"
 
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "core/settings.h"
-#include "player/record_rules.h"
+#include "playback/record_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(RecordRules, TitleRecordingFollowsTheTitleAndEndsWithPause) {
     EXPECT_EQ(rules.state(), QStringLiteral("p"));
     EXPECT_TRUE(rules.recording());
     // Each file gets sound: wait until the item has played on a while into it.
-    const TBassSimple& player = *w.player->PlayerMusicfile;
+    const StreamPlayer& player = *w.player->PlayerMusicfile;
     const double intoA = player.SecondsPosition();
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.SecondsPosition() > intoA + 0.2; }, 10000));
     rules.titleChanged(QStringLiteral("https://station/no-title"));

@@ -2,7 +2,7 @@
 // person to look at; checks only that each picture was made.
 #include "player_fixture.h"
 
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "playlists/now_playing.h"
 
 #include <gtest/gtest.h>

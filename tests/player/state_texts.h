@@ -1,7 +1,7 @@
 // The player core's snapshot as the short texts the window tests compare ("play", "m", "r"),
 // so their assertions read as the play state's own texts do.
 #pragma once
-#include "player/player_core.h"
+#include "playback/player_core.h"
 
 #include <QString>
 

@@ -30,7 +30,7 @@ TEST(PlaylistsOverLibrary, RealTagsReachM3UTitlesPlaylistLinesAndDrops) {
 
     const QString list = folder.file(QStringLiteral("music/Mix.m3u"));
     ASSERT_TRUE(writeBytes(list, "song.mp3\r\nplain.wav\r\nfake.mp3\r\n"));
-    TM3UList m3u(services.m3uEnvironment());
+    M3uList m3u(services.m3uEnvironment());
     m3u.LoadFromFile(list);
     EXPECT_EQ(m3u.Titles(), L({"A Band - Night", "plain", "fake.mp3"}));
     EXPECT_EQ(m3u.Durations(), L({"2", "3", "0"}));

@@ -10,9 +10,9 @@ using korvex::test::PlaylistFixture;
 
 namespace {
 
-TEST(TM3UList, MissingFileRaisesTheDefinedError) {
+TEST(M3uList, MissingFileRaisesTheDefinedError) {
     PlaylistFixture f;
-    TM3UList m3u(f.services.m3uEnvironment());
+    M3uList m3u(f.services.m3uEnvironment());
     const QString missing = f.folder.file(QStringLiteral("nope.m3u"));
     try {
         m3u.LoadFromFile(missing);
@@ -23,7 +23,7 @@ TEST(TM3UList, MissingFileRaisesTheDefinedError) {
     }
 }
 
-TEST(TM3UList, ReadsUtf8WithoutMarkAndCrLfFromAnotherSystem) {
+TEST(M3uList, ReadsUtf8WithoutMarkAndCrLfFromAnotherSystem) {
     PlaylistFixture f;
     const QString a = f.touchTagged(QStringLiteral("lists/music/Ночь.mp3"), QStringLiteral("Ночь"), QStringLiteral("Кино"), 245);
     const QString b = f.touch(QStringLiteral("lists/b.ogg"));
@@ -35,9 +35,9 @@ TEST(TM3UList, ReadsUtf8WithoutMarkAndCrLfFromAnotherSystem) {
                             "b.ogg\r\n"
                             "gone.mp3\r\n";
     const QString list = f.touch(QStringLiteral("lists/a.m3u8"), body);
-    TM3UList m3u(f.services.m3uEnvironment());
-    QSignalSpy before(&m3u, &TM3UList::OnUpdate);
-    QSignalSpy after(&m3u, &TM3UList::OnUpdateComplete);
+    M3uList m3u(f.services.m3uEnvironment());
+    QSignalSpy before(&m3u, &M3uList::OnUpdate);
+    QSignalSpy after(&m3u, &M3uList::OnUpdateComplete);
     m3u.LoadFromFile(list);
     EXPECT_EQ(m3u.Files(), QStringList({a, b}));
     EXPECT_EQ(m3u.Titles(), QStringList({QStringLiteral("Кино - Ночь"), QStringLiteral("b.ogg")}));
@@ -47,25 +47,25 @@ TEST(TM3UList, ReadsUtf8WithoutMarkAndCrLfFromAnotherSystem) {
     EXPECT_EQ(after.count(), 1);
 }
 
-TEST(TM3UList, WindowsPathsFindTheFilesOnTheRealDisk) {
+TEST(M3uList, WindowsPathsFindTheFilesOnTheRealDisk) {
     PlaylistFixture f;
     const QString a = f.touch(QStringLiteral("stick/music/a.mp3"));
     const QString b = f.touch(QStringLiteral("stick/music/Pop/b.mp3"));
     const QString c = f.touch(QStringLiteral("stick/lists/c d.mp3"));
     const QString list = f.touch(QStringLiteral("stick/lists/win.m3u"),
                                  "\\music\\a.mp3\r\nE:\\music\\Pop\\b.mp3\r\nfile:///C:/x/c%20d.mp3\r\n");
-    TM3UList m3u(f.services.m3uEnvironment());
+    M3uList m3u(f.services.m3uEnvironment());
     m3u.LoadFromFile(list);
     EXPECT_EQ(m3u.Files(), QStringList({a, b, c}));
 }
 
-TEST(TM3UList, SaveWritesRelativePathsAndKeepsTheReadEncoding) {
+TEST(M3uList, SaveWritesRelativePathsAndKeepsTheReadEncoding) {
     PlaylistFixture f;
     const QString a = f.touch(QStringLiteral("lists/sub/a.mp3"));
     const QString outside = f.touch(QStringLiteral("elsewhere/b.mp3"));
     const QString list = f.touch(QStringLiteral("lists/a.m3u"),
                                  "#EXTM3U\n#EXTINF:10,One - A\nsub/a.mp3\n#EXTINF:20,Two - B\n" + outside.toUtf8() + "\n");
-    TM3UList m3u(f.services.m3uEnvironment());
+    M3uList m3u(f.services.m3uEnvironment());
     m3u.LoadFromFile(list);
     ASSERT_EQ(m3u.count(), 2);
     ASSERT_TRUE(m3u.SaveToFile(list));
@@ -77,22 +77,22 @@ TEST(TM3UList, SaveWritesRelativePathsAndKeepsTheReadEncoding) {
     EXPECT_TRUE(saved.contains("\r\n"));
 
     // A list that was never read from a file is written as UTF-16 with a byte-order mark.
-    TM3UList fresh(f.services.m3uEnvironment());
+    M3uList fresh(f.services.m3uEnvironment());
     fresh.Add(a);
     const QString out = f.folder.file(QStringLiteral("lists/new.m3u"));
     ASSERT_TRUE(fresh.SaveToFile(out));
     EXPECT_EQ(decodeText(f.folder.read(QStringLiteral("lists/new.m3u"))).encoding, TextEncoding::Utf16LE);
-    TM3UList back(f.services.m3uEnvironment());
+    M3uList back(f.services.m3uEnvironment());
     back.LoadFromFile(out);
     EXPECT_EQ(back.Files(), QStringList({a}));
 }
 
-TEST(TM3UList, EditsKeepTheThreeListsAligned) {
+TEST(M3uList, EditsKeepTheThreeListsAligned) {
     PlaylistFixture f;
     const QString a = f.touchTagged(QStringLiteral("a.mp3"), QStringLiteral("Zed"), QStringLiteral("X"), 30);
     const QString b = f.touchTagged(QStringLiteral("b.mp3"), QStringLiteral("Alpha"), QStringLiteral("X"), 300);
     const QString c = f.touchTagged(QStringLiteral("c.mp3"), QStringLiteral("Mid"), QStringLiteral("X"), 5);
-    TM3UList m3u(f.services.m3uEnvironment());
+    M3uList m3u(f.services.m3uEnvironment());
     m3u.Add(a, false);
     m3u.Add(f.folder.file(QStringLiteral("missing.mp3")), false);
     EXPECT_EQ(m3u.count(), 1);
@@ -122,10 +122,10 @@ TEST(TM3UList, EditsKeepTheThreeListsAligned) {
     EXPECT_FALSE(m3u.Rename(1, renamed));
 }
 
-TEST(TM3UList, AddFilesReadsABodyWithoutAFile) {
+TEST(M3uList, AddFilesReadsABodyWithoutAFile) {
     PlaylistFixture f;
     const QString a = f.touch(QStringLiteral("a.mp3"));
-    TM3UList m3u(f.services.m3uEnvironment());
+    M3uList m3u(f.services.m3uEnvironment());
     m3u.AddFiles({QStringLiteral("#EXTINF:7,A - B"), a, QStringLiteral("http://s/x")});
     EXPECT_EQ(m3u.Files(), QStringList({a, QStringLiteral("http://s/x")}));
     EXPECT_EQ(m3u.Titles()[0], QStringLiteral("A - B"));

@@ -1,6 +1,6 @@
 // Recording a radio station whose titles change: one file per title, each as long as its
 // title lasted, whatever the title says.
-#include "radio/recorder/bass_simple_rec.h"
+#include "radio/recorder/recorder.h"
 #include "radio/recorder/recording_names.h"
 
 #include "engine/audio/audio.h"
@@ -71,9 +71,9 @@ void recordStation(int kind) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("rec"));
     QDir().mkpath(folder);
-    TBassSimpleRec rec;
+    Recorder rec;
     int failures = 0;
-    QObject::connect(&rec, &TBassSimpleRec::recorderMessage, [&] { ++failures; });
+    QObject::connect(&rec, &Recorder::recorderMessage, [&] { ++failures; });
     // The title-change handler: close the file of the old title, open one for the new title.
     const auto played = [&] { return audio::channelBytes2Seconds(stream, audio::channelGetPosition(stream)); };
     double closingFrom = -1;  // where the last title's file began, in seconds played
@@ -167,7 +167,7 @@ TEST(RadioRecording, EachFileHoldsTheSoundOfItsTitle) {
     ASSERT_NE(stream, 0u) << audio::errorText(audio::lastError());
 
     QTemporaryDir dir;
-    TBassSimpleRec rec;
+    Recorder rec;
     QObject context;
     QStringList heard;
     audio::channelSetSync(stream, audio::SyncType::Meta, [&](audio::Handle, audio::Handle ch, std::uint32_t) {

@@ -1,8 +1,8 @@
-#include "radio/recorder/bass_simple_rec.h"
+#include "radio/recorder/recorder.h"
 
 #include "engine/audio/audio.h"
 #include "engine/audio/encode/encoder.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "radio/recorder/recording_names.h"
 
 #include <QCoreApplication>
@@ -104,12 +104,12 @@ TEST(Recorder, ATakenNameGetsANumberAndNothingIsWrittenOver) {
     const audio::Handle stream = counterStream(produced);
     ASSERT_TRUE(audio::channelPlay(stream, false));
     QTemporaryDir dir;
-    TBassSimpleRec rec;
+    Recorder rec;
     // Each file is closed once the next has sound in it: the writer works in order.
     const auto record = [&](const QString& title) {
-        const QString asked = titleRecordingPath(dir.path(), title, TBassSimpleRec::AcmWav);
+        const QString asked = titleRecordingPath(dir.path(), title, Recorder::AcmWav);
         rec.StopRecord();
-        EXPECT_TRUE(rec.StartRecordByBass(stream, true, asked, TBassSimpleRec::AcmWav));
+        EXPECT_TRUE(rec.StartRecordByBass(stream, true, asked, Recorder::AcmWav));
         const QString file = rec.fileName();
         EXPECT_TRUE(waitUntil([&] { return QFile(file).size() > 4000; }, 10000)) << file.toStdString();
         return QFileInfo(file).fileName();
@@ -130,10 +130,10 @@ TEST(Recorder, ATakenNameGetsANumberAndNothingIsWrittenOver) {
     EXPECT_EQ(record(QStringLiteral("Planted")), QStringLiteral("Planted (2).wav"));
     // A name asked twice in one step before any sound arrived keeps its one file.
     rec.StopRecord();
-    const QString twice = titleRecordingPath(dir.path(), QStringLiteral("Twice"), TBassSimpleRec::AcmWav);
-    ASSERT_TRUE(rec.StartRecordByBass(stream, true, twice, TBassSimpleRec::AcmWav));
+    const QString twice = titleRecordingPath(dir.path(), QStringLiteral("Twice"), Recorder::AcmWav);
+    ASSERT_TRUE(rec.StartRecordByBass(stream, true, twice, Recorder::AcmWav));
     rec.StopRecord();
-    ASSERT_TRUE(rec.StartRecordByBass(stream, true, twice, TBassSimpleRec::AcmWav));
+    ASSERT_TRUE(rec.StartRecordByBass(stream, true, twice, Recorder::AcmWav));
     EXPECT_EQ(rec.fileName(), twice);
     EXPECT_TRUE(waitUntil([&] { return QFile(twice).size() > 4000; }, 10000));
     rec.StopRecord();
@@ -153,7 +153,7 @@ TEST(Recorder, ConsecutiveFilesJoinWithoutGapOrOverlap) {
     ASSERT_TRUE(audio::channelPlay(stream, false));
 
     QTemporaryDir dir;
-    TBassSimpleRec rec;
+    Recorder rec;
     const QString a = dir.filePath(QStringLiteral("a.wav")), b = dir.filePath(QStringLiteral("b.wav"));
     ASSERT_TRUE(rec.StartRecordByBass(stream, true, a, 0));
     EXPECT_TRUE(waitPlayed(stream, 0.6));
@@ -182,13 +182,13 @@ TEST(Recorder, ConsecutiveFilesJoinWithoutGapOrOverlap) {
 TEST(Recorder, FailuresGiveTheRecorderMessage) {
     AudioLayer layer;
     ASSERT_TRUE(layer.ok) << audio::outputError();
-    TBassSimpleRec rec;
-    QSignalSpy messages(&rec, &TBassSimpleRec::recorderMessage);
+    Recorder rec;
+    QSignalSpy messages(&rec, &Recorder::recorderMessage);
 
     // Nothing playing.
     EXPECT_FALSE(rec.StartRecordByBass(0, false, QStringLiteral("/tmp/x.mp3"), 1));
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(TBassSimpleRec::kMessageHead + QStringLiteral("\r\n")));
+    EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(Recorder::kMessageHead + QStringLiteral("\r\n")));
 
     // An unwritable folder: the message names the encoder and the error, the channel stops.
     std::atomic<long long> produced{0};
@@ -197,7 +197,7 @@ TEST(Recorder, FailuresGiveTheRecorderMessage) {
     EXPECT_FALSE(rec.StartRecordByBass(stream, true, QStringLiteral("/nonexistent-dir/x.mp3"), 1));
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.at(1).at(0).toString(),
-              TBassSimpleRec::kMessageHead + QStringLiteral("\r\nMP3 BASS_ERROR_CREATE"));
+              Recorder::kMessageHead + QStringLiteral("\r\nMP3 BASS_ERROR_CREATE"));
     EXPECT_FALSE(rec.Recording());
     EXPECT_EQ(audio::channelIsActive(stream), audio::kStopped);
 
@@ -215,8 +215,8 @@ TEST(Recorder, FreeingTheChannelEndsTheRecording) {
     const audio::Handle stream = counterStream(produced);
     ASSERT_TRUE(audio::channelPlay(stream, false));
     QTemporaryDir dir;
-    TBassSimpleRec rec;
-    QSignalSpy ended(&rec, &TBassSimpleRec::recordingEnded);
+    Recorder rec;
+    QSignalSpy ended(&rec, &Recorder::recordingEnded);
     const QString path = dir.filePath(QStringLiteral("c.mp3"));
     ASSERT_TRUE(rec.StartRecordByBass(stream, true, path, 1));
     EXPECT_TRUE(waitPlayed(stream, 0.3));
@@ -237,8 +237,8 @@ TEST(Recorder, AChannelFreedWhileTheRecorderGoesAwayTouchesNothingOfIt) {
         std::atomic<long long> produced{0};
         const audio::Handle stream = counterStream(produced);
         ASSERT_TRUE(audio::channelPlay(stream, false));
-        auto rec = std::make_unique<TBassSimpleRec>();
-        QSignalSpy ended(rec.get(), &TBassSimpleRec::recordingEnded);
+        auto rec = std::make_unique<Recorder>();
+        QSignalSpy ended(rec.get(), &Recorder::recordingEnded);
         ASSERT_TRUE(rec->StartRecordByBass(stream, true, dir.filePath(QStringLiteral("%1.mp3").arg(round)), 1));
         std::thread freer([stream] { audio::streamFree(stream); });
         if (round % 2 == 1)
@@ -266,9 +266,9 @@ TEST(Recorder, RecordsThePlayersChannel) {
         ASSERT_TRUE(enc->write(s.data(), static_cast<int>(s.size() / 2)));
         ASSERT_TRUE(enc->close());
     }
-    TBassSimpleFX player;
-    TBassSimpleRec rec;
-    QSignalSpy messages(&rec, &TBassSimpleRec::recorderMessage);
+    ShapedStreamPlayer player;
+    Recorder rec;
+    QSignalSpy messages(&rec, &Recorder::recorderMessage);
     const QString out = dir.filePath(QStringLiteral("out.wav"));
     player.OpenFile(tone);
     EXPECT_FALSE(rec.StartRecordByBass(player, out, 0)) << "an open but stopped player records nothing";
@@ -299,9 +299,9 @@ TEST(Recorder, EachFileCarriesItsTitleTag) {
     ASSERT_NE(stream, 0u);
     ASSERT_TRUE(audio::channelPlay(stream, false));
     QTemporaryDir dir;
-    TBassSimpleRec rec;
+    Recorder rec;
     const QString title = QStringLiteral("Ünïcode – Song");
-    for (int kind : {int(TBassSimpleRec::AcmWav), int(TBassSimpleRec::Mp3)}) {
+    for (int kind : {int(Recorder::AcmWav), int(Recorder::Mp3)}) {
         const QString path = dir.filePath(QStringLiteral("song") + recordingExtension(kind));
         rec.setTitleTag(title);
         ASSERT_TRUE(rec.StartRecordByBass(stream, true, path, kind));
@@ -309,7 +309,7 @@ TEST(Recorder, EachFileCarriesItsTitleTag) {
         rec.StopRecord();
         const auto tagged = [&] {
             const QByteArray name = QFile::encodeName(path);
-            if (kind == TBassSimpleRec::AcmWav) {
+            if (kind == Recorder::AcmWav) {
                 TagLib::RIFF::WAV::File f(name.constData());
                 return f.isValid() && f.hasInfoTag() && TStringToQString(f.InfoTag()->title()) == title;
             }
@@ -321,7 +321,7 @@ TEST(Recorder, EachFileCarriesItsTitleTag) {
         ASSERT_FALSE(f.isNull());
         ASSERT_NE(f.audioProperties(), nullptr);
         EXPECT_GT(f.audioProperties()->lengthInMilliseconds(), 250) << path.toStdString();
-        if (kind == TBassSimpleRec::AcmWav) {
+        if (kind == Recorder::AcmWav) {
             // The samples before the tag are the stream's, in order.
             const auto s = leftSamples(path);
             EXPECT_GT(s.size(), 44100u / 4);

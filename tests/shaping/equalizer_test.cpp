@@ -25,7 +25,7 @@ class EqualizerFixture : public ::testing::Test {
 protected:
     test::TempProgramFolder folder;
     FakePlayer player;
-    TBassEqalizer eq{&player};
+    Equalizer eq{&player};
     PlayerEffects fx{&player};
     EqualizerModel model{eq, fx};
 

@@ -21,7 +21,7 @@ class ShapingOptionsTest : public ::testing::Test {
 protected:
     test::TempProgramFolder folder;
     FakePlayer player;
-    TBassEqalizer eq{&player};
+    Equalizer eq{&player};
     PlayerEffects fx{&player};
 
     bool parse(const QStringList& args, ShapingOptions& out, QString* error = nullptr) {

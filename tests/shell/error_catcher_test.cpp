@@ -1,5 +1,5 @@
 #include "core/platform/handoff_server.h"
-#include "shell/error_off.h"
+#include "shell/error_catcher.h"
 #include "shell/korvex_application.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ struct InFolder {
 TEST(ErrorCatcher, HandlerEndsSilentlyAndTheNextActionWorks) {
     InFolder folder;
     FailingWindow w;
-    TgsCatcher catcher(&w.window);
+    ErrorCatcher catcher(&w.window);
     catcher.setEnabled(true);
 
     QTest::mouseClick(w.button, Qt::LeftButton);
@@ -64,7 +64,7 @@ TEST(ErrorCatcher, HandlerEndsSilentlyAndTheNextActionWorks) {
 TEST(ErrorCatcher, WritesTheFourLineReportNamedAfterTheMoment) {
     InFolder folder;
     FailingWindow w;
-    TgsCatcher catcher(&w.window);
+    ErrorCatcher catcher(&w.window);
     catcher.setEnabled(true);
     catcher.setCollectInfo(true);
     catcher.setGenerateScreenshot(true);
@@ -79,11 +79,11 @@ TEST(ErrorCatcher, WritesTheFourLineReportNamedAfterTheMoment) {
     QFile f(folder.dir.filePath(base + QStringLiteral(".txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray expected = "--- This report is created by automated reporting system.\r\n"
-                                "Computer name is: [" + TgsCatcher::ComputerName().toUtf8() + "]\r\n"
-                                "User name is: [" + TgsCatcher::UserName().toUtf8() + "]\r\n"
+                                "Computer name is: [" + ErrorCatcher::ComputerName().toUtf8() + "]\r\n"
+                                "User name is: [" + ErrorCatcher::UserName().toUtf8() + "]\r\n"
                                 "--- End of report ---------------------------------------\r\n";
     EXPECT_EQ(f.readAll(), expected);
-    EXPECT_FALSE(TgsCatcher::UserName().isEmpty());
+    EXPECT_FALSE(ErrorCatcher::UserName().isEmpty());
 
     // A bitmap is written when asked for without the JPEG option.
     catcher.setUseJpegFormat(false);
@@ -95,7 +95,7 @@ TEST(ErrorCatcher, WritesTheFourLineReportNamedAfterTheMoment) {
 
 TEST(ErrorCatcher, DisablingOrDestroyingClearsTheApplicationHook) {
     auto* owner = new QObject;
-    auto* a = new TgsCatcher(owner);
+    auto* a = new ErrorCatcher(owner);
     a->setEnabled(true);
     EXPECT_TRUE(KorvexApplication::hasExceptionHandler());
     a->setEnabled(false);

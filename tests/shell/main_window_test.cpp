@@ -25,12 +25,12 @@ namespace {
 struct Started {
     test::TempProgramFolder folder;
     QStringList modes;
-    std::unique_ptr<TFormMainPlayer> window;
+    std::unique_ptr<MainWindow> window;
     QStringList clicks;
 
     explicit Started(const QStringList& args = {}, const QByteArray& findFolders = {}) {
         folder.write(QStringLiteral("zunosys/findfolder.ini"), findFolders);
-        window = std::make_unique<TFormMainPlayer>(args);
+        window = std::make_unique<MainWindow>(args);
         window->setModeStarter([this](const QString& w) { modes << w; });
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
             QObject::connect(b, &QAbstractButton::clicked, [this, b] { clicks << b->objectName(); });
@@ -147,7 +147,7 @@ TEST(MainWindow, ALibraryListOfMissingFoldersStartsWithThePrompt) {
 TEST(MainWindow, AFailedSaveIsNamedInTheStatusLine) {
     test::TempProgramFolder folder;
     folder.write(QStringLiteral("zunosys/findfolder.ini"), {});
-    TFormMainPlayer window({});
+    MainWindow window({});
     window.setModeStarter([](const QString&) {});
     Subsystems subsystems(window);
     window.show();
@@ -176,7 +176,7 @@ TEST(MainWindow, StartArgumentWithLibraryOpensItsOwnPageInsteadOfTheSongs) {
         // A first instance started with an argument opens it through the file opener.
         QStringList opened;
         test::TempProgramFolder folder;
-        TFormMainPlayer w({QStringLiteral("Lang")});
+        MainWindow w({QStringLiteral("Lang")});
         w.setModeStarter([](const QString&) {});
         w.setOpenFileFolder([&](const QString& p) { opened << p; });
         w.show();

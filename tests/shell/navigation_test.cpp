@@ -42,11 +42,11 @@ namespace {
 struct Window {
     test::TempProgramFolder folder;
     QTemporaryDir music;
-    std::unique_ptr<TFormMainPlayer> window;
+    std::unique_ptr<MainWindow> window;
 
     Window() {
         folder.write(QStringLiteral("zunosys/findfolder.ini"), music.path().toUtf8() + "\r\n");
-        window = std::make_unique<TFormMainPlayer>(QStringList{});
+        window = std::make_unique<MainWindow>(QStringList{});
         window->setModeStarter([](const QString&) {});
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

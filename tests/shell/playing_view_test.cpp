@@ -3,8 +3,8 @@
 #include "core/lang/interface_texts.h"
 #include "engine/audio/encode/encoder.h"
 #include "engine/audio_library.h"
-#include "player/install_player.h"
-#include "player/player_core.h"
+#include "player/player_controllers.h"
+#include "playback/player_core.h"
 #include "playlists/now_playing.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
@@ -55,7 +55,7 @@ QString writeClip(const QString& path) {
 struct Running {
     test::TempProgramFolder folder;
     QTemporaryDir music;
-    std::unique_ptr<TFormMainPlayer> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<Subsystems> subsystems;
 
     Running() {
@@ -63,7 +63,7 @@ struct Running {
         qputenv("KORVEX_AUDIO_OUTPUT", "null");
         AudioLibrary::outputSetting = QStringLiteral("null");
         folder.write(QStringLiteral("zunosys/findfolder.ini"), music.path().toUtf8() + "\r\n");
-        window = std::make_unique<TFormMainPlayer>(QStringList{});
+        window = std::make_unique<MainWindow>(QStringList{});
         window->setModeStarter([](const QString&) {});
         subsystems = std::make_unique<Subsystems>(*window);
         window->show();

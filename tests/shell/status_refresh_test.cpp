@@ -4,8 +4,8 @@
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "library/library_model.h"
-#include "player/install_player.h"
-#include "player/player_core.h"
+#include "player/player_controllers.h"
+#include "playback/player_core.h"
 #include "shell/main_window.h"
 #include "shell/status_refresh.h"
 #include "shell/subsystems.h"
@@ -62,12 +62,12 @@ namespace {
 struct Running {
     test::TempProgramFolder folder;
     QTemporaryDir music;
-    std::unique_ptr<TFormMainPlayer> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<Subsystems> subsystems;
 
     Running() {
         folder.write(QStringLiteral("zunosys/findfolder.ini"), music.path().toUtf8() + "\r\n");
-        window = std::make_unique<TFormMainPlayer>(QStringList{});
+        window = std::make_unique<MainWindow>(QStringList{});
         window->setModeStarter([](const QString&) {});
         subsystems = std::make_unique<Subsystems>(*window);
         window->show();

@@ -216,7 +216,7 @@ TEST(UpdateProgressHint, WholeMegabytesDoneAndInAll) {
 TEST(UpdateWindow, ShowsTheUpdateTextsAndCarriesTheHintInTheTray) {
     InterfaceTexts texts;
     texts.load(QStringLiteral("eng"), QStringLiteral("update.lands"));
-    Tformupdate window(texts);
+    UpdateWindow window(texts);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Velmoran Update App"));
     EXPECT_EQ(window.size(), QSize(450, 345));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label1"))->text(), texts.text(4));
@@ -261,7 +261,7 @@ TEST(UpdateWindow, Screenshot) {
     for (const char* language : {"eng", "rus"}) {
         InterfaceTexts texts;
         texts.load(QString::fromLatin1(language), QStringLiteral("update.lands"));
-        Tformupdate window(texts);
+        UpdateWindow window(texts);
         window.showInstallWindow();
         QTest::qWait(50); // lets the window draw before the picture is taken
         EXPECT_TRUE(window.grab().save(out + QStringLiteral("/update-window-%1.png").arg(QLatin1String(language))));

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using korvex::TPictureBar;
-using korvex::TPictureBarStyle;
+using korvex::PictureBar;
+using korvex::PictureBarStyle;
 
 namespace {
 
@@ -20,8 +20,8 @@ const QRgb kMagenta = qRgb(255, 0, 255);
 // A shown host window holding one bar, so resizes and mouse events behave as in the player.
 struct BarHost {
     QWidget window;
-    TPictureBar* bar;
-    explicit BarHost(QSize size) : bar(new TPictureBar(&window)) {
+    PictureBar* bar;
+    explicit BarHost(QSize size) : bar(new PictureBar(&window)) {
         window.resize(size.width() + 20, size.height() + 20);
         bar->setGeometry(QRect(QPoint(10, 10), size));
         bar->setActiveColor(QColor(kRed));
@@ -47,14 +47,14 @@ Coverage coverage(const QImage& image, QRgb colour) {
     return c;
 }
 
-QImage grabbed(TPictureBar* bar) {
+QImage grabbed(PictureBar* bar) {
     return bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
 
 TEST(PictureBar, RangeAndPositionAreClamped) {
-    TPictureBar bar;
+    PictureBar bar;
     bar.setMin(100);  // not below Max 100
     EXPECT_EQ(bar.Min(), 0);
     bar.setMax(0);  // not above Min 0
@@ -89,7 +89,7 @@ TEST(PictureBar, WideBarAtHalfFillsExactlyHalf) {
 
 TEST(PictureBar, MousePositionsMapToBarPositions) {
     BarHost host(QSize(1006, 8));
-    TPictureBar* bar = host.bar;
+    PictureBar* bar = host.bar;
     struct Case {
         int width, max, x, expected;
     };
@@ -108,7 +108,7 @@ TEST(PictureBar, MousePositionsMapToBarPositions) {
     QCoreApplication::processEvents();
 
     // The press reports the pixel it hit; the position follows from it and fills to there.
-    QSignalSpy pressed(bar, &TPictureBar::mousePressed);
+    QSignalSpy pressed(bar, &PictureBar::mousePressed);
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(251, 4));
     ASSERT_EQ(pressed.count(), 1);
     const int position = bar->PositionAt(pressed.at(0).at(2).toPoint().x());
@@ -119,26 +119,26 @@ TEST(PictureBar, MousePositionsMapToBarPositions) {
 
 TEST(PictureBar, EveryStyleFillsFromItsOwnEdge) {
     struct Case {
-        TPictureBarStyle style;
+        PictureBarStyle style;
         int position;
         QRect filled;  // empty: nothing filled
     };
     // A 200 × 40 bar, range 0..100.
     const Case cases[] = {
-        {TPictureBarStyle::pbsLeftRight, 25, QRect(0, 0, 50, 40)},
-        {TPictureBarStyle::pbsRightLeft, 25, QRect(150, 0, 50, 40)},
-        {TPictureBarStyle::pbsUpDown, 25, QRect(0, 0, 200, 10)},
-        {TPictureBarStyle::pbsDownUp, 25, QRect(0, 30, 200, 10)},
-        {TPictureBarStyle::pbsLeftRight, 100, QRect(0, 0, 200, 40)},
-        {TPictureBarStyle::pbsRightLeft, 100, QRect(0, 0, 200, 40)},
-        {TPictureBarStyle::pbsUpDown, 100, QRect(0, 0, 200, 40)},
-        {TPictureBarStyle::pbsDownUp, 100, QRect(0, 0, 200, 40)},
-        {TPictureBarStyle::pbsLeftRight, 0, QRect()},
-        {TPictureBarStyle::pbsRightLeft, 0, QRect()},
-        {TPictureBarStyle::pbsUpDown, 0, QRect()},
-        {TPictureBarStyle::pbsDownUp, 0, QRect()},
-        {TPictureBarStyle::pbsClockWise, 0, QRect()},
-        {TPictureBarStyle::pbsCClockWise, 0, QRect()},
+        {PictureBarStyle::pbsLeftRight, 25, QRect(0, 0, 50, 40)},
+        {PictureBarStyle::pbsRightLeft, 25, QRect(150, 0, 50, 40)},
+        {PictureBarStyle::pbsUpDown, 25, QRect(0, 0, 200, 10)},
+        {PictureBarStyle::pbsDownUp, 25, QRect(0, 30, 200, 10)},
+        {PictureBarStyle::pbsLeftRight, 100, QRect(0, 0, 200, 40)},
+        {PictureBarStyle::pbsRightLeft, 100, QRect(0, 0, 200, 40)},
+        {PictureBarStyle::pbsUpDown, 100, QRect(0, 0, 200, 40)},
+        {PictureBarStyle::pbsDownUp, 100, QRect(0, 0, 200, 40)},
+        {PictureBarStyle::pbsLeftRight, 0, QRect()},
+        {PictureBarStyle::pbsRightLeft, 0, QRect()},
+        {PictureBarStyle::pbsUpDown, 0, QRect()},
+        {PictureBarStyle::pbsDownUp, 0, QRect()},
+        {PictureBarStyle::pbsClockWise, 0, QRect()},
+        {PictureBarStyle::pbsCClockWise, 0, QRect()},
     };
     BarHost host(QSize(200, 40));
     for (const Case& c : cases) {
@@ -155,8 +155,8 @@ TEST(PictureBar, EveryStyleFillsFromItsOwnEdge) {
 
 TEST(PictureBar, SectorsTurnFromTwelveOClock) {
     BarHost host(QSize(100, 100));
-    TPictureBar* bar = host.bar;
-    bar->setStyle(TPictureBarStyle::pbsClockWise);
+    PictureBar* bar = host.bar;
+    bar->setStyle(PictureBarStyle::pbsClockWise);
     bar->setPosition(25);
     QImage image = grabbed(bar);
     korvex::test::saveSnapshot(image, QStringLiteral("picturebar_clockwise_25"));
@@ -164,7 +164,7 @@ TEST(PictureBar, SectorsTurnFromTwelveOClock) {
     EXPECT_EQ(image.pixel(30, 30), kWhite);  // upper left
     EXPECT_EQ(image.pixel(70, 70), kWhite);  // lower right
 
-    bar->setStyle(TPictureBarStyle::pbsCClockWise);
+    bar->setStyle(PictureBarStyle::pbsCClockWise);
     image = grabbed(bar);
     EXPECT_EQ(image.pixel(30, 30), kRed);
     EXPECT_EQ(image.pixel(70, 30), kWhite);
@@ -184,7 +184,7 @@ TEST(PictureBar, SectorsTurnFromTwelveOClock) {
 
 TEST(PictureBar, OffsetsFixSidesAcrossResizes) {
     BarHost host(QSize(200, 40));
-    TPictureBar* bar = host.bar;
+    PictureBar* bar = host.bar;
     bar->setOffsetLeft(10);
     bar->setOffsetRight(30);
     bar->setOffsetTop(0);  // not above 0: ignored
@@ -220,7 +220,7 @@ TEST(PictureBar, OffsetsFixSidesAcrossResizes) {
 
 TEST(PictureBar, CentreAcceptsOnlyInsidePoints) {
     BarHost host(QSize(100, 60));
-    TPictureBar* bar = host.bar;
+    PictureBar* bar = host.bar;
     EXPECT_EQ(bar->CenterX(), 50);
     EXPECT_EQ(bar->CenterY(), 30);
     bar->setCenterX(0);
@@ -271,7 +271,7 @@ protected:
 
 TEST(PictureBar, MaskCutsTheFillAndFitsTheViewBar) {
     BarHost host(QSize(80, 40));
-    TPictureBar* bar = host.bar;
+    PictureBar* bar = host.bar;
     bar->setOffsetLeft(3);
     ASSERT_EQ(bar->OffsetLeft(), 3);
     bar->setMask(pillMask());
@@ -298,7 +298,7 @@ TEST(PictureBar, MaskCutsTheFillAndFitsTheViewBar) {
 TEST(PictureBar, ClicksOutsideTheShapeGoToTheParent) {
     PressRecorder window;
     window.resize(120, 60);
-    auto* bar = new TPictureBar(&window);
+    auto* bar = new PictureBar(&window);
     bar->setGeometry(10, 10, 80, 40);
     bar->setActiveColor(QColor(kRed));
     bar->setInactive(pillInactive());
@@ -308,9 +308,9 @@ TEST(PictureBar, ClicksOutsideTheShapeGoToTheParent) {
     window.show();
     QCoreApplication::processEvents();
 
-    QSignalSpy pressed(bar, &TPictureBar::mousePressed);
-    QSignalSpy released(bar, &TPictureBar::mouseReleased);
-    QSignalSpy clicked(bar, &TPictureBar::clicked);
+    QSignalSpy pressed(bar, &PictureBar::mousePressed);
+    QSignalSpy released(bar, &PictureBar::mouseReleased);
+    QSignalSpy clicked(bar, &PictureBar::clicked);
 
     EXPECT_FALSE(bar->hitTest(QPoint(2, 2)));
     EXPECT_FALSE(bar->hitTest(QPoint(9, 11)));  // rounded corner
@@ -344,7 +344,7 @@ TEST(PictureBar, TransparentPixelsShowTheParent) {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, QColor(0, 128, 0));
     window.setPalette(palette);
-    auto* bar = new TPictureBar(&window);
+    auto* bar = new PictureBar(&window);
     bar->setGeometry(10, 10, 80, 40);
     bar->setActiveColor(QColor(kRed));
     bar->setInactive(pillInactive());
@@ -367,7 +367,7 @@ TEST(PictureBar, TransparentPixelsShowTheParent) {
 
 TEST(PictureBar, PicturesAreStretchedOverTheControl) {
     BarHost host(QSize(100, 10));
-    TPictureBar* bar = host.bar;
+    PictureBar* bar = host.bar;
     QImage active(2, 1, QImage::Format_RGB32);
     active.setPixel(0, 0, qRgb(200, 0, 0));
     active.setPixel(1, 0, qRgb(0, 200, 0));

@@ -2,7 +2,7 @@
 // lights the bars of its frequency, and the strip clears when the player stops.
 #include "audio_fixtures.h"
 #include "engine/audio_library.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "test_support.h"
 #include "visual/player_bar_spectrum.h"
 #include "visual/player_vis_source.h"
@@ -32,15 +32,15 @@ protected:
         AudioLibrary::stop();
         qunsetenv("KORVEX_AUDIO_OUTPUT");
         AudioLibrary::outputSetting = QStringLiteral("null");  // real time, no sound card
-        player_ = std::make_unique<TBassSimpleFX>();
-        ASSERT_TRUE(TBassSimple::startError().isEmpty()) << TBassSimple::startError().toStdString();
+        player_ = std::make_unique<ShapedStreamPlayer>();
+        ASSERT_TRUE(StreamPlayer::startError().isEmpty()) << StreamPlayer::startError().toStdString();
     }
     void TearDown() override {
         player_.reset();
         AudioLibrary::stop();
     }
     std::unique_ptr<test::TempProgramFolder> folder_;
-    std::unique_ptr<TBassSimpleFX> player_;
+    std::unique_ptr<ShapedStreamPlayer> player_;
 };
 
 } // namespace
@@ -53,7 +53,7 @@ TEST_F(PlayerSpectrumTest, ToneOfOneKilohertzLightsItsBarsAndStopClears) {
     panel.resize(392, 11);
     panel.show();
     PlayerVisSource source(*player_);
-    TSpectrum sp(&source, &panel, kSpectrumInterval);
+    Spectrum sp(&source, &panel, kSpectrumInterval);
     applyPlayerBarSpectrumSettings(sp);
     const QColor playerBar(30, 32, 40);
     restartSpectrum(sp, playerBar);

@@ -2,7 +2,7 @@
 // rendered, for the GL test that starts it: projectm_probe PRESET OUT.png
 // Prints "key=value" lines; exit code 0 when every step ran.
 #include "visual/projectm_view.h"
-#include "visual/sfx_vis.h"
+#include "visual/plugin_visualisation.h"
 #include "visual/vis_source.h"
 
 #include <QApplication>
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     panel->setGeometry(0, 0, 480, 360);
     window.show();
     ChordSource source;
-    korvex::TBassSFX_VIS host(&source, panel, 30);
+    korvex::PluginVisualisation host(&source, panel, 30);
     host.setPlugin(preset);
     host.StartDraw();
     runFor(2000);

@@ -18,7 +18,7 @@ using korvex::SpectrumBinsArray;
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << text.toStdString();
 }
-using korvex::TSpectrum;
+using korvex::Spectrum;
 
 namespace {
 
@@ -47,7 +47,7 @@ struct Strip {
     QWidget window;
     QWidget* panel;
     ScriptedSource source;
-    TSpectrum sp;
+    Spectrum sp;
     explicit Strip(QSize size = QSize(392, 11))
         : panel(new QWidget(&window)), sp(&source, resizedPanel(panel, size), 30) {
         window.resize(size + QSize(20, 20));
@@ -91,7 +91,7 @@ TEST(Spectrum, StartsWithItsDefaults) {
     QWidget panel;
     panel.resize(392, 11);
     ScriptedSource source;
-    TSpectrum sp(&source, &panel, 30);
+    Spectrum sp(&source, &panel, 30);
     EXPECT_EQ(sp.frame().size(), QSize(392, 11));
     EXPECT_EQ(sp.BitmapSpectrum().size(), QSize(392, 11));
     EXPECT_EQ(sp.interval(), 30);
@@ -125,7 +125,7 @@ TEST(Spectrum, PatternRunsFromTopColourToPenColour) {
     QWidget panel;
     panel.resize(40, 20);
     ScriptedSource source;
-    TSpectrum sp(&source, &panel, 30);  // PenColor2 red at the top, PenColor green, centre 0.8
+    Spectrum sp(&source, &panel, 30);  // PenColor2 red at the top, PenColor green, centre 0.8
     const QImage& pattern = sp.BitmapSpectrum();
     EXPECT_EQ(pattern.pixel(5, 0), qRgb(255, 0, 0));
     const QColor middle = pattern.pixelColor(5, 8);  // half way down the 16 gradient rows
@@ -423,7 +423,7 @@ TEST(Spectrum, ThemeColourComesFromTheProgressBar) {
     playerBar.setPalette(palette);
     auto* strip = new QWidget(&playerBar);
     strip->setGeometry(64, 12, 392, 11);
-    auto* progress = new korvex::TPictureBar(&playerBar);
+    auto* progress = new korvex::PictureBar(&playerBar);
     progress->setObjectName(QStringLiteral("progressbar1"));
     progress->setGeometry(64, 32, 392, 5);
     progress->setActiveColor(QColor(255, 140, 40));
@@ -431,7 +431,7 @@ TEST(Spectrum, ThemeColourComesFromTheProgressBar) {
     progress->setMax(215);
     progress->setPosition(83);
     ScriptedSource source;
-    TSpectrum sp(&source, strip, 30);
+    Spectrum sp(&source, strip, 30);
     korvex::applyPlayerBarSpectrumSettings(sp);
     playerBar.show();
     korvex::followThemeColours(sp, progress->ActiveColor(), playerBar.palette().color(QPalette::Window));

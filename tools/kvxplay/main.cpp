@@ -2,9 +2,9 @@
 // Prints "title: …" on each title change and "end" at each end of an item.
 #include "engine/audio/audio.h"
 #include "engine/audio_library.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "engine/equalizer/shaping_options.h"
-#include "radio/recorder/bass_simple_rec.h"
+#include "radio/recorder/recorder.h"
 #include "radio/recorder/recording_names.h"
 
 #include <QDir>
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
             err(QStringLiteral("--record takes wav or mp3"));
             return 2;
         }
-        recordKind = format == QLatin1String("wav") ? TBassSimpleRec::AcmWav : TBassSimpleRec::Mp3;
+        recordKind = format == QLatin1String("wav") ? Recorder::AcmWav : Recorder::Mp3;
     }
     const QString recordFolder = QDir(parser.value(recordDir)).absolutePath();
     if (recordKind >= 0 && !QDir().mkpath(recordFolder)) {
@@ -126,14 +126,14 @@ int main(int argc, char** argv) {
             AudioLibrary::rateSetting = audio::fileSampleRate(QFile::encodeName(items.first()).toStdString());
     }
 
-    TBassSimpleFX player;
-    if (!TBassSimple::startError().isEmpty()) {
-        err(QStringLiteral("no sound: ") + QString(TBassSimple::startError()).replace(u'\r', u' '));
+    ShapedStreamPlayer player;
+    if (!StreamPlayer::startError().isEmpty()) {
+        err(QStringLiteral("no sound: ") + QString(StreamPlayer::startError()).replace(u'\r', u' '));
         return 1;
     }
     player.SetVolume(vol);
 
-    TBassEqalizer eq(&player);
+    Equalizer eq(&player);
     PlayerEffects fx(&player);
     if (!applyShapingOptions(shaping, eq, fx, &shapingError)) {
         err(shapingError);
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
 
     // Recording: a file named after each stream title, the next one opened at every title
     // change; an address shown as the title (no title sent) pauses the recording.
-    TBassSimpleRec recorder;
-    QObject::connect(&recorder, &TBassSimpleRec::recorderMessage, [&](const QString& text) {
+    Recorder recorder;
+    QObject::connect(&recorder, &Recorder::recorderMessage, [&](const QString& text) {
         err(QString(text).replace(QLatin1String("\r\n"), QLatin1String(": ")));
     });
     auto recordTitle = [&] {
@@ -179,15 +179,15 @@ int main(int argc, char** argv) {
         }
         QCoreApplication::exit(failures ? 1 : 0);
     };
-    QObject::connect(&player, &TBassSimple::OnTitleChange, [&](quint64) {
+    QObject::connect(&player, &StreamPlayer::OnTitleChange, [&](quint64) {
         out(QStringLiteral("title: ") + player.title);
         recordTitle();
     });
-    QObject::connect(&player, &TBassSimple::OnPlay, [&](quint64) {
+    QObject::connect(&player, &StreamPlayer::OnPlay, [&](quint64) {
         if (!recorder.Recording())
             recordTitle();
     });
-    QObject::connect(&player, &TBassSimple::OnReady, [&](quint64) {
+    QObject::connect(&player, &StreamPlayer::OnReady, [&](quint64) {
         player.setChannelPan(balance);
         if (opening.isEmpty())
             return;
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, &app, playNext);
         }
     });
-    QObject::connect(&player, &TBassSimple::OnEndPlay, [&](quint64) {
+    QObject::connect(&player, &StreamPlayer::OnEndPlay, [&](quint64) {
         out(QStringLiteral("end"));
         QTimer::singleShot(0, &app, playNext);
     });

@@ -18,7 +18,7 @@ int toInt(const QString& text, bool* ok) { return text.trimmed().toInt(ok); }
 
 int EqualizerModel::bandHz(int index) { return index >= 0 && index < kBands ? kBandHz[index] : -1; }
 
-EqualizerModel::EqualizerModel(TBassEqalizer& eq, PlayerEffects& effects, QObject* parent)
+EqualizerModel::EqualizerModel(Equalizer& eq, PlayerEffects& effects, QObject* parent)
     : QObject(parent), eqz_(eq), fx_(effects) {
     timer3_.setInterval(2000);
     connect(&timer3_, &QTimer::timeout, this, [this] { fx_.timereffect(); });

@@ -6,7 +6,7 @@
 #pragma once
 #include "core/positional_list.h"
 #include "engine/equalizer/player_effects.h"
-#include "engine/equalizer/t_bass_eqalizer.h"
+#include "engine/equalizer/equalizer.h"
 
 #include <QObject>
 #include <QTimer>
@@ -36,7 +36,7 @@ public:
     // The band frequency of slider i (also the slider's tag).
     static int bandHz(int index);
 
-    EqualizerModel(TBassEqalizer& eq, PlayerEffects& effects, QObject* parent = nullptr);
+    EqualizerModel(Equalizer& eq, PlayerEffects& effects, QObject* parent = nullptr);
 
     // Start: bands, "eq/eqdef.ini" into the sliders, "eq/efdef.ini" into the effects.
     void start();
@@ -94,7 +94,7 @@ private:
     void copyLevels();
     void ensureLines();
 
-    TBassEqalizer& eqz_;
+    Equalizer& eqz_;
     PlayerEffects& fx_;
     PositionalList eq_;
     PositionalList ef_;

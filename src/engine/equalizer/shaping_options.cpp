@@ -89,7 +89,7 @@ bool readShapingOptions(const QCommandLineParser& parser, ShapingOptions& out, Q
     return true;
 }
 
-bool applyShapingOptions(const ShapingOptions& options, TBassEqalizer& eq, PlayerEffects& fx,
+bool applyShapingOptions(const ShapingOptions& options, Equalizer& eq, PlayerEffects& fx,
                          QString* error) {
     eq.AutoLoad();
     for (const auto& [hz, db] : options.bands) {

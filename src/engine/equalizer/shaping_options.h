@@ -7,7 +7,7 @@
 //   --balance N       -100 (left) … 100 (right)
 #pragma once
 #include "engine/equalizer/player_effects.h"
-#include "engine/equalizer/t_bass_eqalizer.h"
+#include "engine/equalizer/equalizer.h"
 
 #include <QCommandLineParser>
 #include <QList>
@@ -29,7 +29,7 @@ void addShapingOptions(QCommandLineParser& parser);
 bool readShapingOptions(const QCommandLineParser& parser, ShapingOptions& out, QString* error);
 // Before the first open: the ten bands (AutoLoad) with the given gains, the effects and
 // their levels, the balance and the DSP plug-in. False when the plug-in cannot be loaded.
-bool applyShapingOptions(const ShapingOptions& options, TBassEqalizer& eq, PlayerEffects& fx,
+bool applyShapingOptions(const ShapingOptions& options, Equalizer& eq, PlayerEffects& fx,
                          QString* error);
 
 } // namespace korvex

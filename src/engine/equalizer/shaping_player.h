@@ -1,6 +1,6 @@
 // What the equalizer, the effects and the DSP host need of the stream player: its state,
 // its reset, the effect chain of the channel it has open, and the channel's balance.
-// TBassSimpleFX implements this over the audio layer (the chain runs as the channel's DSP
+// ShapedStreamPlayer implements this over the audio layer (the chain runs as the channel's DSP
 // callback); tests implement it by running audio through the chain directly.
 #pragma once
 #include "engine/audio/shaping/effect_chain.h"

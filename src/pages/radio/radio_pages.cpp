@@ -5,13 +5,13 @@
 #include "core/lang/text_table.h"
 #include "core/settings.h"
 #include "online/service_config.h"
-#include "player/player_core.h"
-#include "player/record_rules.h"
+#include "playback/player_core.h"
+#include "playback/record_rules.h"
 #include "playlists/now_playing.h"
 #include "radio/directory_take.h"
 #include "radio/radio_catalogue.h"
 #include "radio/radio_play.h"
-#include "radio/recorder/bass_simple_rec.h"
+#include "radio/recorder/recorder.h"
 #include "radio/station_lists.h"
 #include "ui/apply_texts.h"
 #include "ui/notebook_pages.h"
@@ -218,8 +218,8 @@ RadioPages::RadioPages(QWidget* window, RadioFrame frame, RadioHooks hooks, Prog
                 [this](bool on) { settings_.parmetr.setFlag(Setting::CheckBox15, on); });
         connect(window_->findChild<QPushButton*>(QStringLiteral("Button25")), &QPushButton::clicked, this,
                 &RadioPages::chooseRecordFolder);
-        connect(f8, &QAction::triggered, this, [this] { chooseFormat(TBassSimpleRec::AcmWav); });
-        connect(f9, &QAction::triggered, this, [this] { chooseFormat(TBassSimpleRec::Mp3); });
+        connect(f8, &QAction::triggered, this, [this] { chooseFormat(Recorder::AcmWav); });
+        connect(f9, &QAction::triggered, this, [this] { chooseFormat(Recorder::Mp3); });
     }
     connectRecording();
 }
@@ -259,14 +259,14 @@ void RadioPages::connectRecording() {
     RecordRules* rules = player_.record;
     if (!rules)
         return;
-    rules->kind = f8 && f8->isChecked() ? TBassSimpleRec::AcmWav : TBassSimpleRec::Mp3;
+    rules->kind = f8 && f8->isChecked() ? Recorder::AcmWav : Recorder::Mp3;
     connect(rules, &RecordRules::stateChanged, this, &RadioPages::showRecordState);
     connect(rules, &RecordRules::noTitle, this, [this] {
         if (Label198)
             Label198->show();
     });
     if (player_.recorder) {
-        connect(player_.recorder, &TBassSimpleRec::recorderMessage, this, [](const QString& text) {
+        connect(player_.recorder, &Recorder::recorderMessage, this, [](const QString& text) {
             // No owner, as the recorder's own message: the window stays usable behind it.
             auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"), text);
             box->setObjectName(QStringLiteral("recorderMessage"));
@@ -667,11 +667,11 @@ void RadioPages::recordByTime() {
 }
 
 void RadioPages::chooseFormat(int kind) {
-    f8->setChecked(kind == TBassSimpleRec::AcmWav);
-    f9->setChecked(kind != TBassSimpleRec::AcmWav);
+    f8->setChecked(kind == Recorder::AcmWav);
+    f9->setChecked(kind != Recorder::AcmWav);
     if (player_.record)
         player_.record->kind = kind;
-    Label50->setText(itext(kFormatText).arg(kind == TBassSimpleRec::AcmWav ? itext(kWavText) : itext(kMp3Text)));
+    Label50->setText(itext(kFormatText).arg(kind == Recorder::AcmWav ? itext(kWavText) : itext(kMp3Text)));
 }
 
 void RadioPages::chooseRecordFolder() {

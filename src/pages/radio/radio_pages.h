@@ -34,14 +34,14 @@ class RadioCatalogue;
 class RecordRules;
 class StationLists;
 class StationModel;
-class TBassSimpleRec;
+class Recorder;
 struct RadioStation;
 
 struct RadioPlayer {
     PlayerCore* core = nullptr;
     NowPlayingList* nowPlaying = nullptr;
     RecordRules* record = nullptr;
-    TBassSimpleRec* recorder = nullptr;
+    Recorder* recorder = nullptr;
 };
 
 class RadioPages : public QObject {

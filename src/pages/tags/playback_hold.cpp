@@ -1,6 +1,6 @@
 #include "pages/tags/playback_hold.h"
 
-#include "player/player_core.h"
+#include "playback/player_core.h"
 
 #include <QFileInfo>
 

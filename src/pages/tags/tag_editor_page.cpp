@@ -1,7 +1,7 @@
 #include "pages/tags/tag_editor_page.h"
 
 #include "core/lang/interface_texts.h"
-#include "library/bass_simple_tag.h"
+#include "library/tag_reader.h"
 #include "pages/tags/log.h"
 #include "pages/tags/tag_thumbnails.h"
 #include "ui/named_widget.h"
@@ -281,7 +281,7 @@ void TagEditorPage::fillFields(const TagDocument& doc) {
     Memo1->clear();
     Memo1->setPlainText(f.lyrics);
     EGenre->setCurrentIndex(-1);
-    TBassTag reader;
+    TagReader reader;
     Edit9->setText(reader.LoadFile(doc.path) ? QString::number(reader.tag.BitRate) + QStringLiteral(" Kbps")
                                              : QString());
 }

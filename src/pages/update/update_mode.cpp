@@ -21,11 +21,11 @@ int runUpdateMode(UpdateMode mode) {
     setup.programFolder = QFileInfo(executable).path();
     setup.executableName = QFileInfo(executable).fileName();
 
-    Tformupdate window(setup.updateTexts);
+    UpdateWindow window(setup.updateTexts);
     const auto control = createProgramControl(executable);
     UpdateFlow flow(std::move(setup), window, *control);
-    QObject::connect(&window, &Tformupdate::installPressed, &flow, &UpdateFlow::install);
-    QObject::connect(&window, &Tformupdate::laterPressed, &flow, &UpdateFlow::dismiss);
+    QObject::connect(&window, &UpdateWindow::installPressed, &flow, &UpdateFlow::install);
+    QObject::connect(&window, &UpdateWindow::laterPressed, &flow, &UpdateFlow::dismiss);
     // The window stays hidden until there is something to install; closing it is "later".
     QApplication::setQuitOnLastWindowClosed(false);
     QTimer::singleShot(0, &flow, &UpdateFlow::start);

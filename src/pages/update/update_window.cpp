@@ -13,10 +13,10 @@
 
 namespace korvex {
 
-Tformupdate::Tformupdate(const InterfaceTexts& texts, QWidget* parent)
+UpdateWindow::UpdateWindow(const InterfaceTexts& texts, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                           Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("Tformupdate"));
+    setObjectName(QStringLiteral("UpdateWindow"));
     setWindowTitle(QStringLiteral("Velmoran Update App"));
     setFixedSize(450, 345);
 
@@ -50,37 +50,37 @@ Tformupdate::Tformupdate(const InterfaceTexts& texts, QWidget* parent)
 
     tray_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ArrowDown), this);
     tray_->setObjectName(QStringLiteral("TrayIcon1"));
-    connect(Button1_, &QPushButton::clicked, this, &Tformupdate::installPressed);
-    connect(Button2_, &QPushButton::clicked, this, &Tformupdate::laterPressed);
+    connect(Button1_, &QPushButton::clicked, this, &UpdateWindow::installPressed);
+    connect(Button2_, &QPushButton::clicked, this, &UpdateWindow::laterPressed);
 }
 
-Tformupdate::~Tformupdate() = default;
+UpdateWindow::~UpdateWindow() = default;
 
-bool Tformupdate::ask(const QString& question) {
+bool UpdateWindow::ask(const QString& question) {
     return QMessageBox::question(isVisible() ? this : nullptr, QString(), question,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void Tformupdate::tell(const QString& message) {
+void UpdateWindow::tell(const QString& message) {
     QMessageBox box(QMessageBox::Question, QString(), message, QMessageBox::Ok, isVisible() ? this : nullptr);
     box.exec();
 }
 
-void Tformupdate::showTray(const QString& title, const QString& text) {
+void UpdateWindow::showTray(const QString& title, const QString& text) {
     tray_->show();
     if (QSystemTrayIcon::supportsMessages())
         tray_->showMessage(title, text, QSystemTrayIcon::Information);
 }
 
-void Tformupdate::setTrayHint(const QString& hint) {
+void UpdateWindow::setTrayHint(const QString& hint) {
     tray_->setToolTip(hint);
 }
 
-QString Tformupdate::trayHint() const {
+QString UpdateWindow::trayHint() const {
     return tray_->toolTip();
 }
 
-void Tformupdate::showInstallWindow() {
+void UpdateWindow::showInstallWindow() {
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
@@ -88,7 +88,7 @@ void Tformupdate::showInstallWindow() {
     activateWindow();
 }
 
-void Tformupdate::end(int exitCode) {
+void UpdateWindow::end(int exitCode) {
     tray_->hide();
     QCoreApplication::exit(exitCode);
 }

@@ -1,4 +1,4 @@
-// Tformupdate: the update modes' window. Hidden while a check runs or the package downloads
+// UpdateWindow: the update modes' window. Hidden while a check runs or the package downloads
 // (the tray icon carries the progress in its hint); shown with its install button once the
 // package is here and checked. Message boxes have an empty caption and Yes/No buttons.
 #pragma once
@@ -12,11 +12,11 @@ class QSystemTrayIcon;
 
 namespace korvex {
 
-class Tformupdate : public QWidget, public UpdateUi {
+class UpdateWindow : public QWidget, public UpdateUi {
     Q_OBJECT
 public:
-    explicit Tformupdate(const InterfaceTexts& updateTexts, QWidget* parent = nullptr);
-    ~Tformupdate() override;
+    explicit UpdateWindow(const InterfaceTexts& updateTexts, QWidget* parent = nullptr);
+    ~UpdateWindow() override;
 
     bool ask(const QString& question) override;
     void tell(const QString& message) override;

@@ -6,7 +6,7 @@
 // Threads: mpv calls its wakeup callback on a thread of its own; the callback only queues
 // drainEvents() to the UI thread, where every event is read and every call is made.
 #pragma once
-#include "player/video_output.h"
+#include "playback/video_output.h"
 
 #include <QHash>
 #include <QList>

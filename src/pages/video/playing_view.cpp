@@ -5,7 +5,7 @@
 #include "pages/video/mpv_view.h"
 #include "pages/video/video_page.h"
 #include "pages/video/vis_page.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 #include "player/player_icons.h"
 #include "ui/looks/palette_follow.h"
 #include "ui/notebook_pages.h"

@@ -119,7 +119,7 @@ void PanZoomView::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- the window ------------------------------------------------------------------------------
 
-TfrmMain12::TfrmMain12(PlayerCore& core, QWidget* parent)
+Slideshow::Slideshow(PlayerCore& core, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), core_(core) {
     setObjectName(QStringLiteral("frmMain12"));
     setWindowTitle(QStringLiteral("PanZoom Test"));
@@ -173,7 +173,7 @@ TfrmMain12::TfrmMain12(PlayerCore& core, QWidget* parent)
     connect(SpeedButton4, &QAbstractButton::clicked, &core_, &PlayerCore::next);
     connect(SpeedButton1, &QAbstractButton::clicked, &core_, &PlayerCore::play);
     connect(SpeedButton2, &QAbstractButton::clicked, &core_, &PlayerCore::pause);
-    connect(SpeedButton5, &QAbstractButton::clicked, this, &TfrmMain12::closeShow);
+    connect(SpeedButton5, &QAbstractButton::clicked, this, &Slideshow::closeShow);
     connect(ImageEnView1, &PanZoomView::clicked, this, [this] {
         // A click keeps the bar and the cursor until the next click.
         if (timer2_.isActive()) {
@@ -184,24 +184,24 @@ TfrmMain12::TfrmMain12(PlayerCore& core, QWidget* parent)
             timer2_.start();
         }
     });
-    connect(&core_, &PlayerCore::changed, this, &TfrmMain12::draw);
+    connect(&core_, &PlayerCore::changed, this, &Slideshow::draw);
 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(300);
-    connect(&timer1_, &QTimer::timeout, this, &TfrmMain12::stepTick);
+    connect(&timer1_, &QTimer::timeout, this, &Slideshow::stepTick);
     timer2_.setObjectName(QStringLiteral("Timer2"));
     timer2_.setInterval(1500);
-    connect(&timer2_, &QTimer::timeout, this, &TfrmMain12::mouseRule);
+    connect(&timer2_, &QTimer::timeout, this, &Slideshow::mouseRule);
     draw(core_.snapshot(), PlayerCore::Change::State | PlayerCore::Change::Title | PlayerCore::Change::Item);
 }
 
-TfrmMain12::~TfrmMain12() {
+Slideshow::~Slideshow() {
     showCursor();
     for (QFutureWatcher<QImage>* w : std::as_const(decoding_))
         w->waitForFinished();
 }
 
-void TfrmMain12::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
+void Slideshow::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
     using C = PlayerCore::Change;
     if (what & (C::State | C::Item)) {
         const bool playing = s.state == PlayState::Playing;
@@ -227,7 +227,7 @@ void TfrmMain12::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
     }
 }
 
-void TfrmMain12::start(const QStringList& pictures) {
+void Slideshow::start(const QStringList& pictures) {
     list_ = pictures;
     if (list_.isEmpty())
         return;
@@ -247,7 +247,7 @@ void TfrmMain12::start(const QStringList& pictures) {
     request(list_.at(0), true);
 }
 
-void TfrmMain12::closeShow() {
+void Slideshow::closeShow() {
     running_ = false;
     timer1_.stop();
     timer2_.stop();
@@ -255,7 +255,7 @@ void TfrmMain12::closeShow() {
     hide();
 }
 
-void TfrmMain12::stepTick() {
+void Slideshow::stepTick() {
     if (!running_)
         return;
     progress_ += 5;
@@ -267,14 +267,14 @@ void TfrmMain12::stepTick() {
     progress_ = 0;
 }
 
-void TfrmMain12::nextPicture() {
+void Slideshow::nextPicture() {
     if (list_.isEmpty())
         return;
     selected_ = selected_ + 1 >= list_.size() ? 0 : selected_ + 1;
     request(list_.at(selected_), false);
 }
 
-void TfrmMain12::request(const QString& path, bool still) {
+void Slideshow::request(const QString& path, bool still) {
     wanted_ = path;
     wantedStill_ = still;
     if (decodedPictures_.contains(path)) {
@@ -296,7 +296,7 @@ void TfrmMain12::request(const QString& path, bool still) {
     watcher->setFuture(QtConcurrent::run(decodeShowPicture, path, screen));
 }
 
-void TfrmMain12::decoded(const QString& path) {
+void Slideshow::decoded(const QString& path) {
     const QImage picture = decodedPictures_.value(path);
     wanted_.clear();
     if (picture.isNull()) {
@@ -305,7 +305,7 @@ void TfrmMain12::decoded(const QString& path) {
         core_.showNotice(itext(585) + QStringLiteral(": ") + QFileInfo(path).fileName());
         decodedPictures_.remove(path);
         if (running_ && ++failedInARow_ < list_.size())
-            QTimer::singleShot(0, this, &TfrmMain12::nextPicture);
+            QTimer::singleShot(0, this, &Slideshow::nextPicture);
         return;
     }
     failedInARow_ = 0;
@@ -327,7 +327,7 @@ void TfrmMain12::decoded(const QString& path) {
     prefetch(next);
 }
 
-void TfrmMain12::prefetch(int index) {
+void Slideshow::prefetch(int index) {
     if (index < 0 || index >= list_.size())
         return;
     const QString path = list_.at(index);
@@ -340,7 +340,7 @@ void TfrmMain12::prefetch(int index) {
     wantedStill_ = keepStill;
 }
 
-void TfrmMain12::keyPressEvent(QKeyEvent* event) {
+void Slideshow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         closeShow();
         return;
@@ -348,13 +348,13 @@ void TfrmMain12::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void TfrmMain12::resizeEvent(QResizeEvent* event) {
+void Slideshow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Panel1->setGeometry(0, 0, width(), Panel1->height());
     Panel1->raise();
 }
 
-void TfrmMain12::mouseRule() {
+void Slideshow::mouseRule() {
     if (!isVisible())
         return;
     const QPoint at = QCursor::pos();
@@ -371,14 +371,14 @@ void TfrmMain12::mouseRule() {
     lastMouse_ = at;
 }
 
-void TfrmMain12::hideCursor() {
+void Slideshow::hideCursor() {
     if (cursorHidden_)
         return;
     cursorHidden_ = true;
     QGuiApplication::setOverrideCursor(Qt::BlankCursor);
 }
 
-void TfrmMain12::showCursor() {
+void Slideshow::showCursor() {
     if (!cursorHidden_)
         return;
     cursorHidden_ = false;

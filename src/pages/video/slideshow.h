@@ -1,4 +1,4 @@
-// The photo slideshow: the pan-zoom window `TfrmMain12` over the whole screen, showing the
+// The photo slideshow: the pan-zoom window `Slideshow` over the whole screen, showing the
 // pictures of "photo.ini" one after another (six seconds each, round and round) with a random
 // pan-and-zoom motion each, and on top the bar `Panel1` with the playing item's cover and
 // names and the play controls. Pictures are decoded off the UI thread; the motion is drawn
@@ -6,7 +6,7 @@
 #pragma once
 #include "pages/video/frame_pacer.h"
 #include "pages/video/pan_zoom.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
@@ -59,11 +59,11 @@ private:
     int frames_ = 0;
 };
 
-class TfrmMain12 : public QWidget {
+class Slideshow : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMain12(PlayerCore& core, QWidget* parent = nullptr);
-    ~TfrmMain12() override;
+    explicit Slideshow(PlayerCore& core, QWidget* parent = nullptr);
+    ~Slideshow() override;
 
     // Shows the window over the screen with `pictures` (existing files, in order); the first
     // is shown still. Nothing happens for an empty list.

@@ -42,7 +42,7 @@ QToolButton* stripButton(QWidget* parent, const char* name, PlayerGlyph glyph) {
     return b;
 }
 
-int barValueAt(const TPictureBar* bar, int x) {
+int barValueAt(const PictureBar* bar, int x) {
     const int w = std::max(1, bar->width());
     return int(std::lround(double(std::clamp(x, 0, w)) * bar->Max() / w));
 }
@@ -124,7 +124,7 @@ void VideoPage::build(QWidget* page) {
     row->addWidget(SpeedButton57);
     row->addWidget(Label113, 1);
     strip->addWidget(W7Panel3, 0, Qt::AlignHCenter);
-    ProgressBar4 = new TPictureBar(W7Panel2);
+    ProgressBar4 = new PictureBar(W7Panel2);
     ProgressBar4->setObjectName(QStringLiteral("ProgressBar4"));
     ProgressBar4->setFixedHeight(13);
     ProgressBar4->setCursor(Qt::PointingHandCursor);
@@ -138,15 +138,15 @@ void VideoPage::build(QWidget* page) {
     connect(SpeedButton08, &QAbstractButton::clicked, &core_, &PlayerCore::play);
     connect(SpeedButton09, &QAbstractButton::clicked, &core_, &PlayerCore::pause);
     connect(SpeedButton57, &QAbstractButton::clicked, fullScreen_, &FullScreen::leave);
-    connect(ProgressBar4, &TPictureBar::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+    connect(ProgressBar4, &PictureBar::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
         if (b == Qt::LeftButton)
             core_.beginSeekDrag();
     });
-    connect(ProgressBar4, &TPictureBar::mouseMoved, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
+    connect(ProgressBar4, &PictureBar::mouseMoved, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
         if (core_.snapshot().dragging)
             ProgressBar4->setPosition(barValueAt(ProgressBar4, at.x()));
     });
-    connect(ProgressBar4, &TPictureBar::mouseReleased, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint at) {
+    connect(ProgressBar4, &PictureBar::mouseReleased, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint at) {
         if (b != Qt::LeftButton || !core_.snapshot().dragging)
             return;
         core_.endSeekDrag();

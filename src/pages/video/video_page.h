@@ -6,7 +6,7 @@
 // Draws from the player core's snapshot and plays only through its commands.
 #pragma once
 #include "pages/video/video_frame.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 
 #include <QObject>
 #include <QPoint>
@@ -23,7 +23,7 @@ namespace korvex {
 class FullScreen;
 class MpvVideo;
 class MpvView;
-class TPictureBar;
+class PictureBar;
 
 class VideoPage : public QObject {
     Q_OBJECT
@@ -78,7 +78,7 @@ private:
     QPointer<MpvView> view_;
     QWidget* W7Panel2 = nullptr;
     QWidget* W7Panel3 = nullptr;
-    TPictureBar* ProgressBar4 = nullptr;
+    PictureBar* ProgressBar4 = nullptr;
     QLabel* Label114 = nullptr;
     QLabel* Label113 = nullptr;
     QToolButton* SpeedButton08 = nullptr;

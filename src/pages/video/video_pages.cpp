@@ -9,7 +9,7 @@
 #include "pages/video/slideshow.h"
 #include "pages/video/video_page.h"
 #include "pages/video/vis_page.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -36,7 +36,7 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
 
     visPage_ = new VisPage(f_, core_, this);
     videoPage_->setStopVisualisation([this] { visPage_->stopDraw(); });
-    slideshow_ = new TfrmMain12(core_);
+    slideshow_ = new Slideshow(core_);
     photoSettings_ = new PhotoSettingsPage(f_.settings, this);
     if (f_.slideshowSettings)
         connect(f_.slideshowSettings, &QAbstractButton::clicked, photoSettings_, &PhotoSettingsPage::open);

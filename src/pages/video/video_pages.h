@@ -19,7 +19,7 @@ class MpvVideo;
 class PhotoSettingsPage;
 class PlayingView;
 class PlayerCore;
-class TfrmMain12;
+class Slideshow;
 class VideoPage;
 class VisPage;
 
@@ -40,7 +40,7 @@ public:
     VideoPage* videoPage() const { return videoPage_; }
     VisPage* visPage() const { return visPage_; }
     PlayingView* playingView() const { return playingView_; }
-    TfrmMain12* slideshow() const { return slideshow_; }
+    Slideshow* slideshow() const { return slideshow_; }
     PhotoSettingsPage* photoSettings() const { return photoSettings_; }
     QMenu* playMenu() const { return Menubuttonplay; }
 
@@ -55,7 +55,7 @@ private:
     VideoPage* videoPage_ = nullptr;
     VisPage* visPage_ = nullptr;
     PlayingView* playingView_ = nullptr;
-    TfrmMain12* slideshow_ = nullptr;
+    Slideshow* slideshow_ = nullptr;
     PhotoSettingsPage* photoSettings_ = nullptr;
     QMenu* Menubuttonplay = nullptr;
     QAction* SpeedButton38 = nullptr;

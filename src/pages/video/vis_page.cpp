@@ -6,7 +6,7 @@
 #include "pages/video/log.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
-#include "visual/sfx_vis.h"
+#include "visual/plugin_visualisation.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -48,7 +48,7 @@ VisPage::VisPage(VideoFrame frame, PlayerCore& core, QObject* parent)
     layout->addWidget(Panel28, 1);
     layout->addWidget(ListBoxVIS);
 
-    host_ = new TBassSFX_VIS(f_.visSource, Panel28, kDrawInterval, this);
+    host_ = new PluginVisualisation(f_.visSource, Panel28, kDrawInterval, this);
     for (const QString& name : listVisPlugins(ProgramFolder::file(kVisFolder))) {
         paths_.insert(name, ProgramFolder::file(kVisFolder + u'/' + name));
         ListBoxVIS->addItem(name);

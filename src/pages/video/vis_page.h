@@ -5,7 +5,7 @@
 // preset at the new size; a double click shows it full screen until Escape.
 #pragma once
 #include "pages/video/video_frame.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 
 #include <QHash>
 #include <QObject>
@@ -15,7 +15,7 @@ class QListWidget;
 
 namespace korvex {
 
-class TBassSFX_VIS;
+class PluginVisualisation;
 
 class VisPage : public QObject {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     // Loads the preset named by setting 35; a broken one is named in the status line.
     bool loadChosen();
 
-    TBassSFX_VIS* host() const { return host_; }
+    PluginVisualisation* host() const { return host_; }
     QListWidget* list() const { return ListBoxVIS; }
     QWidget* panel() const { return Panel28; }
     // The system's presets are listed when the page is first shown.
@@ -48,7 +48,7 @@ private:
     PlayerCore& core_;
     QWidget* Panel28 = nullptr;
     QListWidget* ListBoxVIS = nullptr;
-    TBassSFX_VIS* host_ = nullptr;
+    PluginVisualisation* host_ = nullptr;
     QHash<QString, QString> paths_;  // file name → path, the program's own presets first
     bool systemListed_ = false;
     QTimer recreate_;

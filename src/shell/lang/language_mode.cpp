@@ -7,8 +7,8 @@
 namespace korvex {
 
 int runLanguageMode() {
-    TFormlang window;
-    QObject::connect(&window, &TFormlang::languageConfirmed, qApp, &QCoreApplication::quit,
+    LanguageWindow window;
+    QObject::connect(&window, &LanguageWindow::languageConfirmed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     window.show();
     return QApplication::exec();

@@ -50,7 +50,7 @@ void showPage(QStackedWidget* notebook, const QString& name) {
 
 } // namespace
 
-TFormlang::TFormlang(QWidget* parent)
+LanguageWindow::LanguageWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Formlang"));
     notice_ = [this](const QString& message) {
@@ -60,7 +60,7 @@ TFormlang::TFormlang(QWidget* parent)
     FormCreate();
 }
 
-void TFormlang::buildWidgets() {
+void LanguageWindow::buildWidgets() {
     setFixedSize(kWidth, kHeight);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -124,7 +124,7 @@ void TFormlang::buildWidgets() {
     showPage(Notebook1, QStringLiteral("0"));
 }
 
-void TFormlang::FormCreate() {
+void LanguageWindow::FormCreate() {
     confirmed_ = false;
     allLang_ = readLines(ProgramFolder::file(QStringLiteral("alllang.ini")));
     TextList langPar;
@@ -157,7 +157,7 @@ void TFormlang::FormCreate() {
     }
 }
 
-void TFormlang::ListBox22Click() {
+void LanguageWindow::ListBox22Click() {
     const int row = ListBox22->currentRow();
     if (row < 0 || row >= wayLang_.size())
         return;
@@ -183,7 +183,7 @@ void TFormlang::ListBox22Click() {
     }
 }
 
-bool TFormlang::startPlayer(QString* error) const {
+bool LanguageWindow::startPlayer(QString* error) const {
     const QString name = updateIni_.value(2).trimmed();
     // The program is started by its name from the program folder, never through a shell, so
     // the line may only name a file there.
@@ -201,7 +201,7 @@ bool TFormlang::startPlayer(QString* error) const {
     return true;
 }
 
-void TFormlang::Button1Click() {
+void LanguageWindow::Button1Click() {
     if (langPar_.isEmpty() || langPar_.first().isEmpty())
         return;
     QString error;
@@ -221,7 +221,7 @@ void TFormlang::Button1Click() {
     close();
 }
 
-void TFormlang::closeEvent(QCloseEvent* event) {
+void LanguageWindow::closeEvent(QCloseEvent* event) {
     if (confirmed_)
         event->accept();
     else

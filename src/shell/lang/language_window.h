@@ -1,4 +1,4 @@
-// TFormlang: the window of the "lang" launch mode. It lists the languages of "alllang.ini",
+// LanguageWindow: the window of the "lang" launch mode. It lists the languages of "alllang.ini",
 // shows the chosen language's welcome page, and on confirmation writes "lang.par" and starts
 // the player again. It cannot be closed before a language is confirmed.
 #pragma once
@@ -18,10 +18,10 @@ class QTextBrowser;
 
 namespace korvex {
 
-class TFormlang : public QWidget {
+class LanguageWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormlang(QWidget* parent = nullptr);
+    explicit LanguageWindow(QWidget* parent = nullptr);
 
     bool isConfirmed() const { return confirmed_; }
     // Folder names in list order (`ListBoxwaylang`).

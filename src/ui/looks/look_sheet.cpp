@@ -123,11 +123,11 @@ QToolButton[sideMenu="true"]:hover { background: #2a303b; }
 #ListViewnowplaySide::item:selected, #ListViewnowplaySide::item:selected:!active { background: @accentDeep; color: white; }
 #PictureBar2 { background: @window; color: @text; selection-background-color: @accent; }
 #progressbar1 { background: @bar; color: @barText; selection-background-color: @accent; }
-#TForm5 { background: #242a34; border: 1px solid #0e1014; border-radius: 8px; }
-#TForm5 QLabel, #TForm5 { color: #e8ecf2; }
-#TForm5 QSlider::groove:horizontal { height: 4px; background: #3a4250; border-radius: 2px; }
-#TForm5 QSlider::sub-page:horizontal { background: @accent; border-radius: 2px; }
-#TForm5 QSlider::handle:horizontal { width: 14px; margin: -5px 0; border-radius: 7px; background: #e8ecf2; }
+#VolumePopup { background: #242a34; border: 1px solid #0e1014; border-radius: 8px; }
+#VolumePopup QLabel, #VolumePopup { color: #e8ecf2; }
+#VolumePopup QSlider::groove:horizontal { height: 4px; background: #3a4250; border-radius: 2px; }
+#VolumePopup QSlider::sub-page:horizontal { background: @accent; border-radius: 2px; }
+#VolumePopup QSlider::handle:horizontal { width: 14px; margin: -5px 0; border-radius: 7px; background: #e8ecf2; }
 #ImageEnMView2 { background: @listBg; color: @listText; }
 )";
 

@@ -14,8 +14,8 @@
 #include "pages/playlists/playlist_grid_page.h"
 #include "pages/playlists/playlist_pages.h"
 #include "pages/playlists/playlist_table_model.h"
-#include "player/install_player.h"
-#include "player/player_core.h"
+#include "player/player_controllers.h"
+#include "playback/player_core.h"
 #include "player_fixture.h"
 #include "playlists/now_playing.h"
 #include "playlists/playlist_store.h"
@@ -71,7 +71,7 @@ QByteArray utf16(const QString& text) {
 struct PlayerWindow {
     test::TempProgramFolder folder;
     QTemporaryDir music;
-    std::unique_ptr<TFormMainPlayer> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<Subsystems> subsystems;
     QStringList tones;
     QStringList messages;
@@ -94,7 +94,7 @@ struct PlayerWindow {
         }
         folder.write(QStringLiteral("zunosys/findfolder.ini"), music.path().toUtf8() + "\r\n");
         folder.write(QStringLiteral("zunosys/media.list"), lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
-        window = std::make_unique<TFormMainPlayer>(QStringList{});
+        window = std::make_unique<MainWindow>(QStringList{});
         window->setModeStarter([](const QString&) {});
         subsystems = std::make_unique<Subsystems>(*window);
         window->show();

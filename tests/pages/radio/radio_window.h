@@ -3,8 +3,8 @@
 #pragma once
 #include "engine/audio_library.h"
 #include "pages/radio/radio_pages.h"
-#include "player/install_player.h"
-#include "player/player_core.h"
+#include "player/player_controllers.h"
+#include "playback/player_core.h"
 #include "shell/main_window.h"
 #include "shell/subsystems.h"
 #include "test_support.h"
@@ -27,7 +27,7 @@ struct RadioWindow {
         folder.write(QStringLiteral("zunosys/findfolder.ini"), {});
         if (prepare)
             prepare(folder);
-        window = std::make_unique<TFormMainPlayer>(QStringList{});
+        window = std::make_unique<MainWindow>(QStringList{});
         window->setModeStarter([](const QString&) {});
         subsystems = std::make_unique<Subsystems>(*window);
         window->show();
@@ -68,7 +68,7 @@ struct RadioWindow {
     }
 
     TempProgramFolder folder;
-    std::unique_ptr<TFormMainPlayer> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<Subsystems> subsystems;
     bool exposed = false;
 };

@@ -7,7 +7,7 @@
 #include "radio_title_server.h"
 
 #include "engine/audio/audio.h"
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 
 #include <QAction>
 #include <QDir>

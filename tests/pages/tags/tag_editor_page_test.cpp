@@ -279,7 +279,7 @@ TEST(TagEditorPage, OpensFromTheWindowAndUpdatesTheLibraryEntry) {
     const QString path = taggedFlac(music + QStringLiteral("/song.flac"));
     folder.write(QStringLiteral("zunosys/findfolder.ini"), music.toUtf8());
     ASSERT_TRUE(writeUtf16List(LibraryFile::path(LibraryFile::media()), buildEntryLines({path}, QStringLiteral("?"))));
-    TFormMainPlayer window({});
+    MainWindow window({});
     window.setModeStarter([](const QString&) {});
     Subsystems subsystems(window);
     window.show();

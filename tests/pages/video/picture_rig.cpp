@@ -68,7 +68,7 @@ PictureRig::PictureRig() {
     AudioLibrary::stop();
     qunsetenv("KORVEX_AUDIO_OUTPUT");
     AudioLibrary::outputSetting = QStringLiteral("null");
-    player = std::make_unique<TBassSimpleFX>();
+    player = std::make_unique<ShapedStreamPlayer>();
     PlayerCore::Parts parts;
     parts.nowPlaying = &list;
     parts.player = player.get();

@@ -2,9 +2,9 @@
 // picture pages use, the player bar; the real player core on the engine's null output and the
 // picture pages installed on it, with mpv's sound going nowhere.
 #pragma once
-#include "engine/bass_simple_fx.h"
+#include "engine/shaped_stream_player.h"
 #include "pages/video/video_pages.h"
-#include "player/player_core.h"
+#include "playback/player_core.h"
 #include "playlists/now_playing.h"
 #include "test_support.h"
 #include "visual/player_vis_source.h"
@@ -56,7 +56,7 @@ public:
     QString visSetting;  // setting 35
     QString remembered;  // `Label139`
     NowPlayingList list;
-    std::unique_ptr<TBassSimpleFX> player;
+    std::unique_ptr<ShapedStreamPlayer> player;
     std::unique_ptr<PlayerCore> core;
     std::unique_ptr<PlayerVisSource> visSource;
     std::unique_ptr<VideoPages> pages;

@@ -89,7 +89,7 @@ TEST(Slideshow, ShowsThePicturesWithTheTitleAndEscapeCloses) {
     ASSERT_EQ(r.s().state, PlayState::Playing);
 
     r.pages->playMenu()->findChild<QAction*>(QStringLiteral("SpeedButton38"))->trigger();
-    TfrmMain12* show = r.pages->slideshow();
+    Slideshow* show = r.pages->slideshow();
     EXPECT_EQ(r.nowPlayingShown, 1);
     ASSERT_TRUE(show->isVisible());
     EXPECT_TRUE(show->running());
@@ -137,7 +137,7 @@ TEST(Slideshow, AnUnsupportedPictureIsNamedAndPassedOver) {
             notices << s.notice;
     });
     r.pages->startSlideshow();
-    TfrmMain12* show = r.pages->slideshow();
+    Slideshow* show = r.pages->slideshow();
     ASSERT_TRUE(show->isVisible());
     show->nextPicture();  // the junk
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 10000));

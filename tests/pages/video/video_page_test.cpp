@@ -76,7 +76,7 @@ TEST(VideoPage, PlaysSeeksPausesAndTheEndAdvances) {
     r.core->seekMs(2500);
     ASSERT_TRUE(waitFor([&] { return std::abs(r.pages->video()->positionMs() - 2500) < 100; }));
     r.core->TimermainTimer();
-    EXPECT_EQ(r.window.findChild<TPictureBar*>(QStringLiteral("ProgressBar4"))->Position() / 100, 25);
+    EXPECT_EQ(r.window.findChild<PictureBar*>(QStringLiteral("ProgressBar4"))->Position() / 100, 25);
     EXPECT_EQ(r.list.currentIndex(), 1);
 
     r.core->play();

@@ -5,7 +5,7 @@
 #include "core/lang/interface_texts.h"
 #include "pages/video/vis_page.h"
 #include "visual/projectm_view.h"
-#include "visual/sfx_vis.h"
+#include "visual/plugin_visualisation.h"
 
 #include <gtest/gtest.h>
 

@@ -88,7 +88,7 @@ void BM_LoadLocalFiles(benchmark::State& state) {
     tagReads = 0;
     int entries = 0;
     for (auto _ : state) {
-        TM3UList m3u(countingEnvironment());
+        M3uList m3u(countingEnvironment());
         m3u.LoadFromFile(lists().local);
         entries = m3u.count();
     }
@@ -101,7 +101,7 @@ void BM_LoadStreams(benchmark::State& state) {
     tagReads = 0;
     int entries = 0;
     for (auto _ : state) {
-        TM3UList m3u(countingEnvironment());
+        M3uList m3u(countingEnvironment());
         m3u.LoadFromFile(lists().streams);
         entries = m3u.count();
     }

@@ -38,11 +38,11 @@ void writeUpdateIni(const test::TempProgramFolder& folder, const char* program) 
                      "\r\nChoose a language\r\n");
 }
 
-QString currentPage(TFormlang& w) {
+QString currentPage(LanguageWindow& w) {
     return w.findChild<QStackedWidget*>(QStringLiteral("Notebook1"))->currentWidget()->objectName();
 }
 
-void choose(TFormlang& w, int row) {
+void choose(LanguageWindow& w, int row) {
     auto* list = w.findChild<QListWidget*>(QStringLiteral("ListBox22"));
     list->setCurrentRow(row);
     w.ListBox22Click();
@@ -52,7 +52,7 @@ TEST(LanguageWindow, ListsTheLanguagesAndTakesItsCaptionFromUpdateIni) {
     test::TempProgramFolder folder;
     folder.write(QStringLiteral("alllang.ini"),
                  "English|eng\r\n\r\nbroken line\r\nEvil|../x\r\nРусский|rus\r\n");
-    TFormlang w;
+    LanguageWindow w;
     auto* list = w.findChild<QListWidget*>(QStringLiteral("ListBox22"));
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("English"));
@@ -66,7 +66,7 @@ TEST(LanguageWindow, ListsTheLanguagesAndTakesItsCaptionFromUpdateIni) {
 
 TEST(LanguageWindow, ChoosingShowsTheWelcomePageAndConfirmButtonOfThatLanguage) {
     test::TempProgramFolder folder;
-    TFormlang w;
+    LanguageWindow w;
     w.ListBox22Click(); // nothing selected: nothing happens
     EXPECT_EQ(currentPage(w), QStringLiteral("0"));
 
@@ -84,7 +84,7 @@ TEST(LanguageWindow, ChoosingShowsTheWelcomePageAndConfirmButtonOfThatLanguage) 
 TEST(LanguageWindow, MissingConfirmTextFallsBackToEnglish) {
     test::TempProgramFolder folder;
     QFile::remove(folder.file(QStringLiteral("lang/rus/lang.lands")));
-    TFormlang w;
+    LanguageWindow w;
     choose(w, 1);
     EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("Button1"))->text(),
               QStringLiteral("Continue in English"));
@@ -92,7 +92,7 @@ TEST(LanguageWindow, MissingConfirmTextFallsBackToEnglish) {
 
 TEST(LanguageWindow, CannotBeClosedBeforeConfirming) {
     test::TempProgramFolder folder;
-    TFormlang w;
+    LanguageWindow w;
     w.show();
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
@@ -105,10 +105,10 @@ TEST(LanguageWindow, ConfirmingWritesLangParStartsTheNamedProgramAndCloses) {
     test::TempProgramFolder folder;
     installFakePlayer(folder, "fakeplayer");
     writeUpdateIni(folder, "fakeplayer");
-    TFormlang w;
+    LanguageWindow w;
     QStringList notices;
     w.setFailureNotice([&](const QString& m) { notices << m; });
-    QSignalSpy confirmed(&w, &TFormlang::languageConfirmed);
+    QSignalSpy confirmed(&w, &LanguageWindow::languageConfirmed);
     w.show();
 
     choose(w, 1);
@@ -127,7 +127,7 @@ TEST(LanguageWindow, ProgramNameThatLeavesTheProgramFolderIsNotStarted) {
         test::TempProgramFolder folder;
         installFakePlayer(folder, "sub/fakeplayer");
         writeUpdateIni(folder, name);
-        TFormlang w;
+        LanguageWindow w;
         QStringList notices;
         w.setFailureNotice([&](const QString& m) { notices << m; });
         choose(w, 0);
@@ -147,7 +147,7 @@ TEST(LanguageWindow, UnwritableLangParKeepsTheWindowOpenAndStartsNothing) {
     // A folder where the file should be: the save fails.
     QFile::remove(folder.file(QStringLiteral("lang.par")));
     QDir(folder.path()).mkdir(QStringLiteral("lang.par"));
-    TFormlang w;
+    LanguageWindow w;
     QStringList notices;
     w.setFailureNotice([&](const QString& m) { notices << m; });
     w.show();
@@ -167,7 +167,7 @@ TEST(LanguageWindow, Screenshots) {
         GTEST_SKIP() << "KORVEX_SCREENSHOT_DIR not set";
     test::TempProgramFolder folder;
     for (int row : {0, 1}) {
-        TFormlang w;
+        LanguageWindow w;
         w.show();
         QTest::qWait(50);  // lets the window draw before the picture is taken
         if (row == 0) {

@@ -1,0 +1,44 @@
+#include "engine/shaped_stream_player.h"
+
+#include "engine/audio/audio.h"
+#include "engine/audio/shaping/effect_chain.h"
+#include "engine/audio_library.h"
+
+namespace korvex {
+
+ShapedStreamPlayer::ShapedStreamPlayer(QObject* parent) : StreamPlayer(parent, true) {}
+
+void ShapedStreamPlayer::channelOpened() {
+    chain_.reset();
+    if (!Stream)
+        return;
+    // The chain runs on the layer's output thread as the channel's one DSP callback.
+    chain_ = std::make_shared<audio::EffectChain>();
+    audio::channelSetDsp(
+        Stream,
+        [chain = chain_](float* samples, int frames, int channels, int rate) {
+            chain->process(samples, frames, channels, rate);
+        },
+        0);
+    if (afterOpen)
+        afterOpen();
+}
+
+std::shared_ptr<audio::EffectChain> ShapedStreamPlayer::channelEffects() {
+    return Stream ? chain_ : nullptr;
+}
+
+void ShapedStreamPlayer::setChannelPan(float pan) {
+    audio::channelSetAttribute(Stream, audio::Attrib::Pan, pan);
+}
+
+bool ShapedStreamPlayer::FloatDSP() const { return AudioLibrary::extraFlags() == audio::kSampleFloat; }
+
+void ShapedStreamPlayer::SetFloatDSP(bool on) {
+    ProcessPause();
+    AudioLibrary::setExtraFlags(on ? audio::kSampleFloat : 0);
+    audio::setConfig(audio::Config::FloatDsp, on ? 1 : 0);
+    ProcessContinue();
+}
+
+} // namespace korvex

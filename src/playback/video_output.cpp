@@ -1,0 +1,7 @@
+#include "playback/video_output.h"
+
+namespace korvex {
+
+VideoOutput::~VideoOutput() = default;
+
+} // namespace korvex

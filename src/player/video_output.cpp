@@ -1,7 +1,0 @@
-#include "player/video_output.h"
-
-namespace korvex {
-
-VideoOutput::~VideoOutput() = default;
-
-} // namespace korvex

@@ -1,0 +1,321 @@
+// The stream player over the audio layer: opens, transport, Status, fades, titles,
+// plug-ins, bad files; what came out is read back from the wav-file output.
+#include "audio_fixtures.h"
+#include "engine/audio/audio.h"
+#include "engine/audio_library.h"
+#include "engine/shaped_stream_player.h"
+#include "engine/plugin_patterns.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace korvex;
+using korvex::test::Pcm;
+
+namespace {
+
+// A program folder, the library started on `output` with the plug-ins `pluginIni` lists.
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder_ = std::make_unique<test::TempProgramFolder>(); }
+    void start(const QString& output, const QByteArray& pluginIni = "korvex_ffdec.so\r\n") {
+        player_.reset();
+        QDir().mkpath(folder_->file(QStringLiteral("plugin")));
+        const QString built = QStringLiteral(KORVEX_PROGRAM_DIR "/plugin/korvex_ffdec.so");
+        ASSERT_TRUE(QFile::exists(built));
+        QFile::remove(folder_->file(QStringLiteral("plugin/korvex_ffdec.so")));
+        ASSERT_TRUE(QFile::copy(built, folder_->file(QStringLiteral("plugin/korvex_ffdec.so"))));
+        QFile::remove(folder_->file(QStringLiteral("plugin/tagsx.so")));
+        QFile::copy(built, folder_->file(QStringLiteral("plugin/tagsx.so")));
+        folder_->write(QStringLiteral("plugin/plugin.ini"), pluginIni);
+        AudioLibrary::stop();
+        qunsetenv("KORVEX_AUDIO_OUTPUT");
+        AudioLibrary::outputSetting = output;
+        player_ = std::make_unique<ShapedStreamPlayer>();
+        ASSERT_TRUE(StreamPlayer::startError().isEmpty()) << StreamPlayer::startError().toStdString();
+    }
+    void startWav() { start(QStringLiteral("wav:") + path("out.wav")); }
+    void TearDown() override {
+        player_.reset();
+        AudioLibrary::stop();
+    }
+    QString path(const char* name) const { return folder_->file(QString::fromUtf8(name)); }
+    std::string spath(const char* name) const { return path(name).toStdString(); }
+    Pcm finish() {
+        player_.reset();
+        AudioLibrary::stop();
+        return test::readWav(spath("out.wav"));
+    }
+    bool waitStatus(int status, int ms = 5000) {
+        return QTest::qWaitFor([&] { return player_->Status() == status; }, ms);
+    }
+    std::unique_ptr<test::TempProgramFolder> folder_;
+    std::unique_ptr<ShapedStreamPlayer> player_;
+};
+
+TEST_F(PlayerTest, PlaysAToneAtItsPitchAndVolumeAndSignalsTheEnd) {
+    startWav();
+    test::writeToneWav(spath("tone.wav"), 440, 1.0, 44100, 2, 0.5);
+    QSignalSpy ends(player_.get(), &StreamPlayer::OnEndPlay);
+    QSignalSpy plays(player_.get(), &StreamPlayer::OnPlay);
+    player_->SetVolume(150);
+    EXPECT_EQ(player_->Volume(), 100);
+    player_->SetVolume(50);
+    player_->Play(path("tone.wav"));
+    ASSERT_NE(player_->Stream, 0u);
+    EXPECT_EQ(player_->kHz(), 44100);
+    EXPECT_EQ(player_->Channels(), 2);
+    EXPECT_EQ(player_->ChannelsText(), QStringLiteral("stereo"));
+    EXPECT_EQ(player_->TimeLength(), QStringLiteral("00:01"));
+    EXPECT_EQ(player_->kbps(), 1412);  // the header counts too
+    EXPECT_EQ(player_->title, QStringLiteral("tone.wav"));
+    ASSERT_TRUE(ends.wait(5000));
+    EXPECT_EQ(ends.takeFirst().at(0).toULongLong(), player_->serial());
+    EXPECT_EQ(plays.size(), 1);
+    EXPECT_EQ(player_->Status(), -1);  // the end stops, and stopping frees
+    Pcm out = finish();
+    const std::size_t first = test::firstLoud(out.left);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NEAR(test::zeroCrossingHz(out.left, first, out.frames(), out.rate), 440.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(test::lastLoud(out.left) - first) / out.rate, 1.0, 0.005);
+    // Volume 50 is -6 dB of the source's level (a sine of amplitude 0.5: -9.03 dB RMS).
+    EXPECT_NEAR(test::rmsDb(out.left, first + 1000, 20000), -9.03 - 6.02, 0.1);
+}
+
+TEST_F(PlayerTest, StatusFollowsTheTransport) {
+    start(QStringLiteral("null"));
+    test::writeToneWav(spath("tone.wav"), 440, 3.0);
+    EXPECT_EQ(player_->Status(), -1);
+    EXPECT_EQ(player_->SecondsLength(), 0.0);
+    player_->OpenFile(path("tone.wav"));
+    EXPECT_EQ(player_->Status(), 0);
+    player_->Play(path("tone.wav"));
+    EXPECT_EQ(player_->Status(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > 0.25; }, 10000));
+    player_->Pause();
+    EXPECT_EQ(player_->Status(), 2);
+    const double pausedAt = player_->SecondsPosition();
+    EXPECT_GT(pausedAt, 0.2);
+    QTest::qWait(200);  // a sleep: a paused position must not move, there is nothing to wait for
+    EXPECT_NEAR(player_->SecondsPosition(), pausedAt, 1e-6);
+    // Play with the same name on a paused player resumes where it stopped.
+    player_->Play(path("tone.wav"));
+    EXPECT_EQ(player_->Status(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > pausedAt + 0.1; }, 10000));
+    EXPECT_GT(player_->SecondsPosition(), pausedAt + 0.1);
+    player_->Pause();
+    player_->Pause();  // the toggle resumes
+    EXPECT_EQ(player_->Status(), 1);
+    // Stopped but still open: Play restarts from 0.
+    player_->FreeOnStop = false;
+    player_->Stop();
+    EXPECT_EQ(player_->Status(), 0);
+    player_->Play(path("tone.wav"));
+    EXPECT_LT(player_->SecondsPosition(), 0.1);
+    player_->SetSecondsPosition(2.0);
+    EXPECT_EQ(player_->TimePosition(), QStringLiteral("00:02"));
+    player_->FreeOnStop = true;
+    player_->Stop();
+    EXPECT_EQ(player_->Status(), -1);
+    EXPECT_EQ(player_->Stream, 0u);
+}
+
+TEST_F(PlayerTest, ChoosesTheDecoderByNameAndExtension) {
+    start(QStringLiteral("null:fast"), QByteArray());
+    test::writeBytes(spath("TINY.MOD"), test::tinyModule());
+    test::writeToneWav(spath("tone.wav"), 440, 0.2);
+    QFile::copy(path("tone.wav"), path("tone.txt"));
+    struct Case { QString name; bool loaded; bool channel; bool radio; int ctype; };
+    const Case cases[] = {
+        {path("TINY.MOD"), true, true, false, 3},       // extension lower-cased first
+        {path("tone.wav"), true, true, false, 1},
+        {path("tone.txt"), true, false, false, 0},      // not an audio extension
+        {path("missing.mp3"), true, false, false, 0},
+        {QStringLiteral("mms://127.0.0.1/x.mp3"), true, false, false, 0},  // the MMS scheme: a file name
+        {QStringLiteral("mss://127.0.0.1:1/x"), true, false, true, 0},     // "mss": an address
+        {QStringLiteral("HTTPS://127.0.0.1:1/x"), true, false, true, 0},   // an address
+        {QStringLiteral("abc"), false, false, false, 0},                   // too short
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        player_->Reset();
+        player_->OpenFile(c.name);
+        // Modules and addresses open on the player's worker.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !player_->opening(); }, 10000));
+        EXPECT_EQ(player_->Loaded, c.loaded);
+        EXPECT_EQ(player_->Stream != 0, c.channel);
+        EXPECT_EQ(player_->Radio(), c.radio);
+        audio::ChannelInfo info;
+        if (c.channel && audio::channelGetInfo(player_->Stream, info)) {
+            EXPECT_EQ(info.ctype, c.ctype);
+        }
+        // Calls on channel 0 do nothing.
+        player_->Play(c.name);
+        EXPECT_GE(player_->SecondsLength(), 0.0);
+    }
+}
+
+TEST_F(PlayerTest, FlacPlaysOnlyWithTheDecoderPluginListed) {
+    start(QStringLiteral("null:fast"), QByteArray("korvex_ffdec.so\r\ntagsx.so\r\n"));
+    EXPECT_TRUE(PluginPatterns().contains(QStringLiteral("*.flac")));
+    EXPECT_EQ(PluginPatterns().count(QStringLiteral("*.flac")), 1);  // tagsx.so is skipped by name
+    EXPECT_TRUE(AudioPatterns().startsWith(QStringLiteral("*.mp3;*.mp2;*.mp1;*.ogg;*.wav;*.aiff *.mo3;")));
+    ASSERT_TRUE(test::writeToneEncoded(spath("tone.flac"), "flac", 440, 0.5));
+    player_->OpenFile(path("tone.flac"));
+    EXPECT_NE(player_->Stream, 0u);
+    EXPECT_NEAR(player_->SecondsLength(), 0.5, 0.01);
+
+    start(QStringLiteral("null:fast"), QByteArray());
+    EXPECT_TRUE(PluginPatterns().isEmpty());
+    ASSERT_TRUE(test::writeToneEncoded(spath("tone.flac"), "flac", 440, 0.5));
+    player_->OpenFile(path("tone.flac"));
+    EXPECT_TRUE(player_->Loaded);
+    EXPECT_EQ(player_->Stream, 0u);
+}
+
+TEST_F(PlayerTest, BrokenFilesNeverCrashAndLeaveChannelZero) {
+    start(QStringLiteral("null:fast"));
+    auto wav = test::toneWavBytes(440, 0.3);
+    const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+        {"empty.mp3", {}},
+        {"empty.flac", {}},
+        {"truncated.flac", {'f', 'L', 'a', 'C', 0, 0}},
+        {"garbage.ogg", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"text.wav", {'R', 'I', 'F', 'F', 'x'}},
+        {"broken.xm", {'E', 'x', 't', 'e', 'n', 'd', 'e', 'd'}},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        test::writeBytes(spath(name), bytes);
+        player_->Play(path(name));
+        EXPECT_TRUE(player_->Loaded);
+        EXPECT_EQ(player_->Stream, 0u);
+        EXPECT_EQ(player_->SecondsPosition(), 0.0);
+        player_->ChannelLevel(true);
+        EXPECT_EQ(player_->Channel.left, 0.0);
+        player_->Stop();
+    }
+    // A WAV named .mp3 is opened by what it holds.
+    test::writeBytes(spath("really-wav.mp3"), wav);
+    QSignalSpy ends(player_.get(), &StreamPlayer::OnEndPlay);
+    player_->Play(path("really-wav.mp3"));
+    EXPECT_NE(player_->Stream, 0u);
+    EXPECT_TRUE(ends.wait(5000));
+}
+
+TEST_F(PlayerTest, TitleComesFromTheId3v1Tag) {
+    start(QStringLiteral("null:fast"));
+    auto bytes = test::toneWavBytes(440, 0.2);
+    std::string tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, 7, "Song  A");
+    tag.replace(33, 8, "The Band");
+    std::vector<std::uint8_t> tagged = bytes;
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    test::writeBytes(spath("tagged.wav"), tagged);
+    player_->OpenFile(path("tagged.wav"));
+    EXPECT_EQ(player_->title, QStringLiteral("The Band - Song  A"));
+    EXPECT_EQ(QByteArray(player_->IDv1Tag.id, 3), QByteArray("TAG"));
+    // A one-letter artist is not enough: the file name stands.
+    tag.replace(33, 8, std::string("X\0\0\0\0\0\0\0", 8));
+    tagged = bytes;
+    tagged.insert(tagged.end(), tag.begin(), tag.end());
+    test::writeBytes(spath("short.wav"), tagged);
+    player_->OpenFile(path("short.wav"));
+    EXPECT_EQ(player_->title, QStringLiteral("short.wav"));
+    test::writeBytes(spath("plain.wav"), bytes);
+    player_->OpenFile(path("plain.wav"));
+    EXPECT_EQ(QByteArray(player_->IDv1Tag.id, 3), QByteArray("non"));
+}
+
+TEST_F(PlayerTest, OverlappingFadeKeepsTheOldItemGoingAndReleasesIt) {
+    start(QStringLiteral("wav-rt:") + path("out.wav"));  // real time: the UI steps take time
+    test::writeToneWav(spath("a.wav"), 440, 3.0);
+    test::writeToneWav(spath("b.wav"), 1000, 2.0);
+    const OpenOptions noEnd{.endSync = false};
+    player_->Play(path("a.wav"), noEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > 0.05; }, 5000));
+    const audio::Handle old = player_->Stream;
+    player_->perehod2(1000);
+    EXPECT_EQ(player_->Stream, 0u);
+    player_->Play(path("b.wav"), noEnd);
+    // The faded channel is released by its own fade.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return audio::channelIsActive(old) == audio::kStopped &&
+                                             !audio::channelPlay(old, false); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return audio::channelIsActive(player_->Stream) == audio::kStopped; }, 5000));
+    Pcm out = finish();
+    // Where the new item starts, the old one still sounds; a fade later only the new one.
+    const std::size_t win = 2205;
+    std::size_t onset = std::string::npos;
+    for (std::size_t i = 0; i + win < out.frames(); i += win / 4)
+        if (test::goertzel(out.left, i, win, out.rate, 1000) > 0.05) {
+            onset = i;
+            break;
+        }
+    ASSERT_NE(onset, std::string::npos);
+    EXPECT_GT(test::goertzel(out.left, onset, win, out.rate, 440), 0.005);
+    EXPECT_LT(test::goertzel(out.left, onset + 48000, win, out.rate, 440), 1e-4);
+    EXPECT_GT(test::goertzel(out.left, onset + 48000, win, out.rate, 1000), 0.1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerTest, SuspendResumeLevelsAndMemoryItems) {
+    start(QStringLiteral("null"));
+    test::writeToneWav(spath("tone.wav"), 440, 3.0, 44100, 2, 0.5);
+    player_->SetVolume(50);
+    player_->Play(path("tone.wav"));
+    // The level is measured on what the output has taken; wait until it has taken some.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            player_->ChannelLevel(false);
+            return player_->SecondsPosition() > 0.1 && player_->Channel.left > 0.0;
+        },
+        10000));
+    player_->ChannelLevel(false);
+    EXPECT_NEAR(player_->Channel.left, 0.5, 0.02);
+    player_->ChannelLevel(true);
+    EXPECT_NEAR(player_->Channel.right, 0.25, 0.01);
+
+    // Suspend and resume (a device change) keep the place and the playing state; switching
+    // floating-point processing goes through the same steps.
+    EXPECT_TRUE(player_->FloatDSP());
+    const double before = player_->SecondsPosition();
+    player_->SetFloatDSP(false);
+    EXPECT_FALSE(player_->FloatDSP());
+    EXPECT_EQ(player_->Status(), 1);
+    EXPECT_NEAR(player_->SecondsPosition(), before, 0.1);
+    audio::ChannelInfo info;
+    ASSERT_TRUE(audio::channelGetInfo(player_->Stream, info));
+    EXPECT_EQ(info.flags & audio::kSampleFloat, 0u);
+    player_->Pause();
+    player_->ProcessPause();
+    EXPECT_EQ(player_->Status(), -1);
+    EXPECT_EQ(player_->ProcessState, 2);
+    player_->ProcessContinue();
+    EXPECT_EQ(player_->Status(), 2);  // it was paused: it stays paused
+    EXPECT_NEAR(player_->SecondsPosition(), before, 0.1);
+    player_->SetFloatDSP(true);
+
+    // An item from memory: no title step, and Play with a name switches back to files.
+    const auto bytes = test::toneWavBytes(1000, 0.3);
+    const QByteArray memory(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    QSignalSpy ends(player_.get(), &StreamPlayer::OnEndPlay);
+    player_->Play(&memory);
+    EXPECT_TRUE(player_->Memory());
+    EXPECT_NE(player_->Stream, 0u);
+    EXPECT_EQ(player_->Status(), 1);
+    EXPECT_TRUE(ends.wait(3000));
+    player_->Play(path("tone.wav"));
+    EXPECT_FALSE(player_->Memory());
+    EXPECT_EQ(player_->Status(), 1);
+}
+
+} // namespace
