@@ -6,6 +6,7 @@
 #include "online/service_config.h"
 #include "pages/library/wildcard_match.h"
 #include "shell/log.h"
+#include "shell/main_window.h"
 #include "ui/ui_names.h"
 
 #include <QAbstractButton>
@@ -90,6 +91,27 @@ void Navigation::setSideHeader(const QString& caption) {
 
 void Navigation::hideSideHeader() {
     side_.SpeedButton75->setFixedHeight(0);
+}
+
+void Navigation::openSidePanel() {
+    if (auto* main = qobject_cast<MainWindow*>(window_))
+        main->openSidePanel();
+    else
+        side_.SplitView1->show();
+}
+
+void Navigation::closeSidePanel() {
+    side_.SplitView1->hide();
+}
+
+void Navigation::resetBack() {
+    backOrigin_ = QStringLiteral("0");
+    setBackAvailable(false);
+}
+
+void Navigation::showNowPlaying() {
+    if (QToolButton* nowPlaying = side_.entries.value(QStringLiteral("SpeedButton69")))
+        nowPlaying->click();
 }
 
 void Navigation::setBackAvailable(bool on) {
