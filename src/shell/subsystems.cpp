@@ -192,6 +192,10 @@ void Subsystems::attachSteps() {
             player_->openFileFolder(path);
     });
     window_.setReloadNewMusicLists([this] { library_->reloadFromCheckMode(); });
+    window_.setNoticeShown([this](LibraryNotice notice) {
+        if (pages_)
+            pages_->windowNoticeShown(notice);
+    });
     window_.setSaveHooks([this](ProgramSettings::SaveHooks& hooks) {
         hooks.saveEqualizer = [this] {
             if (player_)

@@ -31,10 +31,6 @@ FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model,
     col->setContentsMargins(8, 6, 8, 8);
     col->setSpacing(6);
 
-    Label60 = new QLabel(QStringLiteral("0"), page);
-    Label60->setObjectName(QStringLiteral("Label60"));
-    Label60->hide();
-
     caption_ = new QLabel(page);
     caption_->setObjectName(QStringLiteral("FolderCaption"));
     caption_->setWordWrap(true);
@@ -161,18 +157,15 @@ bool FolderPage::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool FolderPage::folderScanShown() const {
-    return Label60->text() == u"1";
-}
 
 void FolderPage::scan() {
     const QString folder = selectedFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || model_.busy())
         return;
-    const QString before = Label60->text();
-    Label60->setText(QStringLiteral("1"));
+    const bool before = folderScanShown_;
+    folderScanShown_ = true;
     if (!model_.ScanLibrary(folder)) {
-        Label60->setText(before);
+        folderScanShown_ = before;
         return;
     }
     const QString found = itext(104);
@@ -191,7 +184,7 @@ void FolderPage::close() {
     // The browsed folder's files replaced the library's lists; the stored ones come back.
     model_.LoadLibraryLists();
     // The library mode first: the all-songs page then reads the stored library.
-    Label60->setText(QStringLiteral("0"));
+    folderScanShown_ = false;
     if (hooks_.openAllSongs)
         hooks_.openAllSongs();
 }

@@ -1,7 +1,7 @@
 // The folder page (side page "folder"): a tree of the machine's folders, its scan button that
 // shows the files of the chosen folder in the library pages without storing them, and its close
-// button `SpeedButton27` that brings the library back. `Label60` says which of the two the
-// library pages show: "1" a folder-page scan, "0" the library.
+// button `SpeedButton27` that brings the library back. The page knows which of the two the
+// library pages show: a folder-page scan or the library.
 #pragma once
 #include "pages/library/library_frame.h"
 
@@ -42,8 +42,8 @@ public:
     QString selectedFolder() const;
     // Moves the tree to a folder (opening its parents); false when it is not a folder.
     bool selectFolder(const QString& folder);
-    // `Label60` is "1".
-    bool folderScanShown() const;
+    // The library pages show this page's scan rather than the stored library.
+    bool folderScanShown() const { return folderScanShown_; }
 
     // The scan button: the chosen folder's files in the library pages.
     void scan();
@@ -75,7 +75,7 @@ private:
     // kept in view until the user takes over or a few seconds have passed.
     QString keepInView_;
     qint64 keepInViewUntil_ = 0;
-    QLabel* Label60 = nullptr;
+    bool folderScanShown_ = false;
     QLabel* caption_ = nullptr;
     QTreeView* ShellTreeView1 = nullptr;
     // Compared only, never called: the viewport still sends events while the tree is being

@@ -129,7 +129,7 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         frame_.emptyPrompt->installEventFilter(this);
     }
     connect(model_, &LibraryModel::noticeChanged, this,
-            [this](LibraryNotice n) { showNotice(static_cast<int>(n)); });
+            &LibraryPages::showNotice);
 
     if (frame_.allSongs)
         connect(frame_.allSongs, &QAbstractButton::clicked, this, &LibraryPages::openAllSongs);
@@ -340,15 +340,16 @@ bool LibraryPages::search(const QString& query) {
     return false;
 }
 
-void LibraryPages::showNotice(int notice) {
+void LibraryPages::showNotice(LibraryNotice notice) {
     if (!frame_.notice)
         return;
-    switch (static_cast<LibraryNotice>(notice)) {
+    switch (notice) {
     case LibraryNotice::Hidden:
         frame_.notice->hide();
         return;
     case LibraryNotice::NewFiles:
     case LibraryNotice::NoFolders:
+        noticeTextRole_ = notice;
         if (frame_.noticeText)
             frame_.noticeText->setText(model_->noticeText());
         if (frame_.noticeButton)
@@ -359,11 +360,11 @@ void LibraryPages::showNotice(int notice) {
 }
 
 void LibraryPages::noticeButtonClicked() {
-    // The frame shows the no-folders notice on its own at start, so the text tells the role
-    // when the model has not raised a notice itself.
+    // The window shows notices on its own too (no folders at start, new files after a
+    // check); the role of the text shown last counts when the model has not raised one.
     const bool newFiles = model_->notice() == LibraryNotice::NewFiles ||
-                          (model_->notice() == LibraryNotice::Hidden && frame_.noticeText &&
-                           frame_.noticeText->text() == itext(205));
+                          (model_->notice() == LibraryNotice::Hidden &&
+                           noticeTextRole_ == LibraryNotice::NewFiles);
     if (newFiles) {
         if (frame_.notice)
             frame_.notice->hide();

@@ -1,6 +1,7 @@
 // The library pages of the main window: the all-songs page, the library settings page and the
 // notice panel, built into the frame's named pages and wired to the library model.
 #pragma once
+#include "library/library_model.h"
 #include "pages/library/group_grid.h"
 #include "pages/library/library_frame.h"
 #include "pages/library/song_list_page.h"
@@ -18,7 +19,6 @@ namespace korvex {
 class AddToPlaylistPage;
 class GroupGridPage;
 class GroupHeader;
-class LibraryModel;
 class LibrarySettingsPage;
 class PlaylistStore;
 class ProgramSettings;
@@ -66,7 +66,7 @@ public:
     void openAllSongs();
     // The start opens the all-songs page last: its list is read meanwhile (see SongListPage).
     void preloadAllSongs();
-    // Whether the folder page shows a scan of its own (`Label60` "1"): the grids, the group
+    // Whether the folder page shows a scan of its own: the grids, the group
     // lists and the all-songs button then work on that scan instead of the stored library.
     void setFolderScanShown(std::function<bool()> shown) { folderScanShown_ = std::move(shown); }
     // The artist (`d1`), album (`d2`) and genre (`v1`) grids.
@@ -96,6 +96,8 @@ public:
 
     // The notice button `Button37`, by the notice shown.
     void noticeButtonClicked();
+    // The window put up a notice of its own in the frame's notice panel.
+    void windowNoticeShown(LibraryNotice notice) { noticeTextRole_ = notice; }
     // Opens the library settings page on the side panel.
     void openLibrarySettings();
 
@@ -108,7 +110,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showNotice(int notice);
+    void showNotice(LibraryNotice notice);
     void showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns, const QString& caption);
     void openLink(GroupKind kind, const QString& encodedName);
     void leaveGroup();
@@ -142,6 +144,8 @@ private:
     std::unique_ptr<PlaylistStore> ownStore_;
     QString gridCaption_;      // the caption of the grid shown last
     bool backShown_ = false;   // the back button was shown for a group's list
+    // Which notice the text in the notice panel belongs to (the model's or the window's).
+    LibraryNotice noticeTextRole_ = LibraryNotice::Hidden;
 };
 
 // Builds the library pages into the frame's pages of `window`. Call once at start, after the

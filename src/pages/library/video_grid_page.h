@@ -38,7 +38,7 @@ struct VideoPageHooks {
     std::function<void(const QString& message)> report;
     // Shows a file in the file manager; the default asks the desktop.
     std::function<void(const QString& path)> showInFolder;
-    // Whether the library pages show a folder-page scan (`Label60` "1").
+    // Whether the library pages show a folder-page scan.
     std::function<bool()> folderPageOpen;
     // Leaves a folder-page scan, as that page's close button `SpeedButton27` does.
     std::function<void()> leaveFolderScan;

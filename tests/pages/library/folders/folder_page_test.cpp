@@ -1,5 +1,5 @@
 // The folder page against the library pages: the tree browses any folder, the scan button
-// shows the chosen folder's files without storing them and sets `Label60`, and the close
+// shows the chosen folder's files without storing them and enters the folder mode, and the close
 // button brings the library back only while a folder-page scan is shown.
 #include "core/lang/interface_texts.h"
 #include "library/library_files.h"
@@ -50,7 +50,6 @@ struct FolderFixture : test::PagesFixture {
         pages->setFolderScanShown([this] { return folderPage->folderScanShown(); });
     }
 
-    QString label60() const { return control<QLabel>("Label60")->text(); }
     // The folder page shown, as the user opens it: the tree starts reading the disk.
     void showPage() {
         auto* menu = control<QStackedWidget>("NotebookmainMEnu");
@@ -134,13 +133,12 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
 
     // Close before any scan changes nothing.
     f.control<QAbstractButton>("SpeedButton27")->click();
-    EXPECT_EQ(f.label60(), u"0");
+    EXPECT_FALSE(f.folderPage->folderScanShown());
     EXPECT_EQ(f.allSongsOpened, 0);
 
     ASSERT_TRUE(f.folderPage->selectFolder(browsed));
     QSignalSpy built(&f.pages->model(), &LibraryModel::folderPageBuilt);
     f.control<QAbstractButton>("Button24")->click();
-    EXPECT_EQ(f.label60(), u"1");
     EXPECT_TRUE(f.folderPage->folderScanShown());
     EXPECT_FALSE(f.control("Panel75")->isVisibleTo(f.window.get()));
     EXPECT_EQ(f.closedSide, 1);
@@ -168,7 +166,7 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
     EXPECT_FALSE(f.shownPaths().isEmpty());
 
     f.control<QAbstractButton>("SpeedButton27")->click();
-    EXPECT_EQ(f.label60(), u"0");
+    EXPECT_FALSE(f.folderPage->folderScanShown());
     EXPECT_EQ(f.allSongsOpened, 1);
     EXPECT_EQ(f.shownPaths(), QStringList{stored});
     EXPECT_EQ(f.pages->model().Videolist(), QStringList{storedVideo});
@@ -196,6 +194,6 @@ TEST(FolderPage, ClosedWhileTheScanRunsTheLibraryStays) {
     f.folderPage->close();
     ASSERT_TRUE(built.count() == 1 || built.wait(20000));
     QApplication::processEvents();
-    EXPECT_EQ(f.label60(), u"0");
+    EXPECT_FALSE(f.folderPage->folderScanShown());
     EXPECT_EQ(f.shownPaths(), QStringList{stored});
 }
