@@ -39,43 +39,43 @@ FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model,
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setReadOnly(true);
-    ShellTreeView1 = new QTreeView(page);
-    ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
-    ShellTreeView1->setModel(folders_);
+    folderTree = new QTreeView(page);
+    folderTree->setObjectName(QStringLiteral("ShellTreeView1"));
+    folderTree->setModel(folders_);
     for (int c = 1; c < folders_->columnCount(); ++c)
-        ShellTreeView1->hideColumn(c);
-    ShellTreeView1->setHeaderHidden(true);
-    ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ShellTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ShellTreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        folderTree->hideColumn(c);
+    folderTree->setHeaderHidden(true);
+    folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folderTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(folders_, &QFileSystemModel::directoryLoaded, this, &FolderPage::keepChoiceInView);
     connect(folders_, &QAbstractItemModel::layoutChanged, this, &FolderPage::keepChoiceInView);
-    ShellTreeView1->viewport()->installEventFilter(this);
-    treeViewport_ = ShellTreeView1->viewport();
-    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    folderTree->viewport()->installEventFilter(this);
+    treeViewport_ = folderTree->viewport();
+    connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { caption_->setText(QDir::toNativeSeparators(selectedFolder())); });
 
     auto* buttons = new QHBoxLayout;
-    Button24 = new QPushButton(itext(103), page);
-    Button24->setObjectName(QStringLiteral("Button24"));
-    SpeedButton688 = new QToolButton(page);
-    SpeedButton688->setObjectName(QStringLiteral("SpeedButton688"));
-    SpeedButton688->setText(itext(279));
-    SpeedButton27 = new QToolButton(page);
-    SpeedButton27->setObjectName(QStringLiteral("SpeedButton27"));
-    SpeedButton27->setText(itext(284));
-    buttons->addWidget(Button24);
-    buttons->addWidget(SpeedButton688);
+    scanButton = new QPushButton(itext(103), page);
+    scanButton->setObjectName(QStringLiteral("Button24"));
+    desktopButton = new QToolButton(page);
+    desktopButton->setObjectName(QStringLiteral("SpeedButton688"));
+    desktopButton->setText(itext(279));
+    closeButton = new QToolButton(page);
+    closeButton->setObjectName(QStringLiteral("SpeedButton27"));
+    closeButton->setText(itext(284));
+    buttons->addWidget(scanButton);
+    buttons->addWidget(desktopButton);
     buttons->addStretch(1);
-    buttons->addWidget(SpeedButton27);
+    buttons->addWidget(closeButton);
 
     col->addWidget(caption_);
-    col->addWidget(ShellTreeView1, 1);
+    col->addWidget(folderTree, 1);
     col->addLayout(buttons);
 
-    connect(Button24, &QAbstractButton::clicked, this, &FolderPage::scan);
-    connect(SpeedButton27, &QAbstractButton::clicked, this, &FolderPage::close);
-    connect(SpeedButton688, &QAbstractButton::clicked, this, &FolderPage::goToDesktop);
+    connect(scanButton, &QAbstractButton::clicked, this, &FolderPage::scan);
+    connect(closeButton, &QAbstractButton::clicked, this, &FolderPage::close);
+    connect(desktopButton, &QAbstractButton::clicked, this, &FolderPage::goToDesktop);
     connect(&model_, &LibraryModel::folderPageBuilt, this, &FolderPage::folderScanBuilt);
     // The library settings page's full scan leaves the folder page first; `pressed` comes
     // before the page's own click handler starts the scan.
@@ -100,7 +100,7 @@ void FolderPage::startBrowsing() {
 QString FolderPage::selectedFolder() const {
     if (!browsing_)
         return wanted_.isEmpty() ? QDir::homePath() : wanted_; // where the tree opens
-    const QModelIndex current = ShellTreeView1->currentIndex();
+    const QModelIndex current = folderTree->currentIndex();
     return current.isValid() ? folders_->filePath(current) : QString();
 }
 
@@ -124,9 +124,9 @@ bool FolderPage::moveTo(const QString& folder) {
     if (!index.isValid())
         return false;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-        ShellTreeView1->expand(p);
-    ShellTreeView1->setCurrentIndex(index);
-    ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        folderTree->expand(p);
+    folderTree->setCurrentIndex(index);
+    folderTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     keepInView_ = folders_->filePath(index);
     keepInViewUntil_ = QDateTime::currentMSecsSinceEpoch() + 3000;
     return true;
@@ -136,15 +136,14 @@ void FolderPage::keepChoiceInView() {
     if (keepInView_.isEmpty())
         return;
     if (QDateTime::currentMSecsSinceEpoch() > keepInViewUntil_ ||
-        folders_->filePath(ShellTreeView1->currentIndex()) != keepInView_) {
+        folders_->filePath(folderTree->currentIndex()) != keepInView_) {
         keepInView_.clear();
         return;
     }
     // After the model has placed the new rows.
     QTimer::singleShot(0, this, [this] {
         if (!keepInView_.isEmpty())
-            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(),
-                                     QAbstractItemView::PositionAtCenter);
+            folderTree->scrollTo(folderTree->currentIndex(), QAbstractItemView::PositionAtCenter);
     });
 }
 
@@ -156,7 +155,6 @@ bool FolderPage::eventFilter(QObject* watched, QEvent* event) {
         keepInView_.clear();
     return QObject::eventFilter(watched, event);
 }
-
 
 void FolderPage::scan() {
     const QString folder = selectedFolder();

@@ -52,7 +52,7 @@ public:
     // `SpeedButton688`: the tree goes to the desktop folder (the home folder without one).
     void goToDesktop();
 
-    QTreeView* tree() const { return ShellTreeView1; }
+    QTreeView* tree() const { return folderTree; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,13 +77,13 @@ private:
     qint64 keepInViewUntil_ = 0;
     bool folderScanShown_ = false;
     QLabel* caption_ = nullptr;
-    QTreeView* ShellTreeView1 = nullptr;
+    QTreeView* folderTree = nullptr; // `ShellTreeView1`
     // Compared only, never called: the viewport still sends events while the tree is being
     // destroyed, when it is no longer a tree to ask.
     const QObject* treeViewport_ = nullptr;
-    QToolButton* SpeedButton688 = nullptr;
-    QPushButton* Button24 = nullptr;
-    QToolButton* SpeedButton27 = nullptr;
+    QToolButton* desktopButton = nullptr; // `SpeedButton688`
+    QPushButton* scanButton = nullptr;    // `Button24`
+    QToolButton* closeButton = nullptr;   // `SpeedButton27`
 };
 
 // Builds the folder page into the side page "folder" of the frame's `NotebookmainMEnu`. Null

@@ -111,7 +111,8 @@ protected:
 
 private:
     void showNotice(LibraryNotice notice);
-    void showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns, const QString& caption);
+    void showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns,
+                   const QString& caption);
     void openLink(GroupKind kind, const QString& encodedName);
     void leaveGroup();
     void returnToGrid(GroupKind kind);
@@ -142,8 +143,8 @@ private:
     SongMenu* menu_ = nullptr;
     AddToPlaylistPage* addPage_ = nullptr;
     std::unique_ptr<PlaylistStore> ownStore_;
-    QString gridCaption_;      // the caption of the grid shown last
-    bool backShown_ = false;   // the back button was shown for a group's list
+    QString gridCaption_;    // the caption of the grid shown last
+    bool backShown_ = false; // the back button was shown for a group's list
     // Which notice the text in the notice panel belongs to (the model's or the window's).
     LibraryNotice noticeTextRole_ = LibraryNotice::Hidden;
 };

@@ -63,41 +63,41 @@ VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* p
         QSize(VideoGridDelegate::kBox, VideoGridDelegate::kBox), this);
     model_ = new VideoGridModel(loader_, this);
 
-    ImageEnMView2 = new QListView(page);
-    ImageEnMView2->setObjectName(QStringLiteral("ImageEnMView2"));
-    ImageEnMView2->setViewMode(QListView::IconMode);
-    ImageEnMView2->setMovement(QListView::Static);
-    ImageEnMView2->setResizeMode(QListView::Adjust);
-    ImageEnMView2->setUniformItemSizes(true);
-    ImageEnMView2->setSpacing(4);
-    ImageEnMView2->setSelectionMode(QAbstractItemView::SingleSelection);
-    ImageEnMView2->setFrameShape(QFrame::NoFrame);
-    ImageEnMView2->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ImageEnMView2->setContextMenuPolicy(Qt::CustomContextMenu);
+    tileView = new QListView(page);
+    tileView->setObjectName(QStringLiteral("ImageEnMView2"));
+    tileView->setViewMode(QListView::IconMode);
+    tileView->setMovement(QListView::Static);
+    tileView->setResizeMode(QListView::Adjust);
+    tileView->setUniformItemSizes(true);
+    tileView->setSpacing(4);
+    tileView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tileView->setFrameShape(QFrame::NoFrame);
+    tileView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tileView->setContextMenuPolicy(Qt::CustomContextMenu);
     // Colours: the look's list colours.
-    ImageEnMView2->setItemDelegate(new VideoGridDelegate(ImageEnMView2));
-    ImageEnMView2->setModel(model_);
-    ImageEnMView2->viewport()->installEventFilter(this);
-    gridViewport_ = ImageEnMView2->viewport();
-    ImageEnMView2->installEventFilter(this);
+    tileView->setItemDelegate(new VideoGridDelegate(tileView));
+    tileView->setModel(model_);
+    tileView->viewport()->installEventFilter(this);
+    gridViewport_ = tileView->viewport();
+    tileView->installEventFilter(this);
     if (!page->layout()) {
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
     }
-    page->layout()->addWidget(ImageEnMView2);
+    page->layout()->addWidget(tileView);
 
-    connect(ImageEnMView2, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    connect(tileView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid() && hooks_.playVideos)
             hooks_.playVideos(model_->paths(), i.row());
     });
     buildMenu();
-    connect(ImageEnMView2, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex i = ImageEnMView2->indexAt(at);
+    connect(tileView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex i = tileView->indexAt(at);
         if (i.isValid())
             selectRow(i.row());
-        videomenulist->popup(ImageEnMView2->viewport()->mapToGlobal(at));
+        videomenulist->popup(tileView->viewport()->mapToGlobal(at));
     });
-    connect(ImageEnMView2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(tileView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VideoGridPage::updateActions);
     connect(model_, &QAbstractItemModel::modelReset, this, &VideoGridPage::updateActions);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &VideoGridPage::updateActions);
@@ -105,7 +105,7 @@ VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* p
 }
 
 void VideoGridPage::buildMenu() {
-    videomenulist = new QMenu(ImageEnMView2);
+    videomenulist = new QMenu(tileView);
     videomenulist->setObjectName(QStringLiteral("videomenulist"));
     actPlay_ = menuAction(videomenulist, "videomenulistPlay", itext(24));
     actQueue_ = menuAction(videomenulist, "videomenulistQueue", itext(43));
@@ -154,7 +154,7 @@ QStringList VideoGridPage::paths() const {
 }
 
 int VideoGridPage::selectedRow() const {
-    const QModelIndexList rows = ImageEnMView2->selectionModel()->selectedIndexes();
+    const QModelIndexList rows = tileView->selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
@@ -162,9 +162,9 @@ void VideoGridPage::selectRow(int row) {
     const QModelIndex i = model_->index(row, 0);
     if (!i.isValid())
         return;
-    ImageEnMView2->setCurrentIndex(i);
-    ImageEnMView2->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
-    ImageEnMView2->scrollTo(i);
+    tileView->setCurrentIndex(i);
+    tileView->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+    tileView->scrollTo(i);
 }
 
 QString VideoGridPage::selectedPath() const {

@@ -70,7 +70,7 @@ public:
     void deleteSelected();
 
     QMenu* menu() const { return videomenulist; }
-    QListView* view() const { return ImageEnMView2; }
+    QListView* view() const { return tileView; }
     VideoGridModel* model() const { return model_; }
     VideoThumbLoader* loader() const { return loader_; }
 
@@ -91,7 +91,7 @@ private:
     VideoPageHooks hooks_;
     VideoThumbLoader* loader_ = nullptr;
     VideoGridModel* model_ = nullptr;
-    QListView* ImageEnMView2 = nullptr;
+    QListView* tileView = nullptr; // `ImageEnMView2`
     // Compared only, never called: the viewport still sends events while the grid is being
     // destroyed, when it is no longer a list view to ask.
     const QObject* gridViewport_ = nullptr;
