@@ -408,7 +408,7 @@ void LibraryModel::runPendingRescans() {
 
 void LibraryModel::onWatchedChange(const QString& watchedFolder, const QString& relativeName,
                                    bool isNew) {
-    if (!isNew || !tests_.allcheckfileext(watchedFolder + u'/' + relativeName))
+    if (!isNew || !tests_.isMediaFile(watchedFolder + u'/' + relativeName))
         return;
     if (!changed_) {
         changed_ = true;
