@@ -6,6 +6,7 @@
 #include "online/service_config.h"
 #include "pages/library/wildcard_match.h"
 #include "shell/log.h"
+#include "shell/main_window.h"
 #include "ui/ui_names.h"
 
 #include <QAbstractButton>
@@ -93,6 +94,8 @@ void Navigation::hideSideHeader() {
 }
 
 void Navigation::setBackAvailable(bool on) {
+    if (on)
+        backOrigin_ = QStringLiteral("0");
     backFlag_ = on;
     header_.SpeedButton63->setVisible(on);
 }
@@ -401,6 +404,32 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && side_.SplitView1->isVisible())
         side_.SplitView1->hide();
     return QObject::eventFilter(watched, event);
+}
+
+// The side panel belongs to the window, which places it over the content.
+void Navigation::openSidePanel() {
+    if (auto* window = qobject_cast<MainWindow*>(window_))
+        window->openSidePanel();
+}
+
+void Navigation::closeSidePanel() {
+    if (auto* window = qobject_cast<MainWindow*>(window_))
+        window->closeSidePanel();
+}
+
+void Navigation::showSettingsSide() {
+    showSide(names::sidePage::op);
+}
+
+void Navigation::resetBack() {
+    backOrigin_ = QStringLiteral("0");
+    setBackAvailable(false);
+}
+
+void Navigation::showNowPlaying() {
+    // The now-playing entry's own command: a video's page or the now-playing page.
+    if (QToolButton* entry = side_.entries.value(QStringLiteral("SpeedButton69")))
+        entry->click();
 }
 
 } // namespace korvex

@@ -23,9 +23,9 @@
 
 namespace korvex {
 
-FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model,
+FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, Navigator& navigator,
                        FolderPageHooks hooks, QObject* parent)
-    : QObject(parent), frame_(std::move(frame)), page_(page), model_(model),
+    : QObject(parent), frame_(std::move(frame)), page_(page), model_(model), navigator_(navigator),
       hooks_(std::move(hooks)) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(8, 6, 8, 8);
@@ -167,13 +167,11 @@ void FolderPage::scan() {
         return;
     }
     const QString found = itext(104);
-    if (frame_.setCaption)
-        frame_.setCaption(found);
+    navigator_.setHeaderTitle(found);
     caption_->setText(found);
     if (frame_.notice)
         frame_.notice->hide();
-    if (hooks_.closeSidePanel)
-        hooks_.closeSidePanel();
+    navigator_.closeSidePanel();
 }
 
 void FolderPage::close() {
@@ -203,11 +201,11 @@ void FolderPage::goToDesktop() {
 }
 
 FolderPage* installFolderPage(QMainWindow* window, const LibraryFrame& frame, LibraryModel& model,
-                              FolderPageHooks hooks) {
+                              Navigator& navigator, FolderPageHooks hooks) {
     QWidget* page = notebookPage(frame.side, names::sidePage::folder);
     if (!page)
         return nullptr;
-    return new FolderPage(frame, page, model, std::move(hooks), window);
+    return new FolderPage(frame, page, model, navigator, std::move(hooks), window);
 }
 
 } // namespace korvex

@@ -4,6 +4,7 @@
 // library pages show: a folder-page scan or the library.
 #pragma once
 #include "pages/library/library_frame.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,6 @@ namespace korvex {
 class LibraryModel;
 
 struct FolderPageHooks {
-    std::function<void()> closeSidePanel;
     // The all-songs page read afresh from "media.list" (the all-songs button `d4`).
     std::function<void()> openAllSongs;
     // The library settings page's full-scan button `Button4`: pressing it leaves a folder-page
@@ -34,9 +34,10 @@ struct FolderPageHooks {
 class FolderPage : public QObject {
     Q_OBJECT
 public:
-    // Builds the page into `page`; a scan sets the frame's header caption and hides its notice.
-    FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, FolderPageHooks hooks,
-               QObject* parent = nullptr);
+    // Builds the page into `page`; a scan sets the header title, hides the frame's notice and
+    // closes the side panel.
+    FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, Navigator& navigator,
+               FolderPageHooks hooks, QObject* parent = nullptr);
 
     // The folder chosen in the tree; empty when none.
     QString selectedFolder() const;
@@ -66,6 +67,7 @@ private:
     LibraryFrame frame_;
     QWidget* page_;
     LibraryModel& model_;
+    Navigator& navigator_;
     FolderPageHooks hooks_;
     QFileSystemModel* folders_ = nullptr;
     bool browsing_ = false;
@@ -89,6 +91,6 @@ private:
 // Builds the folder page into the side page "folder" of the frame's `NotebookmainMEnu`. Null
 // when the frame has no such page. The window owns the result.
 FolderPage* installFolderPage(QMainWindow* window, const LibraryFrame& frame, LibraryModel& model,
-                              FolderPageHooks hooks);
+                              Navigator& navigator, FolderPageHooks hooks);
 
 } // namespace korvex

@@ -5,6 +5,7 @@
 #include "pages/library/group_grid.h"
 #include "pages/library/library_frame.h"
 #include "pages/library/song_list_page.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QPoint>
@@ -27,10 +28,6 @@ class SongMenu;
 struct LibraryPageHooks {
     // Makes the rows the now-playing list and plays the row at the index.
     PlayRowsFunction playRows;
-    // Shows the side panel (the library settings page lives on it).
-    std::function<void()> openSidePanel;
-    // Closes it (after a choice on the add-to-playlist page).
-    std::function<void()> closeSidePanel;
     // Queue next on the now-playing list; unset: the entry is disabled.
     std::function<void(const QList<PlaylistRow>&)> queueNext;
     // Stops playback when it plays this file, so the file can be deleted.
@@ -41,10 +38,6 @@ struct LibraryPageHooks {
     PlaylistStore* playlists = nullptr;
     // Playlists were created or changed on disk (the playlist page refreshes its grid).
     std::function<void()> playlistsChanged;
-    // Sets the window's back flag and button `SpeedButton63` (a group's list offers the way
-    // back to its grid). When set, the window handles the button's click; unset, the pages
-    // show the button and handle its click on a group's list themselves.
-    std::function<void(bool)> backAvailable;
 };
 
 class LibraryPages : public QObject {
@@ -52,8 +45,10 @@ class LibraryPages : public QObject {
 public:
     // `frame`: the window's parts the pages live on. `model` may be null: the pages then keep
     // a model of their own, with the folders of "findfolder.ini" and the built-in file types.
+    // `navigator` opens and closes the side panel, sets the header title and, unless the
+    // frame hands the pages a back button of their own, the window's way back.
     LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSettings& settings,
-                 LibraryModel* model, LibraryPageHooks hooks);
+                 LibraryModel* model, Navigator& navigator, LibraryPageHooks hooks);
     ~LibraryPages() override;
 
     LibraryModel& model() const { return *model_; }
@@ -132,6 +127,7 @@ private:
     LibraryFrame frame_;
     ProgramSettings& settings_;
     LibraryModel* model_;
+    Navigator& navigator_;
     LibraryPageHooks hooks_;
     SongListPage* songs_ = nullptr;
     // Compared only, never called: the viewport still sends events while its list view is
@@ -153,6 +149,6 @@ private:
 // interface texts are loaded and before the library's start step; the window owns the result.
 LibraryPages* installLibraryPages(QMainWindow* window, LibraryFrame frame,
                                   ProgramSettings& settings, LibraryModel* model,
-                                  LibraryPageHooks hooks);
+                                  Navigator& navigator, LibraryPageHooks hooks);
 
 } // namespace korvex

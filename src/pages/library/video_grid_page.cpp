@@ -40,8 +40,10 @@ QAction* menuAction(QMenu* menu, const char* name, const QString& text) {
 } // namespace
 
 VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* page,
-                             VideoPageHooks hooks, const QString& cacheFolder, QObject* parent)
-    : QObject(parent), window_(window), frame_(std::move(frame)), hooks_(std::move(hooks)) {
+                             Navigator& navigator, VideoPageHooks hooks, const QString& cacheFolder,
+                             QObject* parent)
+    : QObject(parent), window_(window), frame_(std::move(frame)), navigator_(navigator),
+      hooks_(std::move(hooks)) {
     if (!hooks_.chooseFolder)
         hooks_.chooseFolder = [this](const QString& caption) {
             return QFileDialog::getExistingDirectory(window_, caption);
@@ -141,12 +143,10 @@ void VideoGridPage::open() {
     model_->setPaths({});
     selectNotebookPage(frame_.library, names::libraryPage::video);
     selectNotebookPage(frame_.main, names::mainPage::lib);
-    if (frame_.setCaption)
-        frame_.setCaption(frame_.videos && !frame_.videos->text().isEmpty() ? frame_.videos->text()
-                                                                            : itext(18));
+    navigator_.setHeaderTitle(
+        frame_.videos && !frame_.videos->text().isEmpty() ? frame_.videos->text() : itext(18));
     model_->setPaths(videoGridPaths(readUtf16List(LibraryFile::path(LibraryFile::video()))));
-    if (hooks_.closeSidePanel)
-        hooks_.closeSidePanel();
+    navigator_.closeSidePanel();
 }
 
 QStringList VideoGridPage::paths() const {
@@ -234,9 +234,8 @@ void VideoGridPage::deleteSelected() {
 }
 
 bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == gridViewport_ && event->type() == QEvent::MouseButtonPress &&
-        hooks_.closeSidePanel)
-        hooks_.closeSidePanel();
+    if (watched == gridViewport_ && event->type() == QEvent::MouseButtonPress)
+        navigator_.closeSidePanel();
     // Enter on a tile plays it, as a double click does.
     if (watched == ImageEnMView2 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -249,11 +248,11 @@ bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 VideoGridPage* installVideoGridPage(QMainWindow* window, const LibraryFrame& frame,
-                                    VideoPageHooks hooks) {
+                                    Navigator& navigator, VideoPageHooks hooks) {
     QWidget* page = notebookPage(frame.library, names::libraryPage::video);
     if (!page)
         return nullptr;
-    auto* grid = new VideoGridPage(window, frame, page, std::move(hooks), {}, window);
+    auto* grid = new VideoGridPage(window, frame, page, navigator, std::move(hooks), {}, window);
     for (QAbstractButton* b : {frame.videos, frame.musicVideos})
         if (b)
             QObject::connect(b, &QAbstractButton::clicked, grid, &VideoGridPage::open);

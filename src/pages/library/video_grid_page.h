@@ -4,6 +4,7 @@
 // by a double click.
 #pragma once
 #include "pages/library/library_frame.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QStringList>
@@ -31,7 +32,6 @@ struct VideoPageHooks {
     std::function<void(const QStringList& paths)> addToPlaylist;
     // Stops playback and lets go of the file when it is the one playing.
     std::function<void(const QString& path)> releaseIfPlaying;
-    std::function<void()> closeSidePanel;
     // Dialogs; the defaults are the platform's folder chooser and message boxes.
     std::function<QString(const QString& caption)> chooseFolder;
     std::function<bool(const QString& question)> confirm;
@@ -49,8 +49,8 @@ class VideoGridPage : public QObject {
 public:
     // Builds the grid into `page`; `frame` holds the header caption, the notebooks and `c2`;
     // `window` parents the dialogs. `cacheFolder` empty: the default.
-    VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* page, VideoPageHooks hooks,
-                  const QString& cacheFolder = {}, QObject* parent = nullptr);
+    VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* page, Navigator& navigator,
+                  VideoPageHooks hooks, const QString& cacheFolder = {}, QObject* parent = nullptr);
 
     // The library video page (`c2`, `SpeedButton72`): closes the folder page, shows the page
     // and fills the grid from "video.list".
@@ -88,6 +88,7 @@ private:
 
     QMainWindow* window_;
     LibraryFrame frame_;
+    Navigator& navigator_;
     VideoPageHooks hooks_;
     VideoThumbLoader* loader_ = nullptr;
     VideoGridModel* model_ = nullptr;
@@ -107,6 +108,6 @@ private:
 // Builds the video grid into the frame's "video" page of `NotebookLIB` and connects `c2` and
 // `SpeedButton72`. Null when the frame has no such page. The window owns the result.
 VideoGridPage* installVideoGridPage(QMainWindow* window, const LibraryFrame& frame,
-                                    VideoPageHooks hooks);
+                                    Navigator& navigator, VideoPageHooks hooks);
 
 } // namespace korvex

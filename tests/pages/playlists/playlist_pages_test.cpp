@@ -11,6 +11,7 @@
 #include "playlists/library_services.h"
 #include "playlists/now_playing.h"
 #include "playlists/open_playlist.h"
+#include "recording_navigator.h"
 #include "ui/notebook_pages.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ struct Pages {
     PlaylistServices services = libraryPlaylistServices(&types);
     NowPlayingList nowPlaying;
     OpenPlaylist open;
+    test::RecordingNavigator navigator;
     QWidget window;
     QStackedWidget* main = new QStackedWidget(&window);
     QStackedWidget* library = new QStackedWidget(&window);
@@ -88,7 +90,8 @@ struct Pages {
         frame.playlists = playlists;
         PlaylistPageHooks hooks;
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying.queueNext(rows); };
-        pages = std::make_unique<PlaylistPages>(&window, frame, services, nowPlaying, open, hooks, dir.filePath(QStringLiteral("thumbs")));
+        pages = std::make_unique<PlaylistPages>(&window, frame, services, nowPlaying, open, navigator, hooks,
+                                                dir.filePath(QStringLiteral("thumbs")));
         PlaylistDialogs& d = pages->dialogs();
         d.message = [this](const QString&, const QString& text) { messages << text; };
         d.confirm = [this](const QString&, const QString& q) {

@@ -30,6 +30,8 @@ namespace {
 struct FolderFixture : test::PagesFixture {
     FolderPage* folderPage = nullptr;
     int closedSide = 0;
+    // The folder page's own: its closings apart from the library pages'.
+    test::FrameNavigator folderNavigator;
     int allSongsOpened = 0;
     QString library; // the stored library's folder
     QString browsed; // a folder outside the library
@@ -39,14 +41,15 @@ struct FolderFixture : test::PagesFixture {
         auto* page = new QWidget;
         page->setProperty("notebookPage", QStringLiteral("folder"));
         menu->addWidget(page);
+        folderNavigator.caption = control<QLabel>("Panel1Caption");
+        folderNavigator.closed = &closedSide;
         FolderPageHooks hooks;
-        hooks.closeSidePanel = [this] { ++closedSide; };
         hooks.openAllSongs = [this] {
             ++allSongsOpened;
             pages->openAllSongs();
         };
         hooks.fullScan = pages->settingsPage()->scanButton();
-        folderPage = installFolderPage(window.get(), frame, pages->model(), hooks);
+        folderPage = installFolderPage(window.get(), frame, pages->model(), folderNavigator, hooks);
         pages->setFolderScanShown([this] { return folderPage->folderScanShown(); });
     }
 
