@@ -4,7 +4,7 @@
 #include "core/lang/text_table.h"
 #include "core/program_folder.h"
 #include "online/service_config.h"
-#include "pages/library/wildcard_match.h"
+#include "ui/wildcard_match.h"
 #include "shell/log.h"
 #include "shell/main_window.h"
 #include "ui/ui_names.h"

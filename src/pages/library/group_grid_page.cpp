@@ -1,10 +1,10 @@
 #include "pages/library/group_grid_page.h"
 
 #include "core/lang/interface_texts.h"
-#include "pages/library/tile_delegate.h"
 #include "pages/library/tile_genre_picture.h"
 #include "pages/library/tile_picture_loader.h"
-#include "pages/library/wildcard_match.h"
+#include "ui/tile_delegate.h"
+#include "ui/wildcard_match.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "library/library_model.h"
-#include "pages/library/wrapping_check_box.h"
 #include "ui/named_widget.h"
+#include "ui/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

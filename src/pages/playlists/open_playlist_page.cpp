@@ -3,9 +3,9 @@
 #include "core/lang/interface_texts.h"
 #include "pages/library/file_work.h"
 #include "pages/library/song_table_model.h"
-#include "pages/library/wildcard_match.h"
 #include "pages/playlists/playlist_table_model.h"
 #include "pages/playlists/playlist_texts.h"
+#include "ui/wildcard_match.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 
 #include "core/lang/interface_texts.h"
 #include "pages/library/group_grid_page.h"
-#include "pages/library/tile_delegate.h"
 #include "pages/library/tile_model.h"
 #include "pages/library/tile_picture_loader.h"
 #include "pages/playlists/log.h"
 #include "pages/playlists/playlist_texts.h"
 #include "playlists/playlist_features.h"
+#include "ui/tile_delegate.h"
 
 #include <QDropEvent>
 #include <QFrame>
