@@ -413,7 +413,7 @@ void Subsystems::installStatusRefresh() {
     if (QAbstractButton* update = nav->header().SpeedButton39) {
         update->setToolTip(library_->noticeButtonText());
         connect(update, &QAbstractButton::clicked, this, [this] {
-            if (library_->AdoptNewFiles())
+            if (library_->adoptNewFiles())
                 library_->clearLibraryChanged();
         });
     }
@@ -422,7 +422,7 @@ void Subsystems::installStatusRefresh() {
 
 void Subsystems::startLibrary() {
     watch_->start(library_->folders());
-    library_->LoadLibraryLists();
+    library_->loadLibraryLists();
     library_->writeFileFormat();
     imports_->importLibraryFolders(library_->folders());
 }

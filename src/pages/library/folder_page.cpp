@@ -162,7 +162,7 @@ void FolderPage::scan() {
         return;
     const bool before = folderScanShown_;
     folderScanShown_ = true;
-    if (!model_.ScanLibrary(folder)) {
+    if (!model_.scanLibrary(folder)) {
         folderScanShown_ = before;
         return;
     }
@@ -178,7 +178,7 @@ void FolderPage::close() {
     if (!folderScanShown())
         return;
     // The browsed folder's files replaced the library's lists; the stored ones come back.
-    model_.LoadLibraryLists();
+    model_.loadLibraryLists();
     // The library mode first: the all-songs page then reads the stored library.
     folderScanShown_ = false;
     if (hooks_.openAllSongs)
@@ -189,7 +189,7 @@ void FolderPage::folderScanBuilt() {
     // Closed while the scan ran: its result replaced the lists and the song page once more.
     if (folderScanShown())
         return;
-    model_.LoadLibraryLists();
+    model_.loadLibraryLists();
     if (hooks_.openAllSongs)
         hooks_.openAllSongs();
 }

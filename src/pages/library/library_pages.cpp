@@ -369,7 +369,7 @@ void LibraryPages::noticeButtonClicked() {
     if (newFiles) {
         if (frame_.notice)
             frame_.notice->hide();
-        model_->AdoptNewFiles();
+        model_->adoptNewFiles();
         return;
     }
     model_->dismissNoFolders();

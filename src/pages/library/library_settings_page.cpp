@@ -217,7 +217,7 @@ void LibrarySettingsPage::startScan() {
         return;
     if (beforeScan_)
         beforeScan_();
-    model_.ScanLibrary();
+    model_.scanLibrary();
 }
 
 } // namespace korvex

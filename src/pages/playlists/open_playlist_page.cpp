@@ -278,7 +278,7 @@ bool OpenPlaylistPage::playRow(int shownRow) {
 
 void OpenPlaylistPage::save() {
     // A failed write is named in the status line by the atomic writer; the old file stays.
-    open_.SaveOpenPlaylist();
+    open_.saveOpenPlaylist();
 }
 
 void OpenPlaylistPage::removeSelected() {

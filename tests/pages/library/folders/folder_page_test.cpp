@@ -108,7 +108,8 @@ TEST(FolderPage, AFolderChosenBeforeThePageShowsIsOpenedWhenItShows) {
     EXPECT_FALSE(f.folderPage->tree()->currentIndex().isValid());
 
     f.showPage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.folderPage->tree()->currentIndex().isValid(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f.folderPage->tree()->currentIndex().isValid(); }, 5000));
     EXPECT_EQ(model->filePath(f.folderPage->tree()->currentIndex()), handed);
     EXPECT_EQ(f.folderPage->selectedFolder(), handed);
 }
@@ -125,7 +126,7 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
     const QString storedVideo = libraryDir + QStringLiteral("/stored.mp4");
     ASSERT_TRUE(test::makeTestClip(storedVideo));
     writeUtf16List(LibraryFile::path(LibraryFile::video()), {storedVideo});
-    f.pages->model().LoadLibraryLists();
+    f.pages->model().loadLibraryLists();
     const QByteArray mediaBefore = f.folder.read(QStringLiteral("zunosys/media.list"));
 
     const QString browsed = f.folder.file(QStringLiteral("elsewhere"));
@@ -160,7 +161,8 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
     f.pages->openAllSongs();
     shown = f.shownPaths();
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{browsed + QStringLiteral("/one.wav"), browsed + QStringLiteral("/sub/two.wav")}));
+    EXPECT_EQ(shown, (QStringList{browsed + QStringLiteral("/one.wav"),
+                                  browsed + QStringLiteral("/sub/two.wav")}));
     f.pages->openGroupGrid(GroupKind::Album);
     EXPECT_FALSE(f.pages->grid()->tiles().contains(QStringLiteral("X")));
     EXPECT_FALSE(f.pages->grid()->tiles().isEmpty());
