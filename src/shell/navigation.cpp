@@ -94,8 +94,6 @@ void Navigation::hideSideHeader() {
 }
 
 void Navigation::setBackAvailable(bool on) {
-    if (on)
-        backOrigin_ = QStringLiteral("0");
     backFlag_ = on;
     header_.SpeedButton63->setVisible(on);
 }
@@ -418,7 +416,7 @@ void Navigation::closeSidePanel() {
 }
 
 void Navigation::showSettingsSide() {
-    showSide(names::sidePage::op);
+    showSide(QString(names::sidePage::op));
 }
 
 void Navigation::resetBack() {

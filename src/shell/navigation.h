@@ -89,8 +89,7 @@ public:
     // The side header button: shown with a caption (33 high) or hidden (0 high).
     void setSideHeader(const QString& caption) override;
     void hideSideHeader() override;
-    // Back availability: the back button and its flag. Offered, the way back leads to where
-    // the library page began.
+    // Back availability: the back button and its flag.
     void setBackAvailable(bool on) override;
     bool backAvailable() const { return backFlag_; }
     void setBackOrigin(const QString& origin) { backOrigin_ = origin; }

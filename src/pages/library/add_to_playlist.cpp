@@ -92,9 +92,9 @@ StoreResult AddToPlaylistPage::createFromField() {
     case StoreResult::Ok:
         nameField_->clear();
         refresh();
-        if (const auto found = ListBox35->findItems(store_.existingName(name), Qt::MatchExactly);
+        if (const auto found = playlistList->findItems(store_.existingName(name), Qt::MatchExactly);
             !found.isEmpty())
-            ListBox35->setCurrentItem(found.first());
+            playlistList->setCurrentItem(found.first());
         if (playlistsChanged)
             playlistsChanged();
         break;

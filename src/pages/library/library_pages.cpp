@@ -299,10 +299,14 @@ void LibraryPages::leaveGroup() {
 
 void LibraryPages::setBackVisible(bool on) {
     backShown_ = on;
-    if (frame_.back)
+    if (frame_.back) {
         frame_.back->setVisible(on);
-    else
-        navigator_.setBackAvailable(on);
+        return;
+    }
+    // The way back starts afresh at the group's list: it leads to the grid, not further.
+    if (on)
+        navigator_.resetBack();
+    navigator_.setBackAvailable(on);
 }
 
 void LibraryPages::applyWidth(int width) {

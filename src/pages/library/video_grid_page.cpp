@@ -237,7 +237,7 @@ bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == gridViewport_ && event->type() == QEvent::MouseButtonPress)
         navigator_.closeSidePanel();
     // Enter on a tile plays it, as a double click does.
-    if (watched == ImageEnMView2 && event->type() == QEvent::KeyPress) {
+    if (watched == tileView && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedRow() >= 0) {
             playSelected();

@@ -208,14 +208,14 @@ void OpenPlaylistPage::prepareSearch() {
 }
 
 void OpenPlaylistPage::showRows() {
-    Label5->setText(open_.name());
+    nameLabel->setText(open_.name());
     model_->setReorderEnabled(true);
     model_->setRows(open_.rows());
     updateEntries();
 }
 
 bool OpenPlaylistPage::showingSearchResult() const {
-    return !Panel126->isHidden();
+    return !searchBanner->isHidden();
 }
 
 int OpenPlaylistPage::search(const QString& query) {
@@ -240,9 +240,9 @@ int OpenPlaylistPage::search(const QString& query) {
     open_.setSearchShown(true);
     model_->setReorderEnabled(false);
     model_->setRows(shown, found_);
-    Label150->setText(itext(T::SearchResult) + QStringLiteral("  ") + query);
-    Panel126->show();
-    button12->hide();
+    searchCaption->setText(itext(T::SearchResult) + QStringLiteral("  ") + query);
+    searchBanner->show();
+    actionsButton->hide();
     updateEntries();
     return static_cast<int>(found_.size());
 }
@@ -250,8 +250,8 @@ int OpenPlaylistPage::search(const QString& query) {
 void OpenPlaylistPage::leaveSearch() {
     if (!showingSearchResult())
         return;
-    Panel126->hide();
-    button12->show();
+    searchBanner->hide();
+    actionsButton->show();
     open_.setSearchShown(false);
     showRows();
 }
@@ -474,7 +474,7 @@ void OpenPlaylistPage::updateEntries() {
     copyFiles_->setEnabled(local && !copying_);
     showInFolder_->setEnabled(local && hooks_.showInFolder);
     editTags_->setEnabled(taggable && hooks_.editTags);
-    zf1->setEnabled(local && editable);
+    deleteFilesAction->setEnabled(local && editable);
 }
 
 void OpenPlaylistPage::popupMenu(const QPoint& globalPos) {

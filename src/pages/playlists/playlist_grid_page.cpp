@@ -197,8 +197,8 @@ QStringList PlaylistGridPage::names() const {
 }
 
 QString PlaylistGridPage::selectedName() const {
-    const QModelIndex i = ImageEnMView2->currentIndex();
-    return i.isValid() && ImageEnMView2->selectionModel()->isSelected(i)
+    const QModelIndex i = tileView->currentIndex();
+    return i.isValid() && tileView->selectionModel()->isSelected(i)
                ? model_->tiles().value(i.row()).name
                : QString();
 }
@@ -210,8 +210,8 @@ void PlaylistGridPage::select(const QString& name) {
     for (int r = 0; r < all.size(); ++r)
         if (all[r].compare(name, Qt::CaseInsensitive) == 0) {
             const QModelIndex i = model_->index(r);
-            ImageEnMView2->setCurrentIndex(i);
-            ImageEnMView2->scrollTo(i);
+            tileView->setCurrentIndex(i);
+            tileView->scrollTo(i);
             return;
         }
 }

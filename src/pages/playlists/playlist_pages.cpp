@@ -104,6 +104,8 @@ void PlaylistPages::showOpenPage() {
     if (openPage_)
         openPage_->reload();
     setCaption(open_.name());
+    // The way back starts afresh at the open playlist: it leads to the grid, not further.
+    navigator_.resetBack();
     navigator_.setBackAvailable(true);
 }
 
