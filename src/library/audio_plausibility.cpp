@@ -27,7 +27,8 @@ bool parseMpegHeader(const unsigned char* h, MpegHeader& out) {
         return false;
     const int versionBits = (h[1] >> 3) & 3, layerBits = (h[1] >> 1) & 3;
     const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
-    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 ||
+        rateIndex == 3)
         return false;
     static const int kBitrates[2][3][15] = {
         {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
@@ -37,16 +38,16 @@ bool parseMpegHeader(const unsigned char* h, MpegHeader& out) {
          {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
          {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
     static const int kRates[3] = {44100, 48000, 32000};
-    const bool v1 = versionBits == 3;
+    const bool mpeg1 = versionBits == 3;
     const int layer = 4 - layerBits; // 1, 2 or 3
-    const int bitrate = kBitrates[v1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
+    const int bitrate = kBitrates[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
     const int rate = kRates[rateIndex] >> (versionBits == 3 ? 0 : versionBits == 2 ? 1 : 2);
     out.version = versionBits;
     out.layer = layer;
     out.sampleRate = rate;
     if (layer == 1)
         out.length = (12 * bitrate / rate + padding) * 4;
-    else if (layer == 3 && !v1)
+    else if (layer == 3 && !mpeg1)
         out.length = 72 * bitrate / rate + padding;
     else
         out.length = 144 * bitrate / rate + padding;
@@ -66,7 +67,8 @@ bool chainsFrom(const unsigned char* p, long n, long at, long blockStart, long f
             return false;
         if (i == 0)
             head = h;
-        else if (h.version != head.version || h.layer != head.layer || h.sampleRate != head.sampleRate)
+        else if (h.version != head.version || h.layer != head.layer ||
+                 h.sampleRate != head.sampleRate)
             return false;
         at += h.length;
     }
@@ -92,8 +94,8 @@ bool mpegFramesChain(TagLib::MPEG::File* f, long fileLength) {
         return false;
     f->seek(first);
     block = f->readBlock(8192);
-    return chainsFrom(reinterpret_cast<const unsigned char*>(block.data()), static_cast<long>(block.size()),
-                      0, first, fileLength);
+    return chainsFrom(reinterpret_cast<const unsigned char*>(block.data()),
+                      static_cast<long>(block.size()), 0, first, fileLength);
 }
 
 // The last position at or before `last` that holds `byte`, or -1. The tail searches below
@@ -138,26 +140,52 @@ bool flacFrameHeader(const unsigned char* p, long n, int fixedBlockSize, uint64_
     uint64_t v = p[i];
     int extra = 0;
     if (v < 0x80) {
-    } else if ((v & 0xE0) == 0xC0) { v &= 0x1F; extra = 1; }
-    else if ((v & 0xF0) == 0xE0) { v &= 0x0F; extra = 2; }
-    else if ((v & 0xF8) == 0xF0) { v &= 0x07; extra = 3; }
-    else if ((v & 0xFC) == 0xF8) { v &= 0x03; extra = 4; }
-    else if ((v & 0xFE) == 0xFC) { v &= 0x01; extra = 5; }
-    else if (v == 0xFE) { v = 0; extra = 6; }
-    else return false;
+    } else if ((v & 0xE0) == 0xC0) {
+        v &= 0x1F;
+        extra = 1;
+    } else if ((v & 0xF0) == 0xE0) {
+        v &= 0x0F;
+        extra = 2;
+    } else if ((v & 0xF8) == 0xF0) {
+        v &= 0x07;
+        extra = 3;
+    } else if ((v & 0xFC) == 0xF8) {
+        v &= 0x03;
+        extra = 4;
+    } else if ((v & 0xFE) == 0xFC) {
+        v &= 0x01;
+        extra = 5;
+    } else if (v == 0xFE) {
+        v = 0;
+        extra = 6;
+    } else
+        return false;
     ++i;
     for (int k = 0; k < extra; ++k, ++i) {
         if (i >= n || (p[i] & 0xC0) != 0x80)
             return false;
         v = (v << 6) | (p[i] & 0x3F);
     }
-    if (bsCode == 1) blockSize = 192;
-    else if (bsCode <= 5) blockSize = 576u << (bsCode - 2);
-    else if (bsCode == 6) { if (i >= n) return false; blockSize = p[i] + 1u; i += 1; }
-    else if (bsCode == 7) { if (i + 1 >= n) return false; blockSize = ((p[i] << 8) | p[i + 1]) + 1u; i += 2; }
-    else blockSize = 256u << (bsCode - 8);
-    if (srCode == 12) i += 1;
-    else if (srCode == 13 || srCode == 14) i += 2;
+    if (bsCode == 1)
+        blockSize = 192;
+    else if (bsCode <= 5)
+        blockSize = 576u << (bsCode - 2);
+    else if (bsCode == 6) {
+        if (i >= n)
+            return false;
+        blockSize = p[i] + 1u;
+        i += 1;
+    } else if (bsCode == 7) {
+        if (i + 1 >= n)
+            return false;
+        blockSize = ((p[i] << 8) | p[i + 1]) + 1u;
+        i += 2;
+    } else
+        blockSize = 256u << (bsCode - 8);
+    if (srCode == 12)
+        i += 1;
+    else if (srCode == 13 || srCode == 14)
+        i += 2;
     if (i >= n || crc8(p, static_cast<int>(i)) != p[i])
         return false;
     if (variable)
@@ -189,7 +217,8 @@ bool flacReachesDeclaredEnd(TagLib::FLAC::File* f, const TagLib::FLAC::Propertie
     }
     if (head.size() < 12 || !head.startsWith("fLaC"))
         return false;
-    const int maxBlock = (static_cast<unsigned char>(head[10]) << 8) | static_cast<unsigned char>(head[11]);
+    const int maxBlock =
+        (static_cast<unsigned char>(head[10]) << 8) | static_cast<unsigned char>(head[11]);
 
     // The last frame is short; a small tail nearly always holds its header, a larger one is
     // read only when it does not. Every tail ends at the end of the file, so a larger one

@@ -54,7 +54,7 @@ QString fileExtension(const QString& nameOrPath) {
     return nameOrPath.mid(dot);
 }
 
-bool checkFileExt(const QString& nameOrPath, const QString& patterns) {
+bool hasPatternExtension(const QString& nameOrPath, const QString& patterns) {
     if (nameOrPath.trimmed().isEmpty())
         return false;
     const QString ext = fileExtension(nameOrPath);

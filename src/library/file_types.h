@@ -33,16 +33,16 @@ QString fileExtension(const QString& nameOrPath);
 
 // True when the trimmed argument is not empty and its lower-cased extension occurs anywhere
 // in `patterns` (so ".mp" passes through "*.mp3").
-bool checkFileExt(const QString& nameOrPath, const QString& patterns);
+bool hasPatternExtension(const QString& nameOrPath, const QString& patterns);
 
 class FileTypeTests {
 public:
     FileTypeTests() = default;
     explicit FileTypeTests(FileTypePatterns patterns) : p_(std::move(patterns)) {}
 
-    bool BassCheckFileExt(const QString& name) const { return checkFileExt(name, p_.audio); }
-    bool videoCheckFileExt(const QString& name) const { return checkFileExt(name, p_.video); }
-    bool allcheckfileext(const QString& name) const { return checkFileExt(name, p_.allMedia); }
+    bool isAudioFile(const QString& name) const { return hasPatternExtension(name, p_.audio); }
+    bool isVideoFile(const QString& name) const { return hasPatternExtension(name, p_.video); }
+    bool isMediaFile(const QString& name) const { return hasPatternExtension(name, p_.allMedia); }
 
     const FileTypePatterns& patterns() const { return p_; }
     void setPatterns(FileTypePatterns p) { p_ = std::move(p); }

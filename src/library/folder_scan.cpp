@@ -56,13 +56,13 @@ void scanFolderFile(const QString& path, const FileTypeTests& tests, ScanLists& 
     const QString ext = fileExtension(path);
     if (importM3u && ext == QLatin1String(".m3u"))
         importM3u(path);
-    if (!tests.allcheckfileext(path) || !storable(path))
+    if (!tests.isMediaFile(path) || !storable(path))
         return;
     lists.listALL.append(path);
-    if (tests.BassCheckFileExt(path)) {
+    if (tests.isAudioFile(path)) {
         if (!isMp4Exactly(ext))
             lists.musicall.append(path);
-        if (tests.videoCheckFileExt(path))
+        if (tests.isVideoFile(path))
             lists.Videolist.append(path);
     }
 }
@@ -74,14 +74,14 @@ void RescanState::rebuildSets() {
 }
 
 bool rescanFolderFile(const QString& path, const FileTypeTests& tests, RescanState& s) {
-    if (!tests.allcheckfileext(path) || !storable(path))
+    if (!tests.isMediaFile(path) || !storable(path))
         return false;
     if (!s.inAll.contains(path)) {
         s.inAll.insert(path);
         s.lists.listALL.append(path);
     }
     bool found = false;
-    if (tests.BassCheckFileExt(path)) {
+    if (tests.isAudioFile(path)) {
         // A file already waiting in musicall is not added twice: every rescan walks the whole
         // folder again, and each copy would become one more library line.
         if (!isMp4Exactly(fileExtension(path)) && !s.known.contains(path) &&
@@ -90,7 +90,7 @@ bool rescanFolderFile(const QString& path, const FileTypeTests& tests, RescanSta
             s.lists.musicall.append(path);
             found = true;
         }
-        if (tests.videoCheckFileExt(path) && !s.inVideo.contains(path)) {
+        if (tests.isVideoFile(path) && !s.inVideo.contains(path)) {
             s.inVideo.insert(path);
             s.lists.Videolist.append(path);
             found = true;

@@ -8,11 +8,16 @@ namespace korvex {
 
 QString folderActionName(FolderAction action) {
     switch (action) {
-    case FolderAction::faNew: return QStringLiteral("New");
-    case FolderAction::faRemoved: return QStringLiteral("Removed");
-    case FolderAction::faModified: return QStringLiteral("Modified");
-    case FolderAction::faRenamedOld: return QStringLiteral("Old Name");
-    case FolderAction::faRenamedNew: return QStringLiteral("New name");
+    case FolderAction::faNew:
+        return QStringLiteral("New");
+    case FolderAction::faRemoved:
+        return QStringLiteral("Removed");
+    case FolderAction::faModified:
+        return QStringLiteral("Modified");
+    case FolderAction::faRenamedOld:
+        return QStringLiteral("Old Name");
+    case FolderAction::faRenamedNew:
+        return QStringLiteral("New name");
     }
     return {};
 }
@@ -29,13 +34,13 @@ void FolderWatcher::Activate() {
     if (worker_)
         return;
     if (!changes_)
-        throw FolderMonError("Please specify event(s) to be monitored");
+        throw FolderWatchError("Please specify event(s) to be monitored");
     if (folder_.isEmpty() || !QFileInfo(folder_).isDir())
-        throw FolderMonError("Please supply valid/existing folder");
+        throw FolderWatchError("Please supply valid/existing folder");
     ++generation_;
     worker_ = std::make_unique<FolderWatcherWorker>(this, generation_);
     worker_->start();
-    Q_EMIT OnActivated(this);
+    Q_EMIT watchStarted(this);
 }
 
 void FolderWatcher::Deactivate() {
@@ -45,7 +50,7 @@ void FolderWatcher::Deactivate() {
     worker_->wait();
     worker_.reset();
     ++generation_; // drops changes the worker queued before it ended
-    Q_EMIT OnDeactivated(this);
+    Q_EMIT watchStopped(this);
 }
 
 void FolderWatcher::setFolder(const QString& folder) {
@@ -55,8 +60,8 @@ void FolderWatcher::setFolder(const QString& folder) {
         return;
     }
     if (worker_)
-        throw FolderMonError("Currently still actively monitoring a folder. Please deactivate "
-                             "before changing monitored folder.");
+        throw FolderWatchError("Currently still actively monitoring a folder. Please deactivate "
+                               "before changing monitored folder.");
     folder_ = folder;
 }
 
@@ -64,7 +69,8 @@ void FolderWatcher::setMonitoredChanges(TChangeTypes changes) {
     if (changes == changes_)
         return;
     if (worker_)
-        throw FolderMonError("The monitor must be deactivated before changing the monitored event(s)");
+        throw FolderWatchError(
+            "The monitor must be deactivated before changing the monitored event(s)");
     changes_ = changes;
 }
 
@@ -72,25 +78,25 @@ void FolderWatcher::setMonitorSubFolders(bool on) {
     if (on == subFolders_)
         return;
     if (worker_)
-        throw FolderMonError("Please deactivate the monitor first");
+        throw FolderWatchError("Please deactivate the monitor first");
     subFolders_ = on;
 }
 
 void FolderWatcher::deliver(quint64 generation, const FolderItemInfo& info) {
     if (generation == generation_ && worker_)
-        Q_EMIT OnFolderChange(this, info);
+        Q_EMIT folderChanged(this, info);
 }
 
 void FolderWatcher::subtreeWatched(quint64 generation) {
     if (generation == generation_ && worker_)
-        Q_EMIT OnSubtreeWatched(this);
+        Q_EMIT subtreeReady(this);
 }
 
 void FolderWatcher::workerLost(quint64 generation) {
     if (generation != generation_ || !worker_)
         return;
     Deactivate();
-    Q_EMIT OnFolderLost(this);
+    Q_EMIT folderLost(this);
 }
 
 } // namespace korvex

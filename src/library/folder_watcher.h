@@ -42,7 +42,7 @@ struct FolderItemInfo {
 };
 
 // The monitor's errors carry these fixed English messages.
-class FolderMonError : public std::runtime_error {
+class FolderWatchError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -67,16 +67,18 @@ public:
     void setMonitorSubFolders(bool on);
     // Called on the watcher's thread before each folder of the first walk is listed (tests
     // hold the walk with it); taken at Activate.
-    void setListingProbe(std::function<void(const QString& folder)> probe) { listingProbe_ = std::move(probe); }
+    void setListingProbe(std::function<void(const QString& folder)> probe) {
+        listingProbe_ = std::move(probe);
+    }
 
 Q_SIGNALS:
-    void OnFolderChange(korvex::FolderWatcher* sender, const korvex::FolderItemInfo& info);
-    void OnActivated(korvex::FolderWatcher* sender);
-    void OnDeactivated(korvex::FolderWatcher* sender);
+    void folderChanged(korvex::FolderWatcher* sender, const korvex::FolderItemInfo& info);
+    void watchStarted(korvex::FolderWatcher* sender);
+    void watchStopped(korvex::FolderWatcher* sender);
     // Every subfolder present at Activate is watched now (the root is from Activate on).
-    void OnSubtreeWatched(korvex::FolderWatcher* sender);
+    void subtreeReady(korvex::FolderWatcher* sender);
     // The watched folder became unreachable; the monitor deactivated itself.
-    void OnFolderLost(korvex::FolderWatcher* sender);
+    void folderLost(korvex::FolderWatcher* sender);
 
 private:
     friend class FolderWatcherWorker;

@@ -22,7 +22,7 @@ constexpr quint32 kTreeEvents = IN_CREATE | IN_MOVED_TO; // to follow new subfol
 FolderWatcherWorker::FolderWatcherWorker(FolderWatcher* owner, quint64 generation)
     : owner_(owner), generation_(generation) {
     if (!owner)
-        throw FolderMonError("Reference to FolderWatcher instance must be specified");
+        throw FolderWatchError("Reference to FolderWatcher instance must be specified");
     root_ = QDir::cleanPath(owner->Folder());
     subtree_ = owner->MonitorSubFolders();
     probe_ = owner->listingProbe_;
@@ -43,7 +43,7 @@ FolderWatcherWorker::FolderWatcherWorker(FolderWatcher* owner, quint64 generatio
     inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (inotify_ < 0 || wake_ < 0)
-        throw FolderMonError("Please supply valid/existing folder");
+        throw FolderWatchError("Please supply valid/existing folder");
     // The root's watch exists before Activate returns; its subfolders are walked on the thread.
     addWatch(QString());
 }
@@ -104,9 +104,9 @@ void FolderWatcherWorker::addSubfolders(const QString& relative, bool reportCont
     const QString abs = relative.isEmpty() ? root_ : root_ + u'/' + relative;
     if (!reportContents && probe_)
         probe_(abs);
-    const QFileInfoList entries =
-        QDir(abs).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = QDir(abs).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                              QDir::Hidden | QDir::System,
+                                                          QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& e : entries) {
         const QString rel = relative.isEmpty() ? e.fileName() : relative + u'/' + e.fileName();
         if (e.isDir() && !e.isSymLink()) {
@@ -123,8 +123,9 @@ void FolderWatcherWorker::report(const QString& name, FolderAction action) {
     FolderWatcher* owner = owner_;
     const quint64 generation = generation_;
     const FolderItemInfo info{name, action};
-    QMetaObject::invokeMethod(owner, [owner, generation, info] { owner->deliver(generation, info); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        owner, [owner, generation, info] { owner->deliver(generation, info); },
+        Qt::QueuedConnection);
 }
 
 void FolderWatcherWorker::handleBatch(const char* data, qsizetype size) {
@@ -136,8 +137,8 @@ void FolderWatcherWorker::handleBatch(const char* data, qsizetype size) {
     std::vector<Event> events;
     for (qsizetype at = 0; at + static_cast<qsizetype>(sizeof(inotify_event)) <= size;) {
         const auto* ev = reinterpret_cast<const inotify_event*>(data + at);
-        events.push_back({ev->wd, ev->mask, ev->cookie,
-                          ev->len ? QFile::decodeName(ev->name) : QString()});
+        events.push_back(
+            {ev->wd, ev->mask, ev->cookie, ev->len ? QFile::decodeName(ev->name) : QString()});
         at += static_cast<qsizetype>(sizeof(inotify_event)) + ev->len;
     }
     bool rootGone = false;
@@ -183,8 +184,8 @@ void FolderWatcherWorker::handleBatch(const char* data, qsizetype size) {
                     }
                 }
         } else if (e.mask & IN_MOVED_TO) {
-            const bool renamed = i > 0 && (events[i - 1].mask & IN_MOVED_FROM) &&
-                                 events[i - 1].cookie == e.cookie;
+            const bool renamed =
+                i > 0 && (events[i - 1].mask & IN_MOVED_FROM) && events[i - 1].cookie == e.cookie;
             if (wanted)
                 report(rel, renamed ? FolderAction::faRenamedNew : FolderAction::faNew);
             if (isDir && subtree_)
@@ -205,8 +206,8 @@ void FolderWatcherWorker::handleBatch(const char* data, qsizetype size) {
     if (rootGone) {
         FolderWatcher* owner = owner_;
         const quint64 generation = generation_;
-        QMetaObject::invokeMethod(owner, [owner, generation] { owner->workerLost(generation); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            owner, [owner, generation] { owner->workerLost(generation); }, Qt::QueuedConnection);
         interrupted_.store(true);
     }
 }
@@ -218,8 +219,9 @@ void FolderWatcherWorker::run() {
     if (!interrupted_.load()) {
         FolderWatcher* owner = owner_;
         const quint64 generation = generation_;
-        QMetaObject::invokeMethod(owner, [owner, generation] { owner->subtreeWatched(generation); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            owner, [owner, generation] { owner->subtreeWatched(generation); },
+            Qt::QueuedConnection);
     }
     std::vector<char> buffer(kBufferSize);
     while (!interrupted_.load()) {

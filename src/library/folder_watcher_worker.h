@@ -17,7 +17,7 @@ namespace korvex {
 
 class FolderWatcherWorker {
 public:
-    // Opens the folder's watches; throws FolderMonError when `owner` is null.
+    // Opens the folder's watches; throws FolderWatchError when `owner` is null.
     FolderWatcherWorker(FolderWatcher* owner, quint64 generation);
     // Stops and joins the thread when the owner has not.
     ~FolderWatcherWorker();
@@ -42,14 +42,14 @@ private:
     quint64 generation_;
     QString root_;
     bool subtree_;
-    quint32 mask_ = 0;       // inotify events wanted
-    bool files_ = false;     // report file-name changes
-    bool dirs_ = false;      // report folder-name changes
+    quint32 mask_ = 0;   // inotify events wanted
+    bool files_ = false; // report file-name changes
+    bool dirs_ = false;  // report folder-name changes
     int inotify_ = -1;
     int wake_ = -1;
     int rootWatch_ = -1;
     std::function<void(const QString&)> probe_; // FolderWatcher::setListingProbe
-    QHash<int, QString> watches_; // watch descriptor -> folder relative to the root
+    QHash<int, QString> watches_;               // watch descriptor -> folder relative to the root
     std::atomic<bool> interrupted_{false};
     std::thread thread_;
 };

@@ -30,7 +30,8 @@ QStringList buildEntryLines(const QStringList& paths, const QString& unknown,
     lines.reserve(paths.size());
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const TagResult& r = results[static_cast<size_t>(i)];
-        lines.append(makeLibraryEntry(paths[i], r.format != FormatNone ? &r.tags : nullptr, unknown));
+        lines.append(
+            makeLibraryEntry(paths[i], r.format != FormatNone ? &r.tags : nullptr, unknown));
     }
     return lines;
 }
@@ -101,7 +102,8 @@ void LibraryModel::loadFolders() {
 
 bool LibraryModel::writeFolders() const {
     // The 8-bit file of the original is plain UTF-8 here (the system code page).
-    return writeListFile(LibraryFile::path(LibraryFile::findFolder()), allFolders_, TextEncoding::Utf8);
+    return writeListFile(LibraryFile::path(LibraryFile::findFolder()), allFolders_,
+                         TextEncoding::Utf8);
 }
 
 bool LibraryModel::addFolder(const QString& folder) {
@@ -153,7 +155,7 @@ bool LibraryModel::writeFileFormat() const {
 
 // ---- lists ---------------------------------------------------------------------------
 
-void LibraryModel::LoadLibraryLists() {
+void LibraryModel::loadLibraryLists() {
     lists_.Videolist = readDetectedList(LibraryFile::path(LibraryFile::video()));
     // "wayALL.list" names every file of the library: only a rescan needs it, so it is read
     // when one does (or someone asks), not held from the start.
@@ -192,9 +194,12 @@ QSet<QString> LibraryModel::libraryPaths() {
 
 QString LibraryModel::noticeText() const {
     switch (notice_) {
-    case LibraryNotice::NewFiles: return texts_.newFiles;
-    case LibraryNotice::NoFolders: return texts_.noFolders;
-    case LibraryNotice::Hidden: break;
+    case LibraryNotice::NewFiles:
+        return texts_.newFiles;
+    case LibraryNotice::NoFolders:
+        return texts_.noFolders;
+    case LibraryNotice::Hidden:
+        break;
     }
     return {};
 }
@@ -222,8 +227,12 @@ bool LibraryModel::updateEntry(const QString& path) {
     return true;
 }
 
-void LibraryModel::showNoFoldersNotice() { setNotice(LibraryNotice::NoFolders); }
-void LibraryModel::hideNotice() { setNotice(LibraryNotice::Hidden); }
+void LibraryModel::showNoFoldersNotice() {
+    setNotice(LibraryNotice::NoFolders);
+}
+void LibraryModel::hideNotice() {
+    setNotice(LibraryNotice::Hidden);
+}
 
 void LibraryModel::dismissNoFolders() {
     lists_.musicall.clear();
@@ -246,7 +255,8 @@ void LibraryModel::startJob(std::function<void(const std::atomic<bool>&)> work,
             qCWarning(lcLibrary) << "library job failed:" << e.what();
         }
         if (!job->cancel.load())
-            QMetaObject::invokeMethod(this, [this] { finishJob(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { finishJob(); }, Qt::QueuedConnection);
     });
 }
 
@@ -272,12 +282,12 @@ void LibraryModel::cancelJob() {
 
 std::function<void(int, int)> LibraryModel::progressReporter() {
     return [this](int done, int total) {
-        QMetaObject::invokeMethod(this, [this, done, total] { Q_EMIT scanProgress(done, total); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, done, total] { Q_EMIT scanProgress(done, total); }, Qt::QueuedConnection);
     };
 }
 
-bool LibraryModel::ScanLibrary(const QString& browsedFolder) {
+bool LibraryModel::scanLibrary(const QString& browsedFolder) {
     if (job_)
         return false;
     const bool folderPage = !browsedFolder.isEmpty();
@@ -325,8 +335,9 @@ bool LibraryModel::ScanLibrary(const QString& browsedFolder) {
             if (!folderPage && !cancel) {
                 // A full scan rebuilds the library from empty: every file found once, no
                 // second copy of the lines the library already had.
-                res->written = writeUtf16List(LibraryFile::path(LibraryFile::media()), res->entries) &&
-                               writeUtf16List(LibraryFile::path(LibraryFile::video()), res->lists.Videolist);
+                res->written =
+                    writeUtf16List(LibraryFile::path(LibraryFile::media()), res->entries) &&
+                    writeUtf16List(LibraryFile::path(LibraryFile::video()), res->lists.Videolist);
             }
         },
         [this, res, folderPage] {
@@ -348,7 +359,7 @@ bool LibraryModel::ScanLibrary(const QString& browsedFolder) {
     return true;
 }
 
-void LibraryModel::RescanWatchedFolder(const QString& folder) {
+void LibraryModel::rescanWatchedFolder(const QString& folder) {
     if (job_) {
         if (!pendingRescans_.contains(folder))
             pendingRescans_.append(folder);
@@ -403,18 +414,18 @@ void LibraryModel::RescanWatchedFolder(const QString& folder) {
 
 void LibraryModel::runPendingRescans() {
     while (!job_ && !pendingRescans_.isEmpty())
-        RescanWatchedFolder(pendingRescans_.takeFirst());
+        rescanWatchedFolder(pendingRescans_.takeFirst());
 }
 
 void LibraryModel::onWatchedChange(const QString& watchedFolder, const QString& relativeName,
                                    bool isNew) {
-    if (!isNew || !tests_.allcheckfileext(watchedFolder + u'/' + relativeName))
+    if (!isNew || !tests_.isMediaFile(watchedFolder + u'/' + relativeName))
         return;
     if (!changed_) {
         changed_ = true;
         Q_EMIT newFilesFlagChanged(true);
     }
-    RescanWatchedFolder(watchedFolder);
+    rescanWatchedFolder(watchedFolder);
 }
 
 void LibraryModel::clearLibraryChanged() {
@@ -424,7 +435,7 @@ void LibraryModel::clearLibraryChanged() {
     Q_EMIT newFilesFlagChanged(false);
 }
 
-bool LibraryModel::AdoptNewFiles() {
+bool LibraryModel::adoptNewFiles() {
     if (job_)
         return false;
     hideNotice();

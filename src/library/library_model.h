@@ -25,10 +25,10 @@ namespace korvex {
 // Interface texts the model writes into lists and notices; the main window passes them from
 // the language table (numbers in brackets).
 struct LibraryTexts {
-    QString unknown;        // [11] empty artist, album, genre, year
-    QString newFiles;       // [205] notice: new files found
-    QString noticeButton;   // [206] notice button caption
-    QString noFolders;      // [207] notice: no library folders
+    QString unknown;      // [11] empty artist, album, genre, year
+    QString newFiles;     // [205] notice: new files found
+    QString noticeButton; // [206] notice button caption
+    QString noFolders;    // [207] notice: no library folders
 };
 
 enum class LibraryNotice { Hidden, NewFiles, NoFolders };
@@ -44,7 +44,9 @@ public:
     void setFileTypes(const FileTypeTests& tests) { tests_ = tests; }
     const FileTypeTests& fileTypes() const { return tests_; }
     // Playlist import of ".m3u" files met by the full scan (setting 42); empty: off.
-    void setM3uImport(std::function<void(const QString&)> import) { importM3u_ = std::move(import); }
+    void setM3uImport(std::function<void(const QString&)> import) {
+        importM3u_ = std::move(import);
+    }
     // The new-music playlist step of the adoption (setting 19); empty: off.
     void setNewMusicPlaylist(std::function<void(const QStringList&)> add) {
         newMusicPlaylist_ = std::move(add);
@@ -63,7 +65,7 @@ public:
 
     // Start-up: "video.list" into Videolist and "wayALL.list" into listALL (read when first
     // needed: by a rescan or listALL()).
-    void LoadLibraryLists();
+    void loadLibraryLists();
     // The hand-off code "ok" from the check process: reloads Videolist, listALL and musicall
     // and shows the new-files notice.
     void reloadFromCheckMode();
@@ -74,15 +76,15 @@ public:
 
     // The full scan. With an empty `browsedFolder` it walks every existing library folder and
     // rebuilds "media.list" from empty, keeping the entries of library folders that cannot be
-    // read now (missing, or their file system not mounted: a drive that is out); with a folder (the folder page) it walks only that
-    // folder and leaves the files alone: the entries land in folderPageEntries(). False while
-    // another job runs.
-    bool ScanLibrary(const QString& browsedFolder = {});
+    // read now (missing, or their file system not mounted: a drive that is out); with a folder (the
+    // folder page) it walks only that folder and leaves the files alone: the entries land in
+    // folderPageEntries(). False while another job runs.
+    bool scanLibrary(const QString& browsedFolder = {});
     // The watcher's rescan of one folder: new paths join the lists and show the notice.
     // Queued behind a running job.
-    void RescanWatchedFolder(const QString& folder);
+    void rescanWatchedFolder(const QString& folder);
     // The notice button while it shows the new-files text. False while another job runs.
-    bool AdoptNewFiles();
+    bool adoptNewFiles();
     // The notice button while it shows the no-folders text: empties musicall, hides the notice.
     void dismissNoFolders();
 

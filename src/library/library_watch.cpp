@@ -23,14 +23,14 @@ int LibraryWatch::start(const QStringList& folders) {
                                  FolderChangeType::ctLastWriteTime);
         mon->setMonitorSubFolders(true);
         mon->setFolder(folder);
-        connect(mon.get(), &FolderWatcher::OnFolderChange, this,
+        connect(mon.get(), &FolderWatcher::folderChanged, this,
                 [this](FolderWatcher* sender, const FolderItemInfo& info) {
                     model_->onWatchedChange(sender->Folder(), info.Name,
                                             folderActionName(info.Action) == QLatin1String("New"));
                 });
         try {
             mon->Activate();
-        } catch (const FolderMonError& e) {
+        } catch (const FolderWatchError& e) {
             qCWarning(lcLibrary) << "cannot watch" << folder << e.what();
             continue;
         }

@@ -204,7 +204,7 @@ bool PlayerCore::open(const QString& StreamName) {
             const QString suffix = QFileInfo(StreamName).suffix();
             if (suffix != u"mp4" && suffix != u"MP4")
                 localRoad(StreamName);
-            if (p_.fileTypes.videoCheckFileExt(StreamName)) {
+            if (p_.fileTypes.isVideoFile(StreamName)) {
                 if (p_.video)
                     videoRoad(StreamName);
                 else
@@ -285,7 +285,7 @@ void PlayerCore::setTitles(const QString& title, const QString& caption) {
 }
 
 void PlayerCore::localRoad(const QString& name) {
-    if (p_.record && p_.fileTypes.BassCheckFileExt(name))
+    if (p_.record && p_.fileTypes.isAudioFile(name))
         p_.record->endRecording();
     prepareAudio();
     s_.origin = ItemOrigin::Local;

@@ -472,7 +472,7 @@ void NowPlayingPage::addPlayingToPlaylist(const QString& playlistName) {
     const QString path = playingPath ? playingPath() : list_.currentPath();
     if (path.isEmpty())
         return;
-    addLinesToPlaylist(services_.store, playlistName, {BuildPlaylistLine(services_, path)});
+    addLinesToPlaylist(services_.store, playlistName, {buildPlaylistLine(services_, path)});
 }
 
 } // namespace korvex

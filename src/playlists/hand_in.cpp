@@ -30,8 +30,8 @@ void show(const PlaylistUi& ui, const QString& caption, const QString& text) {
 } // namespace
 
 QString missingFileMessage(const PlaylistServices& services, const QString& path) {
-    return services.interfaceText(PlaylistText::FileMissing) + QStringLiteral(": \n\"")
-           + pathFileName(path) + u'"';
+    return services.interfaceText(PlaylistText::FileMissing) + QStringLiteral(": \n\"") +
+           pathFileName(path) + u'"';
 }
 
 PlaylistRow nowPlayingRowForFile(const PlaylistServices& services, const QString& path) {
@@ -49,13 +49,13 @@ PlaylistRow nowPlayingRowForFile(const PlaylistServices& services, const QString
 }
 
 PlaylistRow dialogRowForFile(const PlaylistServices& services, const QString& path) {
-    return services.video(path) ? videoDialogRow(path) : BuildPlaylistLine(services, path);
+    return services.video(path) ? videoDialogRow(path) : buildPlaylistLine(services, path);
 }
 
 void AddToList(const PlaylistServices& services, const QString& path, AddTarget target,
                NowPlayingList& nowPlaying, OpenPlaylist& openPlaylist) {
     if (target == AddTarget::Playlist) {
-        openPlaylist.appendRows({BuildPlaylistLine(services, path)});
+        openPlaylist.appendRows({buildPlaylistLine(services, path)});
         return;
     }
     const PlaylistRow row = nowPlayingRowForFile(services, path);
@@ -80,8 +80,9 @@ bool playFromRows(const PlaylistServices& services, const QList<PlaylistRow>& ro
     return true;
 }
 
-OpenOutcome OpenFilefolder(PlaylistServices& services, const QString& path, NowPlayingList& nowPlaying,
-                           OpenPlaylist& openPlaylist, const PlaylistUi& ui) {
+OpenOutcome OpenFilefolder(PlaylistServices& services, const QString& path,
+                           NowPlayingList& nowPlaying, OpenPlaylist& openPlaylist,
+                           const PlaylistUi& ui) {
     const bool m3u = isM3UFile(path);
     if (!m3u && !isZplFile(path)) {
         const PlaylistRow row = nowPlayingRowForFile(services, path);
@@ -133,8 +134,9 @@ OpenOutcome OpenFilefolder(PlaylistServices& services, const QString& path, NowP
     return OpenOutcome::OpenedPlaylist;
 }
 
-DropResult WMDropFiles(PlaylistServices& services, const QStringList& paths, const DropContext& context,
-                       NowPlayingList& nowPlaying, OpenPlaylist& openPlaylist, const PlaylistUi& ui) {
+DropResult WMDropFiles(PlaylistServices& services, const QStringList& paths,
+                       const DropContext& context, NowPlayingList& nowPlaying,
+                       OpenPlaylist& openPlaylist, const PlaylistUi& ui) {
     DropResult result;
     for (const QString& path : paths) {
         const bool media = services.media(path);
@@ -166,7 +168,8 @@ DropResult WMDropFiles(PlaylistServices& services, const QStringList& paths, con
         }
         StoreResult stored = StoreResult::Failed;
         try {
-            stored = isM3UFile(path) ? openfileM3Uwhensearhing(services, path) : services.store.copyIn(path, name);
+            stored = isM3UFile(path) ? openfileM3Uwhensearhing(services, path)
+                                     : services.store.copyIn(path, name);
         } catch (const M3UError& e) {
             qCWarning(lcPlaylists) << e.what();
         }
@@ -177,7 +180,7 @@ DropResult WMDropFiles(PlaylistServices& services, const QStringList& paths, con
     if (result.gridChanged && ui.refreshGrid)
         ui.refreshGrid();
     if (result.addedToPlaylist > 0) {
-        openPlaylist.SaveOpenPlaylist();
+        openPlaylist.saveOpenPlaylist();
         if (ui.showOpenPlaylist)
             ui.showOpenPlaylist();
     }

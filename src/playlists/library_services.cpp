@@ -34,9 +34,9 @@ TrackInfo readTrackInfo(const QString& path) {
 PlaylistServices libraryPlaylistServices(const FileTypeTests* tests) {
     PlaylistServices services;
     services.readTags = readTrackInfo;
-    services.isAudio = [tests](const QString& p) { return tests->BassCheckFileExt(p); };
-    services.isVideo = [tests](const QString& p) { return tests->videoCheckFileExt(p); };
-    services.isMedia = [tests](const QString& p) { return tests->allcheckfileext(p); };
+    services.isAudio = [tests](const QString& p) { return tests->isAudioFile(p); };
+    services.isVideo = [tests](const QString& p) { return tests->isVideoFile(p); };
+    services.isMedia = [tests](const QString& p) { return tests->isMediaFile(p); };
     return services;
 }
 

@@ -15,16 +15,17 @@ M3uList::M3uList(M3UEnvironment env, QObject* parent) : QObject(parent), env_(st
 
 void M3uList::LoadFromFile(const QString& fileName) {
     if (!QFileInfo(fileName).isFile())
-        throw M3UError(QStringLiteral("Error : M3U LoadFromFile - File is not Exists\r") + fileName);
+        throw M3UError(QStringLiteral("Error : M3U LoadFromFile - File is not Exists\r") +
+                       fileName);
     Clear(false);
     TextList list;
     readTextFile(fileName, list);
     temp_ = list.lines;
     loadedEncoding_ = list.encoding;
     loaded_ = true;
-    Q_EMIT OnUpdate();
+    Q_EMIT loadStarting();
     const QString m3uPath = QFileInfo(fileName).absoluteFilePath();
-    for (const M3UEntry& entry : ParseM3UBody(temp_, m3uPath, MaxLengthArtist, env_))
+    for (const M3UEntry& entry : parseM3uBody(temp_, m3uPath, MaxLengthArtist, env_))
         append(entry);
     temp_.clear();
     lastInsertIndex_ = files_.isEmpty() ? -1 : 0;
@@ -37,20 +38,21 @@ bool M3uList::SaveToFile(const QString& fileName, QString* error) {
     const QString m3uPath = QFileInfo(fileName).absoluteFilePath();
     for (int i = 0; i < count(); ++i) {
         if (HoldsLineBreak(files_[i])) {
-            qCWarning(lcPlaylists) << "not stored in the M3U list, its path holds a line break:"
-                                   << files_[i];
+            qCWarning(lcPlaylists)
+                << "not stored in the M3U list, its path holds a line break:" << files_[i];
             continue;
         }
         temp_.append(QStringLiteral("#EXTINF:") + StripLineBreaks(durations_[i]) + u',' +
                      StripLineBreaks(titles_[i]));
         // A file that is missing now (an unplugged drive) keeps its path: dropping it would
         // lose the entry for good.
-        temp_.append(RelativeM3UPath(m3uPath, files_[i]));
+        temp_.append(relativeM3uPath(m3uPath, files_[i]));
     }
     TextEncoding encoding = loadedEncoding_;
     if (!loaded_)
-        encoding = fileName.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive) ? TextEncoding::Utf8
-                                                                                   : TextEncoding::Utf16LE;
+        encoding = fileName.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive)
+                       ? TextEncoding::Utf8
+                       : TextEncoding::Utf16LE;
     if (encoding == TextEncoding::Legacy)
         encoding = TextEncoding::Utf16LE;
     const bool ok = writeTextFile(fileName, temp_, encoding, error);
@@ -60,7 +62,7 @@ bool M3uList::SaveToFile(const QString& fileName, QString* error) {
 
 bool M3uList::parseOne(const QString& path, M3UEntry& entry) const {
     int next = -1;
-    return ParseM3UEntry({path}, 0, QString(), MaxLengthArtist, env_, entry, next);
+    return parseM3uEntry({path}, 0, QString(), MaxLengthArtist, env_, entry, next);
 }
 
 void M3uList::append(const M3UEntry& entry) {
@@ -85,11 +87,11 @@ void M3uList::Add(const QString& path, bool update) {
 }
 
 void M3uList::AddFiles(const QStringList& lines) {
-    Q_EMIT OnUpdate();
-    for (const M3UEntry& entry : ParseM3UBody(lines, QString(), MaxLengthArtist, env_))
+    Q_EMIT loadStarting();
+    for (const M3UEntry& entry : parseM3uBody(lines, QString(), MaxLengthArtist, env_))
         append(entry);
     lastInsertIndex_ = count() - 1;
-    Q_EMIT OnUpdateComplete();
+    Q_EMIT entriesChanged();
 }
 
 void M3uList::Insert(int index, const QString& path, bool update) {
@@ -146,7 +148,7 @@ bool M3uList::Rename(int index, const QString& newPath) {
     return true;
 }
 
-void M3uList::ReScan() {
+void M3uList::rescan() {
     for (int i = 0; i < count(); ++i) {
         M3UEntry entry;
         if (parseOne(files_[i], entry)) {
@@ -174,20 +176,21 @@ template <typename Less> void M3uList::sortBy(Less less) {
     Update();
 }
 
-void M3uList::SortByFileName() {
+void M3uList::sortByFileName() {
     sortBy([this](int a, int b) { return files_[a] < files_[b]; });
 }
 
-void M3uList::SortByTitle() {
+void M3uList::sortByTitle() {
     sortBy([this](int a, int b) { return titles_[a] < titles_[b]; });
 }
 
-void M3uList::SortByDuration() {
-    sortBy([this](int a, int b) { return durations_[a].toLongLong() < durations_[b].toLongLong(); });
+void M3uList::sortByDuration() {
+    sortBy(
+        [this](int a, int b) { return durations_[a].toLongLong() < durations_[b].toLongLong(); });
 }
 
 void M3uList::Update() {
-    Q_EMIT OnUpdateComplete();
+    Q_EMIT entriesChanged();
 }
 
 } // namespace korvex

@@ -44,15 +44,15 @@ public:
     void Clear(bool update = true);
     // Moves the entry's file on disk; true when the file was renamed.
     bool Rename(int index, const QString& newPath);
-    void ReScan();
-    void SortByFileName();
-    void SortByTitle();
-    void SortByDuration();
+    void rescan();
+    void sortByFileName();
+    void sortByTitle();
+    void sortByDuration();
     void Update();
 
 Q_SIGNALS:
-    void OnUpdate();            // before a bulk load
-    void OnUpdateComplete();    // after every change
+    void loadStarting();   // before a bulk load
+    void entriesChanged(); // after every change
 
 private:
     bool parseOne(const QString& path, M3UEntry& entry) const;
@@ -61,7 +61,7 @@ private:
     template <typename Less> void sortBy(Less less);
 
     M3UEnvironment env_;
-    QStringList temp_;   // raw lines while reading or writing
+    QStringList temp_; // raw lines while reading or writing
     QStringList files_;
     QStringList titles_;
     QStringList durations_;

@@ -24,19 +24,19 @@ bool isAsciiLetter(QChar c) {
 
 // "D:" of "D:/music/a.mp3" (or "D:\..."), empty for paths without a drive letter.
 QString driveOf(const QString& path) {
-    if (path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == u':'
-        && (path.size() == 2 || path[2] == u'/' || path[2] == u'\\'))
+    if (path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == u':' &&
+        (path.size() == 2 || path[2] == u'/' || path[2] == u'\\'))
         return path.left(2);
     return {};
 }
 
 bool needsCleaning(const QString& path) {
-    return path.contains(QLatin1String("//")) || path.contains(QLatin1String("/.")) || path.startsWith(u'.')
-           || path.endsWith(u'/');
+    return path.contains(QLatin1String("//")) || path.contains(QLatin1String("/.")) ||
+           path.startsWith(u'.') || path.endsWith(u'/');
 }
 
 QString joinPath(const QString& folder, const QString& relative) {
-    const QString joined = folder.isEmpty() ? relative
+    const QString joined = folder.isEmpty()        ? relative
                            : folder.endsWith(u'/') ? folder + relative
                                                    : folder + u'/' + relative;
     // Long lists resolve thousands of plain names: only paths with "." parts or doubled
@@ -54,13 +54,13 @@ QString folderOf(const QString& file) {
 
 // "file:///D:/Music/My%20Song.mp3" -> "D:/Music/My Song.mp3"; "file://host/share/a" -> UNC.
 QString fileUrlToPath(const QString& url) {
-    QString rest = url.mid(5);   // after "file:"
+    QString rest = url.mid(5); // after "file:"
     if (rest.startsWith(QLatin1String("//"))) {
         rest = rest.mid(2);
         if (rest.startsWith(QLatin1String("localhost/"), Qt::CaseInsensitive))
             rest = rest.mid(9);
         else if (!rest.startsWith(u'/'))
-            rest = QStringLiteral("//") + rest;   // a host: network share
+            rest = QStringLiteral("//") + rest; // a host: network share
     }
     rest = QUrl::fromPercentEncoding(rest.toUtf8());
     if (rest.size() >= 3 && rest[0] == u'/' && !driveOf(rest.mid(1)).isEmpty())
@@ -121,7 +121,8 @@ M3UEnvironment M3UEnvironment::local(ReadTrackInfo readInfo) {
     M3UEnvironment env;
     env.fileExists = [](const QString& path) {
         std::error_code error;
-        return std::filesystem::is_regular_file(std::filesystem::path(path.toStdU16String()), error);
+        return std::filesystem::is_regular_file(std::filesystem::path(path.toStdU16String()),
+                                                error);
     };
     env.readInfo = std::move(readInfo);
     env.driveRoot = [](const QString& path) { return QStorageInfo(path).rootPath(); };
@@ -132,7 +133,7 @@ bool isHttpAddress(const QString& text) {
     return text.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
 }
 
-QString ResolveM3UEntry(const QString& m3uPath, const QString& entry, const M3UEnvironment& env) {
+QString resolveM3uEntry(const QString& m3uPath, const QString& entry, const M3UEnvironment& env) {
     QString text = entry.trimmed();
     if (text.isEmpty())
         return {};
@@ -206,7 +207,7 @@ QString ResolveM3UEntry(const QString& m3uPath, const QString& entry, const M3UE
     return {};
 }
 
-QString DisplayTitle(const QString& path, int maxLengthArtist, const M3UEnvironment& env) {
+QString displayTitle(const QString& path, int maxLengthArtist, const M3UEnvironment& env) {
     if (isHttpAddress(path))
         return path;
     const TrackInfo info = env.readInfo ? env.readInfo(path) : TrackInfo{};
@@ -218,7 +219,7 @@ QString DisplayTitle(const QString& path, int maxLengthArtist, const M3UEnvironm
     return withoutLastExtension(name);
 }
 
-bool ParseM3UEntry(const QStringList& lines, int pos, const QString& m3uPath, int maxLengthArtist,
+bool parseM3uEntry(const QStringList& lines, int pos, const QString& m3uPath, int maxLengthArtist,
                    const M3UEnvironment& env, M3UEntry& entry, int& next) {
     const int count = static_cast<int>(lines.size());
     if (pos < 0 || pos >= count) {
@@ -232,10 +233,10 @@ bool ParseM3UEntry(const QStringList& lines, int pos, const QString& m3uPath, in
     }
     if (!line.startsWith(u'#')) {
         next = pos + 1;
-        const QString path = ResolveM3UEntry(m3uPath, line, env);
+        const QString path = resolveM3uEntry(m3uPath, line, env);
         if (path.isEmpty())
             return false;
-        entry = {path, DisplayTitle(path, maxLengthArtist, env), fileDuration(path, env)};
+        entry = {path, displayTitle(path, maxLengthArtist, env), fileDuration(path, env)};
         return true;
     }
 
@@ -253,7 +254,7 @@ bool ParseM3UEntry(const QStringList& lines, int pos, const QString& m3uPath, in
         return false;
     }
     next = target + 1;
-    const QString path = ResolveM3UEntry(m3uPath, lines[target], env);
+    const QString path = resolveM3uEntry(m3uPath, lines[target], env);
     if (path.isEmpty())
         return false;
 
@@ -269,26 +270,26 @@ bool ParseM3UEntry(const QStringList& lines, int pos, const QString& m3uPath, in
             title = title.left(keep) + title.mid(dash);
         entry = {path, title, QString::number(seconds)};
     } else {
-        entry = {path, DisplayTitle(path, maxLengthArtist, env), fileDuration(path, env)};
+        entry = {path, displayTitle(path, maxLengthArtist, env), fileDuration(path, env)};
     }
     return true;
 }
 
-QList<M3UEntry> ParseM3UBody(const QStringList& lines, const QString& m3uPath, int maxLengthArtist,
+QList<M3UEntry> parseM3uBody(const QStringList& lines, const QString& m3uPath, int maxLengthArtist,
                              const M3UEnvironment& env) {
     QList<M3UEntry> entries;
     M3UEntry entry;
     int pos = 0;
     while (pos >= 0) {
         int next = -1;
-        if (ParseM3UEntry(lines, pos, m3uPath, maxLengthArtist, env, entry, next))
+        if (parseM3uEntry(lines, pos, m3uPath, maxLengthArtist, env, entry, next))
             entries.append(entry);
         pos = next;
     }
     return entries;
 }
 
-QString RelativeM3UPath(const QString& m3uPath, const QString& path) {
+QString relativeM3uPath(const QString& m3uPath, const QString& path) {
     if (isHttpAddress(path) || m3uPath.isEmpty())
         return path;
     QString folder = folderOf(withSlashes(m3uPath));
@@ -296,7 +297,8 @@ QString RelativeM3UPath(const QString& m3uPath, const QString& path) {
         folder += u'/';
     const QString slashed = withSlashes(path);
     // Drive-letter paths compare without case, as their file systems do.
-    const Qt::CaseSensitivity cs = driveOf(folder).isEmpty() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs =
+        driveOf(folder).isEmpty() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     if (slashed.startsWith(folder, cs) && slashed.size() > folder.size())
         return slashed.mid(folder.size());
     return path;

@@ -11,18 +11,18 @@ namespace korvex {
 
 // The file system and tag reader as the parser sees them.
 struct M3UEnvironment {
-    std::function<bool(const QString& path)> fileExists;    // a file (not a folder) is there
-    ReadTrackInfo readInfo;                                  // tags and play length
-    std::function<QString(const QString& path)> driveRoot;  // root of the volume holding path
+    std::function<bool(const QString& path)> fileExists;   // a file (not a folder) is there
+    ReadTrackInfo readInfo;                                // tags and play length
+    std::function<QString(const QString& path)> driveRoot; // root of the volume holding path
 
     // The real disk; tags through `readInfo` (no tags at all when it is empty).
     static M3UEnvironment local(ReadTrackInfo readInfo);
 };
 
 struct M3UEntry {
-    QString path;       // resolved path, or the address of a stream
-    QString title;      // display title
-    QString duration;   // whole seconds as decimal text
+    QString path;     // resolved path, or the address of a stream
+    QString title;    // display title
+    QString duration; // whole seconds as decimal text
 };
 
 // True when the text starts with "http" in any letter case (streams and web addresses).
@@ -30,24 +30,24 @@ bool isHttpAddress(const QString& text);
 
 // The path an entry text names, or an empty string when it names nothing that exists.
 // `m3uPath` may be empty (a body without a file).
-QString ResolveM3UEntry(const QString& m3uPath, const QString& entry, const M3UEnvironment& env);
+QString resolveM3uEntry(const QString& m3uPath, const QString& entry, const M3UEnvironment& env);
 
 // The title shown for a path: addresses are their own title; "artist - title" from the tags
 // (artist cut to maxLengthArtist); else the file name without its last extension, or with its
 // extension when the file cannot be analysed.
-QString DisplayTitle(const QString& path, int maxLengthArtist, const M3UEnvironment& env);
+QString displayTitle(const QString& path, int maxLengthArtist, const M3UEnvironment& env);
 
 // Reads the entry at `pos`. Returns whether one was found; `next` receives the position of the
 // next entry, or -1 at the end.
-bool ParseM3UEntry(const QStringList& lines, int pos, const QString& m3uPath, int maxLengthArtist,
+bool parseM3uEntry(const QStringList& lines, int pos, const QString& m3uPath, int maxLengthArtist,
                    const M3UEnvironment& env, M3UEntry& entry, int& next);
 
 // Parses a whole body: every entry that resolves, in order.
-QList<M3UEntry> ParseM3UBody(const QStringList& lines, const QString& m3uPath, int maxLengthArtist,
+QList<M3UEntry> parseM3uBody(const QStringList& lines, const QString& m3uPath, int maxLengthArtist,
                              const M3UEnvironment& env);
 
 // The text written for an entry path in a list saved as `m3uPath`: relative when the entry lies
 // in the list's folder or below it, unchanged otherwise.
-QString RelativeM3UPath(const QString& m3uPath, const QString& path);
+QString relativeM3uPath(const QString& m3uPath, const QString& path);
 
 } // namespace korvex

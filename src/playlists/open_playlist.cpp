@@ -97,7 +97,7 @@ void OpenPlaylist::moveRows(QList<int> indices, int before) {
     Q_EMIT rowsChanged();
 }
 
-bool OpenPlaylist::SaveOpenPlaylist() {
+bool OpenPlaylist::saveOpenPlaylist() {
     if (!open_ || searchShown_ || path_.isEmpty())
         return false;
     if (!writePlaylistFile(path_, rows_, encoding_))

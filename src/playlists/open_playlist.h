@@ -20,8 +20,8 @@ public:
     void openDetached(const QString& name, const QList<PlaylistRow>& rows);
     void close();
 
-    const QString& name() const { return name_; }      // Label5
-    const QString& path() const { return path_; }      // playlistpath; empty when detached
+    const QString& name() const { return name_; } // Label5
+    const QString& path() const { return path_; } // playlistpath; empty when detached
     const QList<PlaylistRow>& rows() const { return rows_; }
     bool isOpen() const { return open_; }
 
@@ -38,9 +38,9 @@ public:
     // end when `before` is -1 or past the end).
     void moveRows(QList<int> indices, int before);
 
-    // SaveOpenPlaylist: writes the rows to the open file. False when nothing was written (no
+    // Writes the rows to the open file. False when nothing was written (no
     // file, a search result shown, or the disk refused).
-    bool SaveOpenPlaylist();
+    bool saveOpenPlaylist();
 
 Q_SIGNALS:
     void rowsChanged();

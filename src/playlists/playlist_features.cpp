@@ -24,7 +24,7 @@ QString extensionOf(const QString& path) {
 
 } // namespace
 
-PlaylistRow BuildPlaylistLine(const QString& path, const TrackInfo& info, const QString& unknown) {
+PlaylistRow buildPlaylistLine(const QString& path, const TrackInfo& info, const QString& unknown) {
     if (!info.loaded)
         return {pathFileName(path), unknown, unknown, unknown, unknown, VKtime(0), path};
     PlaylistRow row;
@@ -38,14 +38,15 @@ PlaylistRow BuildPlaylistLine(const QString& path, const TrackInfo& info, const 
     return row;
 }
 
-PlaylistRow BuildPlaylistLine(const PlaylistServices& services, const QString& path) {
-    return BuildPlaylistLine(path, services.tags(path), services.interfaceText(PlaylistText::Unknown));
+PlaylistRow buildPlaylistLine(const PlaylistServices& services, const QString& path) {
+    return buildPlaylistLine(path, services.tags(path),
+                             services.interfaceText(PlaylistText::Unknown));
 }
 
 bool isM3UFile(const QString& path) {
     const QString ext = extensionOf(path);
-    return ext.compare(QLatin1String(".m3u"), Qt::CaseInsensitive) == 0
-           || ext.compare(QLatin1String(".m3u8"), Qt::CaseInsensitive) == 0;
+    return ext.compare(QLatin1String(".m3u"), Qt::CaseInsensitive) == 0 ||
+           ext.compare(QLatin1String(".m3u8"), Qt::CaseInsensitive) == 0;
 }
 
 bool isZplFile(const QString& path) {
@@ -68,7 +69,7 @@ QList<PlaylistRow> rowsFromM3U(const PlaylistServices& services, const QString& 
         if (path.contains(QLatin1String("http")))
             rows.append(streamRow(m3u.Titles()[i], path, marker));
         else
-            rows.append(BuildPlaylistLine(services, path));
+            rows.append(buildPlaylistLine(services, path));
     }
     return rows;
 }
@@ -104,7 +105,7 @@ QStringList updatep3uplaylist(PlaylistServices& services, const QStringList& lib
                 result = isM3UFile(path) ? openfileM3Uwhensearhing(services, path)
                                          : services.store.copyIn(path, name);
             } catch (const M3UError& e) {
-                qCWarning(lcPlaylists) << e.what();   // removed while the walk ran
+                qCWarning(lcPlaylists) << e.what(); // removed while the walk ran
             }
             if (result == StoreResult::Ok)
                 imported.append(name);
@@ -123,8 +124,8 @@ StoreResult importPlaylist(PlaylistServices& services, const QString& file,
     const QString name = playlistNameForFile(file);
     if (name.isEmpty())
         return StoreResult::UnsafeName;
-    if (services.store.exists(name)
-        && !(confirmReplace && confirmReplace(services.interfaceText(PlaylistText::ReplacePlaylist))))
+    if (services.store.exists(name) &&
+        !(confirmReplace && confirmReplace(services.interfaceText(PlaylistText::ReplacePlaylist))))
         return StoreResult::Cancelled;
     return m3u ? openfileM3Uwhensearhing(services, file) : services.store.copyIn(file, name);
 }
@@ -136,8 +137,10 @@ NewMusicOptions NewMusicOptions::fromSettings(const PositionalList& parmetr) {
     return options;
 }
 
-int addNewMusic(PlaylistServices& services, const QStringList& newAudioPaths, const NewMusicOptions& options) {
-    const QString name = sanitizePlaylistName(services.interfaceText(PlaylistText::NewMusicPlaylist));
+int addNewMusic(PlaylistServices& services, const QStringList& newAudioPaths,
+                const NewMusicOptions& options) {
+    const QString name =
+        sanitizePlaylistName(services.interfaceText(PlaylistText::NewMusicPlaylist));
     if (name.isEmpty())
         return -1;
     PlaylistFile playlist = services.store.read(name);
@@ -151,7 +154,7 @@ int addNewMusic(PlaylistServices& services, const QStringList& newAudioPaths, co
             continue;
         if (options.limitOn && playlist.rows.size() >= limit)
             break;
-        playlist.rows.append(BuildPlaylistLine(services, path));
+        playlist.rows.append(buildPlaylistLine(services, path));
         known.insert(path);
         ++added;
     }
@@ -178,12 +181,13 @@ StoreResult saveNowPlayingAsPlaylist(PlaylistServices& services, const QStringLi
         if (path.contains(QLatin1String("http")))
             rows.append(streamRow(path, path, marker));
         else
-            rows.append(BuildPlaylistLine(services, path));
+            rows.append(buildPlaylistLine(services, path));
     }
     return services.store.write(name, rows);
 }
 
-StoreResult addLinesToPlaylist(PlaylistStore& store, const QString& name, const QList<PlaylistRow>& lines) {
+StoreResult addLinesToPlaylist(PlaylistStore& store, const QString& name,
+                               const QList<PlaylistRow>& lines) {
     const QString current = store.existingName(name);
     if (current.isEmpty())
         return StoreResult::NotFound;

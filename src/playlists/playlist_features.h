@@ -12,11 +12,12 @@ namespace korvex {
 // The line of a local audio file: tag title or the file name with its extension; artist,
 // album, genre and year or the "unknown" text; duration as m:s; the path. A file that cannot
 // be analysed gets the file-name title, "unknown" fields and 0:0.
-PlaylistRow BuildPlaylistLine(const QString& path, const TrackInfo& info, const QString& unknown);
-PlaylistRow BuildPlaylistLine(const PlaylistServices& services, const QString& path);
+PlaylistRow buildPlaylistLine(const QString& path, const TrackInfo& info, const QString& unknown);
+PlaylistRow buildPlaylistLine(const PlaylistServices& services, const QString& path);
 // The same line, as the new-music playlist and VK downloads append it.
-inline PlaylistRow addFileinPlaulistNEWandDownload(const PlaylistServices& services, const QString& path) {
-    return BuildPlaylistLine(services, path);
+inline PlaylistRow addFileinPlaulistNEWandDownload(const PlaylistServices& services,
+                                                   const QString& path) {
+    return buildPlaylistLine(services, path);
 }
 
 // ".m3u" or ".m3u8" in any letter case (lists from other players are commonly either).
@@ -25,7 +26,7 @@ bool isZplFile(const QString& path);
 // The playlist name a list file gives: its file name without extension, made safe.
 QString playlistNameForFile(const QString& path);
 
-// The rows of an M3U file: local entries as BuildPlaylistLine, addresses as stream lines.
+// The rows of an M3U file: local entries as buildPlaylistLine, addresses as stream lines.
 // Throws M3UError when the file does not exist.
 QList<PlaylistRow> rowsFromM3U(const PlaylistServices& services, const QString& m3uPath);
 
@@ -45,7 +46,7 @@ StoreResult importPlaylist(PlaylistServices& services, const QString& file,
 // The options of the new-music playlist (settings 20 and 21).
 struct NewMusicOptions {
     bool limitOn = false;
-    int limit = 1;   // never below 1
+    int limit = 1; // never below 1
     static NewMusicOptions fromSettings(const PositionalList& parmetr);
 };
 
@@ -53,15 +54,17 @@ struct NewMusicOptions {
 // missing. A path the playlist already holds is skipped. With the limit on, files are added
 // only while the playlist holds fewer lines than the limit; it is never trimmed. Returns the
 // number of lines added (-1 when the playlist could not be written).
-int addNewMusic(PlaylistServices& services, const QStringList& newAudioPaths, const NewMusicOptions& options);
+int addNewMusic(PlaylistServices& services, const QStringList& newAudioPaths,
+                const NewMusicOptions& options);
 
 // Saves the now-playing paths as the playlist `name` (replacing one of that name): addresses
 // as stream lines with the address as title, paths holding "cs3" left out, files as
-// BuildPlaylistLine. EmptyName writes nothing; NothingToSave when the list is empty.
+// buildPlaylistLine. EmptyName writes nothing; NothingToSave when the list is empty.
 StoreResult saveNowPlayingAsPlaylist(PlaylistServices& services, const QStringList& nowPlayingPaths,
                                      const QString& name);
 
 // Puts lines in front of a playlist's lines and writes it back.
-StoreResult addLinesToPlaylist(PlaylistStore& store, const QString& name, const QList<PlaylistRow>& lines);
+StoreResult addLinesToPlaylist(PlaylistStore& store, const QString& name,
+                               const QList<PlaylistRow>& lines);
 
 } // namespace korvex

@@ -29,9 +29,9 @@ constexpr int ReplacePlaylist = 360;
 struct PlaylistServices {
     PlaylistStore store;
     ReadTrackInfo readTags;      // empty: nothing can be analysed
-    FileTypeTest isAudio;        // BassCheckFileExt
-    FileTypeTest isVideo;        // videoCheckFileExt
-    FileTypeTest isMedia;        // allcheckfileext
+    FileTypeTest isAudio;        // FileTypeTests::isAudioFile
+    FileTypeTest isVideo;        // FileTypeTests::isVideoFile
+    FileTypeTest isMedia;        // FileTypeTests::isMediaFile
     std::function<QString(int)> text;   // interface text by number; empty: the current language
     int maxLengthArtist = 20;
 

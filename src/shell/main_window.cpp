@@ -263,6 +263,8 @@ void MainWindow::startLibraryOrPrompt() {
         content_.Label88->setText(itext(207));
         content_.Button37->setText(itext(206));
         content_.Panel75->show();
+        if (noticeShown_)
+            noticeShown_(LibraryNotice::NoFolders);
         return;
     }
     if (libraryStart_)
@@ -453,6 +455,8 @@ void MainWindow::newMusicChecked() {
     content_.Label88->setText(itext(205));
     content_.Button37->setText(itext(206));
     content_.Panel75->show();
+    if (noticeShown_)
+        noticeShown_(LibraryNotice::NewFiles);
 }
 
 void MainWindow::closeForUpdate() {

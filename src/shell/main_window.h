@@ -4,6 +4,7 @@
 #pragma once
 #include "core/platform/handoff_record.h"
 #include "core/settings.h"
+#include "library/library_model.h"
 #include "player/player_frame.h"
 #include "shell/frame_regions.h"
 #include "shell/shell_commands.h"
@@ -47,6 +48,9 @@ public:
     PlayerFrame playerFrame();
     // Re-reading the library lists after a new-music check ("ok"), provided by the library.
     void setReloadNewMusicLists(std::function<void()> reload) { reloadNewMusicLists_ = std::move(reload); }
+    // Told which notice this window put up itself (no folders at start, new files after a
+    // check): the notice's button acts by it. Provided by the library pages.
+    void setNoticeShown(std::function<void(LibraryNotice)> shown) { noticeShown_ = std::move(shown); }
 
     // The library's own start when folders are set: watchers, lists, patterns, playlist pages.
     void setLibraryStart(std::function<void()> start) { libraryStart_ = std::move(start); }
@@ -120,6 +124,7 @@ private:
     std::function<void(const QString&)> openFileFolder_;
     PlaybackHooks playback_;
     std::function<void()> reloadNewMusicLists_;
+    std::function<void(LibraryNotice)> noticeShown_;
     std::function<void()> libraryStart_;
     std::function<void(ProgramSettings::SaveHooks&)> saveHooks_;
     std::function<void(const QString&)> startMode_;

@@ -4,7 +4,7 @@
 #include "core/lang/text_table.h"
 #include "core/program_folder.h"
 #include "online/service_config.h"
-#include "pages/library/wildcard_match.h"
+#include "ui/wildcard_match.h"
 #include "shell/log.h"
 #include "shell/main_window.h"
 #include "ui/ui_names.h"
@@ -91,27 +91,6 @@ void Navigation::setSideHeader(const QString& caption) {
 
 void Navigation::hideSideHeader() {
     side_.SpeedButton75->setFixedHeight(0);
-}
-
-void Navigation::openSidePanel() {
-    if (auto* main = qobject_cast<MainWindow*>(window_))
-        main->openSidePanel();
-    else
-        side_.SplitView1->show();
-}
-
-void Navigation::closeSidePanel() {
-    side_.SplitView1->hide();
-}
-
-void Navigation::resetBack() {
-    backOrigin_ = QStringLiteral("0");
-    setBackAvailable(false);
-}
-
-void Navigation::showNowPlaying() {
-    if (QToolButton* nowPlaying = side_.entries.value(QStringLiteral("SpeedButton69")))
-        nowPlaying->click();
 }
 
 void Navigation::setBackAvailable(bool on) {
@@ -423,6 +402,32 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && side_.SplitView1->isVisible())
         side_.SplitView1->hide();
     return QObject::eventFilter(watched, event);
+}
+
+// The side panel belongs to the window, which places it over the content.
+void Navigation::openSidePanel() {
+    if (auto* window = qobject_cast<MainWindow*>(window_))
+        window->openSidePanel();
+}
+
+void Navigation::closeSidePanel() {
+    if (auto* window = qobject_cast<MainWindow*>(window_))
+        window->closeSidePanel();
+}
+
+void Navigation::showSettingsSide() {
+    showSide(QString(names::sidePage::op));
+}
+
+void Navigation::resetBack() {
+    backOrigin_ = QStringLiteral("0");
+    setBackAvailable(false);
+}
+
+void Navigation::showNowPlaying() {
+    // The now-playing entry's own command: a video's page or the now-playing page.
+    if (QToolButton* entry = side_.entries.value(QStringLiteral("SpeedButton69")))
+        entry->click();
 }
 
 } // namespace korvex

@@ -57,6 +57,20 @@ public:
     }
     QString previousPage() const { return previousMainPage_; }
     QString previousTitle() const { return previousTitle_; }
+
+    // Navigator, for the page families.
+    void openSidePanel() override;
+    void closeSidePanel() override;
+    void setSidePanelHeight(int height) override { setPanel108Height(height); }
+    void openMainMenu() override { menuButtonClicked(); }
+    void showSettingsSide() override;
+    QString headerTitle() const override;
+    void resetBack() override;
+    void rememberPage(const QString& mainPage, const QString& title) override { setPreviousPage(mainPage, title); }
+    QString rememberedPage() const override { return previousPage(); }
+    QString rememberedTitle() const override { return previousTitle(); }
+    void showNowPlaying() override;
+    void sideHeaderBack() override { sideHeaderClicked(); }
     // The frame's own content controls close the side panel on a click.
     void watchContentClicks();
 
@@ -88,20 +102,6 @@ public:
     int searchPosition() const { return searchPosition_; }
     // The header's title (`Panel1Caption`); every change of it is announced.
     void setHeaderTitle(const QString& title) override;
-    QString headerTitle() const override;
-
-    // The rest of Navigator, over the members above.
-    void openSidePanel() override;
-    void closeSidePanel() override;
-    void setSidePanelHeight(int height) override { setPanel108Height(height); }
-    void openMainMenu() override { menuButtonClicked(); }
-    void showSettingsSide() override { showSide(QStringLiteral("op")); }
-    void resetBack() override;
-    void rememberPage(const QString& mainPage, const QString& title) override { setPreviousPage(mainPage, title); }
-    QString rememberedPage() const override { return previousMainPage_; }
-    QString rememberedTitle() const override { return previousTitle_; }
-    void showNowPlaying() override;
-    void sideHeaderBack() override { sideHeaderClicked(); }
 
 Q_SIGNALS:
     void headerTitleChanged(const QString& title);

@@ -113,8 +113,6 @@ void Subsystems::attachSteps() {
             else
                 nowPlaying_->replaceAndPlay(rows, index);
         };
-        hooks.openSidePanel = [this] { window_.openSidePanel(); };
-        hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
         hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
         hooks.editTags = [this](const QString& path) { openTagEditor(path); };
@@ -123,14 +121,8 @@ void Subsystems::attachSteps() {
             if (playlistPages_)
                 playlistPages_->playlistsChanged();
         };
-        hooks.backAvailable = [this](bool on) {
-            Navigation* nav = window_.navigation();
-            if (on)
-                nav->setBackOrigin(QStringLiteral("0"));
-            nav->setBackAvailable(on);
-        };
-        pages_ =
-            installLibraryPages(&window_, libraryFrame(), settings, library_, std::move(hooks));
+        pages_ = installLibraryPages(&window_, libraryFrame(), settings, library_,
+                                     *window_.navigation(), std::move(hooks));
         if (SongListPage* songs = pages_->songs())
             trace::firstPaint(songs->view()->viewport(), QStringLiteral("songs"), [songs] {
                 const int rows = songs->model()->rowCount();
@@ -192,6 +184,10 @@ void Subsystems::attachSteps() {
             player_->openFileFolder(path);
     });
     window_.setReloadNewMusicLists([this] { library_->reloadFromCheckMode(); });
+    window_.setNoticeShown([this](LibraryNotice notice) {
+        if (pages_)
+            pages_->windowNoticeShown(notice);
+    });
     window_.setSaveHooks([this](ProgramSettings::SaveHooks& hooks) {
         hooks.saveEqualizer = [this] {
             if (player_)
@@ -216,8 +212,6 @@ LibraryFrame Subsystems::libraryFrame() const {
     f.library = content.NotebookLIB;
     f.side = side.NotebookmainMEnu;
     f.settings = side.NotebookPAR;
-    f.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
-    f.back = header.SpeedButton63;
     f.search = header.Edit13;
     f.searchButton = header.SpeedButton24;
     f.notice = content.Panel75;
@@ -274,10 +268,10 @@ void Subsystems::openTagEditor(const QString& path) {
 void Subsystems::installFolderAndVideoPages() {
     const LibraryFrame frame = libraryFrame();
     FolderPageHooks folderHooks;
-    folderHooks.closeSidePanel = [this] { window_.closeSidePanel(); };
     folderHooks.openAllSongs = [this] { pages_->openAllSongs(); };
     folderHooks.fullScan = pages_->settingsPage() ? pages_->settingsPage()->scanButton() : nullptr;
-    FolderPage* folderPage = installFolderPage(&window_, frame, *library_, std::move(folderHooks));
+    FolderPage* folderPage = installFolderPage(&window_, frame, *library_, *window_.navigation(),
+                                               std::move(folderHooks));
     folderPage_ = folderPage;
     if (folderPage)
         pages_->setFolderScanShown([folderPage] { return folderPage->folderScanShown(); });
@@ -295,13 +289,13 @@ void Subsystems::installFolderAndVideoPages() {
     videoHooks.queueNext = [this, rowsOf](const QStringList& paths) { nowPlaying_->queueNext(rowsOf(paths)); };
     videoHooks.addToPlaylist = [this, rowsOf](const QStringList& paths) { pages_->openAddToPlaylist(rowsOf(paths)); };
     videoHooks.releaseIfPlaying = [this](const QString& path) { releaseFile(path); };
-    videoHooks.closeSidePanel = [this] { window_.closeSidePanel(); };
     videoHooks.folderPageOpen = [folderPage] { return folderPage && folderPage->folderScanShown(); };
     videoHooks.leaveFolderScan = [folderPage] {
         if (folderPage)
             folderPage->close();
     };
-    VideoGridPage* videoGrid = installVideoGridPage(&window_, frame, std::move(videoHooks));
+    VideoGridPage* videoGrid = installVideoGridPage(&window_, frame, *window_.navigation(),
+                                                    std::move(videoHooks));
     if (!videoGrid)
         return;
     Navigation* nav = window_.navigation();
@@ -419,7 +413,7 @@ void Subsystems::installStatusRefresh() {
     if (QAbstractButton* update = nav->header().SpeedButton39) {
         update->setToolTip(library_->noticeButtonText());
         connect(update, &QAbstractButton::clicked, this, [this] {
-            if (library_->AdoptNewFiles())
+            if (library_->adoptNewFiles())
                 library_->clearLibraryChanged();
         });
     }
@@ -428,7 +422,7 @@ void Subsystems::installStatusRefresh() {
 
 void Subsystems::startLibrary() {
     watch_->start(library_->folders());
-    library_->LoadLibraryLists();
+    library_->loadLibraryLists();
     library_->writeFileFormat();
     imports_->importLibraryFolders(library_->folders());
 }
@@ -474,7 +468,6 @@ void Subsystems::installPlaylistPages() {
     frame.main = nav.content().NotebookMAIN;
     frame.library = nav.content().NotebookLIB;
     frame.playlists = findNotebook(nav.content().NotebookLIB, names::NotebookPLAYLIST);
-    frame.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
     frame.entry = nav.side().entries.value(names::playlistsEntry);
     frame.search = nav.header().Edit13;
     frame.searchButton = nav.header().SpeedButton24;
@@ -483,13 +476,6 @@ void Subsystems::installPlaylistPages() {
     hooks.addToPlaylist = [this](const QList<PlaylistRow>& rows) { pages_->openAddToPlaylist(rows); };
     hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
     hooks.editTags = [this](const QString& path) { openTagEditor(path); };
-    hooks.backAvailable = [this](bool on) {
-        Navigation* n = window_.navigation();
-        if (on)
-            n->setBackOrigin(QStringLiteral("0"));
-        n->setBackAvailable(on);
-    };
-    hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
     hooks.mediaPatterns = [this] { return fileTypes_.patterns().allMedia; };
     // A file handed in on its own moves the folder page's tree to its folder.
     hooks.showFolder = [this](const QString& folder) {
@@ -497,7 +483,7 @@ void Subsystems::installPlaylistPages() {
             folderPage_->selectFolder(folder);
     };
     playlistPages_ = new PlaylistPages(&window_, std::move(frame), services_, *nowPlaying_, *openPlaylist_,
-                                       std::move(hooks));
+                                       *window_.navigation(), std::move(hooks));
     Navigation* n = window_.navigation();
     n->setContextMenu(QStringLiteral("lib/playlist"), [this](const QPoint& at) { playlistPages_->popupMenu(at); });
     n->setPageBack(names::libraryPage::playlist, [this] {

@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (pos >= 0) {
         M3UEntry entry;
         int next = -1;
-        const bool found = ParseM3UEntry(lines, pos, listPath, 20, env, entry, next);
+        const bool found = parseM3uEntry(lines, pos, listPath, 20, env, entry, next);
         if ((next != -1 && next <= pos) || (found && entry.path.isEmpty()))
             std::abort();
         pos = next;
     }
-    (void)ParseM3UBody(lines, QString(), 0, env);
+    (void)parseM3uBody(lines, QString(), 0, env);
 
     for (const QString& line : lines) {
         const PlaylistRow row = PlaylistRow::fromLine(line);
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QString safe = sanitizePlaylistName(line);
         if (!safe.isEmpty() && checkPlaylistName(safe) != PlaylistNameCheck::Ok)
             std::abort();
-        (void)RelativeM3UPath(listPath, line);
+        (void)relativeM3uPath(listPath, line);
     }
     return 0;
 }

@@ -38,9 +38,9 @@ TEST(FileTypeTests, BuiltInListsAndTheSubstringRule) {
     };
     for (const TypeCase& c : cases) {
         const QString n = QString::fromUtf8(c.name);
-        EXPECT_EQ(t.BassCheckFileExt(n), c.audio) << c.name;
-        EXPECT_EQ(t.videoCheckFileExt(n), c.video) << c.name;
-        EXPECT_EQ(t.allcheckfileext(n), c.all) << c.name;
+        EXPECT_EQ(t.isAudioFile(n), c.audio) << c.name;
+        EXPECT_EQ(t.isVideoFile(n), c.video) << c.name;
+        EXPECT_EQ(t.isMediaFile(n), c.all) << c.name;
     }
 }
 
@@ -53,10 +53,10 @@ TEST(FileTypeTests, PluginPatternsExtendAudioAndAllMedia) {
                                          "*.s3m;*.it;*.mtm;*.umx *.mkv;*.avi;*.mpg;*.wmv;*.fly;"
                                          "*.flv;*.m4v;*.mp4;*.mov;*.3gp ;*.flac;*.fla;*.ape"));
     const FileTypeTests t(p);
-    EXPECT_TRUE(t.BassCheckFileExt(QStringLiteral("a.flac")));
-    EXPECT_TRUE(t.BassCheckFileExt(QStringLiteral("a.FLA")));
-    EXPECT_TRUE(t.allcheckfileext(QStringLiteral("a.ape")));
-    EXPECT_FALSE(t.videoCheckFileExt(QStringLiteral("a.flac")));
+    EXPECT_TRUE(t.isAudioFile(QStringLiteral("a.flac")));
+    EXPECT_TRUE(t.isAudioFile(QStringLiteral("a.FLA")));
+    EXPECT_TRUE(t.isMediaFile(QStringLiteral("a.ape")));
+    EXPECT_FALSE(t.isVideoFile(QStringLiteral("a.flac")));
 }
 
 TEST(FileTypeTests, FileFormatIniCarriesTheListsToAnotherProcess) {

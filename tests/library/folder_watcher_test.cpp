@@ -29,9 +29,10 @@ protected:
         mon.setMonitoredChanges(FolderChangeType::ctFileName | FolderChangeType::ctDirName |
                                 FolderChangeType::ctLastWriteTime);
         mon.setMonitorSubFolders(true);
-        QObject::connect(&mon, &FolderWatcher::OnFolderChange, [this](FolderWatcher*, const FolderItemInfo& i) {
-            changes.push_back({i.Name, folderActionName(i.Action)});
-        });
+        QObject::connect(&mon, &FolderWatcher::folderChanged,
+                         [this](FolderWatcher*, const FolderItemInfo& i) {
+                             changes.push_back({i.Name, folderActionName(i.Action)});
+                         });
     }
     bool waitForChange(const QString& name, const QString& action, int ms) {
         QElapsedTimer t;
@@ -71,7 +72,8 @@ TEST_F(FolderMonTest, ActionsAndTheirNames) {
     mon.Activate();
     ASSERT_TRUE(test::writeBytes(dir.filePath(QStringLiteral("a.mp3")), "more"));
     EXPECT_TRUE(waitForChange(QStringLiteral("a.mp3"), QStringLiteral("Modified"), 1000));
-    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("a.mp3")), dir.filePath(QStringLiteral("b.mp3"))));
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("a.mp3")),
+                              dir.filePath(QStringLiteral("b.mp3"))));
     EXPECT_TRUE(waitForChange(QStringLiteral("a.mp3"), QStringLiteral("Old Name"), 1000));
     EXPECT_TRUE(waitForChange(QStringLiteral("b.mp3"), QStringLiteral("New name"), 1000));
     ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("b.mp3"))));
@@ -79,8 +81,8 @@ TEST_F(FolderMonTest, ActionsAndTheirNames) {
 }
 
 TEST_F(FolderMonTest, DeactivationStopsReports) {
-    QSignalSpy activated(&mon, &FolderWatcher::OnActivated);
-    QSignalSpy deactivated(&mon, &FolderWatcher::OnDeactivated);
+    QSignalSpy activated(&mon, &FolderWatcher::watchStarted);
+    QSignalSpy deactivated(&mon, &FolderWatcher::watchStopped);
     mon.Activate();
     mon.Activate(); // already active: nothing
     EXPECT_EQ(activated.size(), 1);
@@ -98,25 +100,29 @@ TEST_F(FolderMonTest, ErrorsCarryTheirMessages) {
     auto message = [](const std::function<void()>& f) {
         try {
             f();
-        } catch (const FolderMonError& e) {
+        } catch (const FolderWatchError& e) {
             return QString::fromUtf8(e.what());
         }
         return QString();
     };
     FolderWatcher idle;
     idle.setFolder(dir.path());
-    EXPECT_EQ(message([&] { idle.Activate(); }), QStringLiteral("Please specify event(s) to be monitored"));
+    EXPECT_EQ(message([&] { idle.Activate(); }),
+              QStringLiteral("Please specify event(s) to be monitored"));
     idle.setMonitoredChanges(FolderChangeType::ctFileName);
     idle.setFolder(dir.filePath(QStringLiteral("missing")));
-    EXPECT_EQ(message([&] { idle.Activate(); }), QStringLiteral("Please supply valid/existing folder"));
+    EXPECT_EQ(message([&] { idle.Activate(); }),
+              QStringLiteral("Please supply valid/existing folder"));
 
     mon.Activate();
-    EXPECT_EQ(message([&] { mon.setFolder(QStringLiteral("/tmp")); }),
-              QStringLiteral("Currently still actively monitoring a folder. Please deactivate before "
-                             "changing monitored folder."));
+    EXPECT_EQ(
+        message([&] { mon.setFolder(QStringLiteral("/tmp")); }),
+        QStringLiteral("Currently still actively monitoring a folder. Please deactivate before "
+                       "changing monitored folder."));
     EXPECT_EQ(message([&] { mon.setFolder(dir.path().toUpper()); }), QString()); // same, other case
-    EXPECT_EQ(message([&] { mon.setMonitoredChanges(FolderChangeType::ctAttr); }),
-              QStringLiteral("The monitor must be deactivated before changing the monitored event(s)"));
+    EXPECT_EQ(
+        message([&] { mon.setMonitoredChanges(FolderChangeType::ctAttr); }),
+        QStringLiteral("The monitor must be deactivated before changing the monitored event(s)"));
     EXPECT_EQ(message([&] { mon.setMonitorSubFolders(false); }),
               QStringLiteral("Please deactivate the monitor first"));
     EXPECT_EQ(message([&] { mon.setMonitorSubFolders(true); }), QString()); // unchanged value
@@ -140,7 +146,7 @@ TEST_F(FolderMonTest, FirstWalkOfSubfoldersLeavesTheOwnerThreadFree) {
             late = true;
         listed << QDir(dir.path()).relativeFilePath(folder);
     });
-    QSignalSpy watched(&mon, &FolderWatcher::OnSubtreeWatched);
+    QSignalSpy watched(&mon, &FolderWatcher::subtreeReady);
     bool timerRan = false;
     QTimer::singleShot(0, [&] {
         timerRan = true;
@@ -155,8 +161,8 @@ TEST_F(FolderMonTest, FirstWalkOfSubfoldersLeavesTheOwnerThreadFree) {
     {
         std::lock_guard lock(m);
         EXPECT_FALSE(late);
-        EXPECT_EQ(listed, QStringList({QStringLiteral("."), QStringLiteral("a"), QStringLiteral("a/b"),
-                                       QStringLiteral("c")}));
+        EXPECT_EQ(listed, QStringList({QStringLiteral("."), QStringLiteral("a"),
+                                       QStringLiteral("a/b"), QStringLiteral("c")}));
     }
     EXPECT_TRUE(waitForChange(QStringLiteral("root.mp3"), QStringLiteral("New"), 1000));
     ASSERT_TRUE(test::writeBytes(dir.filePath(QStringLiteral("a/b/deep.mp3")), "data"));
@@ -177,7 +183,7 @@ TEST_F(FolderMonTest, DeactivationDuringTheFirstWalkEndsIt) {
         ++listings;
         cv.notify_all();
     });
-    QSignalSpy watched(&mon, &FolderWatcher::OnSubtreeWatched);
+    QSignalSpy watched(&mon, &FolderWatcher::subtreeReady);
     mon.Activate();
     {
         std::unique_lock lock(m);
@@ -198,7 +204,7 @@ TEST_F(FolderMonTest, RemovedFolderEndsTheWatchWithoutSpinning) {
     m.setFolder(watched);
     m.setMonitoredChanges(FolderChangeType::ctFileName);
     m.setMonitorSubFolders(true);
-    QSignalSpy lost(&m, &FolderWatcher::OnFolderLost);
+    QSignalSpy lost(&m, &FolderWatcher::folderLost);
     m.Activate();
     ASSERT_TRUE(QDir(watched).removeRecursively());
     ASSERT_TRUE(lost.wait(2000));

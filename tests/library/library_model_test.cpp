@@ -64,8 +64,8 @@ TEST_F(LibraryModelTest, FullScanSortsFilesIntoTheLists) {
 
     QSignalSpy built(&model, &LibraryModel::libraryBuilt);
     QSignalSpy progress(&model, &LibraryModel::scanProgress);
-    ASSERT_TRUE(model.ScanLibrary());
-    EXPECT_FALSE(model.ScanLibrary()); // one scan at a time
+    ASSERT_TRUE(model.scanLibrary());
+    EXPECT_FALSE(model.scanLibrary()); // one scan at a time
     ASSERT_TRUE(built.wait(60000));
     EXPECT_FALSE(progress.isEmpty());
 
@@ -74,14 +74,17 @@ TEST_F(LibraryModelTest, FullScanSortsFilesIntoTheLists) {
                           in(QStringLiteral("y.Mp4"))};
     EXPECT_EQ(model.listALL(), all);
     // x.MP4 is left out of the audio like x.mp4; x.Mp4 is not.
-    EXPECT_EQ(mediaPaths(), QStringList({in(QStringLiteral("a.mp3")), in(QStringLiteral("y.Mp4"))}));
-    EXPECT_EQ(model.Videolist(), QStringList({in(QStringLiteral("b.mp4")), in(QStringLiteral("x.MP4")),
-                                              in(QStringLiteral("y.Mp4"))}));
+    EXPECT_EQ(mediaPaths(),
+              QStringList({in(QStringLiteral("a.mp3")), in(QStringLiteral("y.Mp4"))}));
+    EXPECT_EQ(model.Videolist(),
+              QStringList({in(QStringLiteral("b.mp4")), in(QStringLiteral("x.MP4")),
+                           in(QStringLiteral("y.Mp4"))}));
     EXPECT_EQ(readUtf16List(data(LibraryFile::video())), model.Videolist());
     EXPECT_TRUE(model.musicall().isEmpty());
     // y.Mp4 holds no audio: it is listed with the file-name title and no length.
     EXPECT_EQ(readUtf16List(data(LibraryFile::media())).value(1),
-              QStringLiteral("y|Unknown|Unknown|Unknown|Unknown|%1|0:0").arg(in(QStringLiteral("y.Mp4"))));
+              QStringLiteral("y|Unknown|Unknown|Unknown|Unknown|%1|0:0")
+                  .arg(in(QStringLiteral("y.Mp4"))));
     EXPECT_TRUE(test::readBytes(data(LibraryFile::media())).startsWith("\xFF\xFE"));
 }
 
@@ -90,13 +93,13 @@ TEST_F(LibraryModelTest, ScanOrderFollowsTheWalkAndRescanDoesNotDuplicate) {
         ASSERT_TRUE(writeBytes(in(QString::fromUtf8(rel)), test::pcmWav(8000, 8000)));
     ASSERT_TRUE(model.addFolder(lib));
     QSignalSpy built(&model, &LibraryModel::libraryBuilt);
-    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(model.scanLibrary());
     ASSERT_TRUE(built.wait(60000));
     const QStringList order{in(QStringLiteral("a.wav")), in(QStringLiteral("b/1.wav")),
                             in(QStringLiteral("b/2.wav")), in(QStringLiteral("B2/z.wav")),
                             in(QStringLiteral("c.wav"))};
     EXPECT_EQ(mediaPaths(), order);
-    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(model.scanLibrary());
     ASSERT_TRUE(built.wait(60000));
     EXPECT_EQ(mediaPaths(), order); // rebuilt, not appended
 }
@@ -115,25 +118,32 @@ TEST_F(LibraryModelTest, BrokenFilesNeverStopTheScan) {
     QFile::setPermissions(in(QStringLiteral("01 zero.mp3")), QFileDevice::Permissions());
     ASSERT_TRUE(model.addFolder(lib));
     QSignalSpy built(&model, &LibraryModel::libraryBuilt);
-    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(model.scanLibrary());
     ASSERT_TRUE(built.wait(60000));
     const QStringList lines = readUtf16List(data(LibraryFile::media()));
     ASSERT_EQ(lines.size(), 7);
     const QString u = QStringLiteral("|Unknown|Unknown|Unknown|Unknown|");
-    EXPECT_EQ(lines[0], QStringLiteral("01 zero") + u + in(QStringLiteral("01 zero.mp3")) + QStringLiteral("|0:0"));
-    EXPECT_EQ(lines[1], QStringLiteral("02 noise") + u + in(QStringLiteral("02 noise.mp3")) + QStringLiteral("|0:0"));
-    EXPECT_EQ(lines[2], QStringLiteral("03 text") + u + in(QStringLiteral("03 text.ogg")) + QStringLiteral("|0:0"));
-    EXPECT_EQ(lines[3], QStringLiteral("Good") + u + in(QStringLiteral("04 good.mp3")) + QStringLiteral("|0:2"));
-    EXPECT_EQ(lines[4], QStringLiteral("05 cut") + u + in(QStringLiteral("05 cut.mp3")) + QStringLiteral("|0:0"));
-    EXPECT_EQ(lines[5], QStringLiteral("06 noise") + u + in(QStringLiteral("06 noise.xm")) + QStringLiteral("|0:0"));
-    EXPECT_EQ(lines[6], QStringLiteral("Last") + u + in(QStringLiteral("07 last.ogg")) + QStringLiteral("|0:2"));
+    EXPECT_EQ(lines[0], QStringLiteral("01 zero") + u + in(QStringLiteral("01 zero.mp3")) +
+                            QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[1], QStringLiteral("02 noise") + u + in(QStringLiteral("02 noise.mp3")) +
+                            QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[2], QStringLiteral("03 text") + u + in(QStringLiteral("03 text.ogg")) +
+                            QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[3], QStringLiteral("Good") + u + in(QStringLiteral("04 good.mp3")) +
+                            QStringLiteral("|0:2"));
+    EXPECT_EQ(lines[4], QStringLiteral("05 cut") + u + in(QStringLiteral("05 cut.mp3")) +
+                            QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[5], QStringLiteral("06 noise") + u + in(QStringLiteral("06 noise.xm")) +
+                            QStringLiteral("|0:0"));
+    EXPECT_EQ(lines[6], QStringLiteral("Last") + u + in(QStringLiteral("07 last.ogg")) +
+                            QStringLiteral("|0:2"));
 }
 
 TEST_F(LibraryModelTest, WatchedRescanAnnouncesAndAdoptionAppends) {
     ASSERT_TRUE(makeTone(in(QStringLiteral("old.mp3")), 1.0));
     ASSERT_TRUE(model.addFolder(lib));
     QSignalSpy built(&model, &LibraryModel::libraryBuilt);
-    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(model.scanLibrary());
     ASSERT_TRUE(built.wait(60000));
     const QStringList before = readUtf16List(data(LibraryFile::media()));
 
@@ -155,7 +165,7 @@ TEST_F(LibraryModelTest, WatchedRescanAnnouncesAndAdoptionAppends) {
 
     QStringList playlist;
     model.setNewMusicPlaylist([&](const QStringList& p) { playlist = p; });
-    ASSERT_TRUE(model.AdoptNewFiles());
+    ASSERT_TRUE(model.adoptNewFiles());
     ASSERT_TRUE(built.wait(60000));
     EXPECT_EQ(model.notice(), LibraryNotice::Hidden);
     EXPECT_EQ(playlist, QStringList{in(QStringLiteral("sub/new.mp3"))});
@@ -176,22 +186,23 @@ TEST_F(LibraryModelTest, WatchedRescanAnnouncesAndAdoptionAppends) {
 // "wayALL.list" is read when first needed: a rescan right after the start must still add to
 // the whole list of the file, and a reload reads the file again.
 TEST_F(LibraryModelTest, WatchedRescanAfterStartKeepsTheWholeWayAllList) {
-    const QString a = in(QStringLiteral("a.mp3")), b = in(QStringLiteral("b.mp3")), c = in(QStringLiteral("c.mp3"));
+    const QString a = in(QStringLiteral("a.mp3")), b = in(QStringLiteral("b.mp3")),
+                  c = in(QStringLiteral("c.mp3"));
     const QString gone = QStringLiteral("/elsewhere/gone.mp3");
     ASSERT_TRUE(makeTone(a, 0.5));
     ASSERT_TRUE(makeTone(b, 0.5));
     ASSERT_TRUE(model.addFolder(lib));
     ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()), {a, b, gone}));
-    model.LoadLibraryLists();
+    model.loadLibraryLists();
     ASSERT_TRUE(makeTone(c, 0.5));
-    model.RescanWatchedFolder(lib);
+    model.rescanWatchedFolder(lib);
     ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
     EXPECT_EQ(model.listALL(), (QStringList{a, b, gone, c}));
 
     ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()), {b}));
-    model.LoadLibraryLists();
+    model.loadLibraryLists();
     EXPECT_EQ(model.listALL(), QStringList{b});
-    model.RescanWatchedFolder(lib);
+    model.rescanWatchedFolder(lib);
     ASSERT_TRUE(waitFor([&] { return !model.busy(); }, 30000));
     EXPECT_EQ(model.listALL().size(), 3);
     EXPECT_EQ(model.listALL().first(), b);
@@ -205,7 +216,7 @@ TEST_F(LibraryModelTest, LineBreaksInTagsOrNamesNeverSplitAnEntry) {
     ASSERT_TRUE(writeBytes(in(QStringLiteral("bad\nname.wav")), test::pcmWav(8000, 8000)));
     ASSERT_TRUE(model.addFolder(lib));
     QSignalSpy built(&model, &LibraryModel::libraryBuilt);
-    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(model.scanLibrary());
     ASSERT_TRUE(built.wait(60000));
     const QStringList lines = readUtf16List(data(LibraryFile::media()));
     ASSERT_EQ(lines.size(), 1) << lines.join(u'/').toStdString();
@@ -233,7 +244,7 @@ TEST_F(LibraryModelTest, ScanWhileADriveIsOutKeepsItsEntries) {
     ASSERT_TRUE(model.addFolder(lib));
     ASSERT_TRUE(model.addFolder(drive));
     QSignalSpy built(&model, &LibraryModel::libraryBuilt);
-    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(model.scanLibrary());
     ASSERT_TRUE(built.wait(60000));
     const QStringList before = readUtf16List(data(LibraryFile::media()));
     ASSERT_EQ(mediaPaths(), (QStringList{in(QStringLiteral("a.wav")), song}));
@@ -242,35 +253,38 @@ TEST_F(LibraryModelTest, ScanWhileADriveIsOutKeepsItsEntries) {
     // The drive is taken out and a song is added elsewhere: the scan keeps the drive's lines.
     ASSERT_TRUE(QDir().rename(drive, drive + QStringLiteral("-out")));
     ASSERT_TRUE(writeBytes(in(QStringLiteral("b.wav")), test::pcmWav(8000, 8000)));
-    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(model.scanLibrary());
     ASSERT_TRUE(built.wait(60000));
     const QStringList lines = readUtf16List(data(LibraryFile::media()));
-    EXPECT_EQ(mediaPaths(), (QStringList{in(QStringLiteral("a.wav")), in(QStringLiteral("b.wav")), song}));
+    EXPECT_EQ(mediaPaths(),
+              (QStringList{in(QStringLiteral("a.wav")), in(QStringLiteral("b.wav")), song}));
     EXPECT_EQ(lines.value(2), before.value(1));
     EXPECT_EQ(readUtf16List(data(LibraryFile::video())), QStringList{clip});
     EXPECT_EQ(model.Videolist(), QStringList{clip});
 
     // Back in, its files are found again, once.
     ASSERT_TRUE(QDir().rename(drive + QStringLiteral("-out"), drive));
-    ASSERT_TRUE(model.ScanLibrary());
+    ASSERT_TRUE(model.scanLibrary());
     ASSERT_TRUE(built.wait(60000));
-    EXPECT_EQ(mediaPaths(), (QStringList{in(QStringLiteral("a.wav")), in(QStringLiteral("b.wav")), song}));
+    EXPECT_EQ(mediaPaths(),
+              (QStringList{in(QStringLiteral("a.wav")), in(QStringLiteral("b.wav")), song}));
     EXPECT_EQ(readUtf16List(data(LibraryFile::video())), QStringList{clip});
 }
 
 TEST(LibraryMounts, AnEmptyMountPointOfADriveThatIsOutIsNotALibrary) {
-    const QString fstab = QStringLiteral(
-        "# /etc/fstab\n"
-        "UUID=1 /               ext4 defaults 0 1\n"
-        "UUID=2 none            swap sw       0 0\n"
-        "UUID=3 /mnt/usb        vfat noauto   0 0\n"
-        "UUID=4 /media/My\\040Music ext4 noauto 0 0\n"
-        "\tUUID=5\t/srv/share\tnfs\tdefaults 0 0\n");
+    const QString fstab = QStringLiteral("# /etc/fstab\n"
+                                         "UUID=1 /               ext4 defaults 0 1\n"
+                                         "UUID=2 none            swap sw       0 0\n"
+                                         "UUID=3 /mnt/usb        vfat noauto   0 0\n"
+                                         "UUID=4 /media/My\\040Music ext4 noauto 0 0\n"
+                                         "\tUUID=5\t/srv/share\tnfs\tdefaults 0 0\n");
     const QStringList points = fstabMountPoints(fstab);
-    EXPECT_EQ(points, (QStringList{QStringLiteral("/"), QStringLiteral("/mnt/usb"),
-                                   QStringLiteral("/media/My Music"), QStringLiteral("/srv/share")}));
-    const QStringList mounted = mountedPoints(QStringLiteral(
-        "/dev/sda1 / ext4 rw 0 0\nserver:/x /srv/share nfs rw 0 0\n/dev/sdb1 /media/My\\040Music ext4 rw 0 0\n"));
+    EXPECT_EQ(points,
+              (QStringList{QStringLiteral("/"), QStringLiteral("/mnt/usb"),
+                           QStringLiteral("/media/My Music"), QStringLiteral("/srv/share")}));
+    const QStringList mounted =
+        mountedPoints(QStringLiteral("/dev/sda1 / ext4 rw 0 0\nserver:/x /srv/share nfs rw 0 "
+                                     "0\n/dev/sdb1 /media/My\\040Music ext4 rw 0 0\n"));
     EXPECT_EQ(mounted.value(2), QStringLiteral("/media/My Music"));
     const struct {
         const char* folder;
@@ -284,9 +298,11 @@ TEST(LibraryMounts, AnEmptyMountPointOfADriveThatIsOutIsNotALibrary) {
         {"/home/u/Music", false},       // on the root file system
     };
     for (const auto& c : cases)
-        EXPECT_EQ(folderMountAbsent(QString::fromUtf8(c.folder), points, mounted), c.absent) << c.folder;
+        EXPECT_EQ(folderMountAbsent(QString::fromUtf8(c.folder), points, mounted), c.absent)
+            << c.folder;
     // With nothing mounted at /srv/share, the share's folders cannot be read either.
-    EXPECT_TRUE(folderMountAbsent(QStringLiteral("/srv/share/songs"), points, {QStringLiteral("/")}));
+    EXPECT_TRUE(
+        folderMountAbsent(QStringLiteral("/srv/share/songs"), points, {QStringLiteral("/")}));
 }
 
 TEST_F(LibraryModelTest, FolderListAndClearing) {
@@ -295,7 +311,7 @@ TEST_F(LibraryModelTest, FolderListAndClearing) {
     QDir().mkpath(b);
     ASSERT_TRUE(model.addFolder(a));
     ASSERT_TRUE(model.addFolder(b));
-    EXPECT_FALSE(model.addFolder(a));                            // already there
+    EXPECT_FALSE(model.addFolder(a)); // already there
     EXPECT_FALSE(model.addFolder(home.file(QStringLiteral("none"))));
     EXPECT_EQ(readLines(data(LibraryFile::findFolder())), QStringList({a, b}));
 
@@ -312,7 +328,8 @@ TEST_F(LibraryModelTest, FolderListAndClearing) {
     EXPECT_EQ(readLines(data(LibraryFile::findFolder())), QStringList({a, c}));
     EXPECT_FALSE(again.removeFolder(5));
 
-    ASSERT_TRUE(writeUtf16List(data(LibraryFile::media()), {QStringLiteral("t|a|b|g|y|/x.mp3|1:0")}));
+    ASSERT_TRUE(
+        writeUtf16List(data(LibraryFile::media()), {QStringLiteral("t|a|b|g|y|/x.mp3|1:0")}));
     ASSERT_TRUE(again.clearFolders());
     EXPECT_TRUE(again.folders().isEmpty());
     EXPECT_TRUE(readLines(data(LibraryFile::findFolder())).isEmpty());
@@ -321,23 +338,27 @@ TEST_F(LibraryModelTest, FolderListAndClearing) {
 }
 
 TEST_F(LibraryModelTest, FolderPageScanLeavesTheLibraryFilesAlone) {
-    ASSERT_TRUE(writeUtf16List(data(LibraryFile::media()), {QStringLiteral("t|a|b|g|y|/x.mp3|1:0")}));
+    ASSERT_TRUE(
+        writeUtf16List(data(LibraryFile::media()), {QStringLiteral("t|a|b|g|y|/x.mp3|1:0")}));
     const QByteArray before = test::readBytes(data(LibraryFile::media()));
     ASSERT_TRUE(writeBytes(in(QStringLiteral("page.wav")), test::pcmWav(8000, 8000)));
     QSignalSpy page(&model, &LibraryModel::folderPageBuilt);
-    ASSERT_TRUE(model.ScanLibrary(lib));
+    ASSERT_TRUE(model.scanLibrary(lib));
     ASSERT_TRUE(page.wait(60000));
     EXPECT_EQ(model.folderPageEntries(),
-              QStringList{QStringLiteral("page|Unknown|Unknown|Unknown|Unknown|%1|0:1").arg(in(QStringLiteral("page.wav")))});
+              QStringList{QStringLiteral("page|Unknown|Unknown|Unknown|Unknown|%1|0:1")
+                              .arg(in(QStringLiteral("page.wav")))});
     EXPECT_EQ(test::readBytes(data(LibraryFile::media())), before);
     EXPECT_FALSE(QFile::exists(data(LibraryFile::video())));
 }
 
 TEST_F(LibraryModelTest, OkHandOffReloadsTheListsAndShowsTheNotice) {
-    ASSERT_TRUE(writeListFile(data(LibraryFile::video()), {QStringLiteral("/v/1.mkv")}, TextEncoding::Utf8));
-    ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()), {QStringLiteral("/v/1.mkv"), QStringLiteral("/m/Ёж.mp3")}));
+    ASSERT_TRUE(writeListFile(data(LibraryFile::video()), {QStringLiteral("/v/1.mkv")},
+                              TextEncoding::Utf8));
+    ASSERT_TRUE(writeUtf16List(data(LibraryFile::wayAll()),
+                               {QStringLiteral("/v/1.mkv"), QStringLiteral("/m/Ёж.mp3")}));
     ASSERT_TRUE(writeUtf16List(data(LibraryFile::musicAll()), {QStringLiteral("/m/Ёж.mp3")}));
-    model.LoadLibraryLists();
+    model.loadLibraryLists();
     EXPECT_EQ(model.Videolist(), QStringList{QStringLiteral("/v/1.mkv")});
     EXPECT_TRUE(model.musicall().isEmpty());
     model.reloadFromCheckMode();
@@ -354,7 +375,12 @@ TEST(PageColumns, KeepsExistingFilesInOrder) {
     ASSERT_TRUE(writeBytes(b, "x"));
     QStringList lines;
     for (int i = 0; i < 3000; ++i) // enough to be split between threads
-        lines << QStringLiteral("T%1|Ar|Al|G|2000|%2|1:%3").arg(i).arg(i % 3 == 0 ? a : i % 3 == 1 ? b : QStringLiteral("/gone.mp3")).arg(i % 60);
+        lines << QStringLiteral("T%1|Ar|Al|G|2000|%2|1:%3")
+                     .arg(i)
+                     .arg(i % 3 == 0   ? a
+                          : i % 3 == 1 ? b
+                                       : QStringLiteral("/gone.mp3"))
+                     .arg(i % 60);
     lines << QStringLiteral("short|line") << QString();
     const LibraryColumns c = buildAllSongsColumns(lines);
     ASSERT_EQ(c.size(), 2000);
@@ -378,16 +404,18 @@ TEST(PageColumns, CopiesSubsetsAndEditsKeepTheirOwnFields) {
     const QString a = home.file(QStringLiteral("Ёж.mp3")), b = home.file(QStringLiteral("b|c.ogg"));
     ASSERT_TRUE(writeBytes(a, "x"));
     ASSERT_TRUE(writeBytes(b, "x"));
-    const QString text = QStringLiteral("T1|A1|Al1|G1|2001|%1|1:01\r\n"
-                                        "T2|A2|Al2|G2|2002|%1\r\n" // no duration: the path is the rest
-                                        "T3|A3||G3||%2|3:03\n")
-                             .arg(a, b);
+    const QString text =
+        QStringLiteral("T1|A1|Al1|G1|2001|%1|1:01\r\n"
+                       "T2|A2|Al2|G2|2002|%1\r\n" // no duration: the path is the rest
+                       "T3|A3||G3||%2|3:03\n")
+            .arg(a, b);
     const LibraryColumns c = buildAllSongsColumnsFromText(text);
     ASSERT_EQ(c.size(), 3);
     EXPECT_EQ(c.path(1), a);
     EXPECT_EQ(c.path(2), b);
     EXPECT_TRUE(c.duration(1).isEmpty());
-    EXPECT_EQ(c.column(SongField::Album), (QStringList{QStringLiteral("Al1"), QStringLiteral("Al2"), QString()}));
+    EXPECT_EQ(c.column(SongField::Album),
+              (QStringList{QStringLiteral("Al1"), QStringLiteral("Al2"), QString()}));
     EXPECT_TRUE(c.view(3, SongField::Title).isEmpty());
     EXPECT_TRUE(c.view(-1, SongField::Path).isEmpty());
 
@@ -420,9 +448,10 @@ TEST(PageColumns, CopiesSubsetsAndEditsKeepTheirOwnFields) {
     joined.append(joined);
     ASSERT_EQ(joined.size(), 14);
     const QStringList titles = joined.column(SongField::Title);
-    EXPECT_EQ(titles.mid(0, 7), (QStringList{QStringLiteral("New"), QStringLiteral("T1"), QStringLiteral("T2"),
-                                             QStringLiteral("T3"), QStringLiteral("T3"), QStringLiteral("New"),
-                                             QStringLiteral("T3")}));
+    EXPECT_EQ(titles.mid(0, 7),
+              (QStringList{QStringLiteral("New"), QStringLiteral("T1"), QStringLiteral("T2"),
+                           QStringLiteral("T3"), QStringLiteral("T3"), QStringLiteral("New"),
+                           QStringLiteral("T3")}));
     EXPECT_EQ(titles.mid(7), titles.mid(0, 7));
     EXPECT_EQ(joined.path(13), b);
 }
@@ -435,7 +464,8 @@ namespace {
 
 TEST(LibraryWatchTest, CopyIntoAnyLibraryFolderShowsTheNoticeWithinASecond) {
     test::TempProgramFolder home(false);
-    const QString first = home.file(QStringLiteral("first")), second = home.file(QStringLiteral("second"));
+    const QString first = home.file(QStringLiteral("first")),
+                  second = home.file(QStringLiteral("second"));
     QDir().mkpath(first);
     QDir().mkpath(second);
     QTemporaryDir source;

@@ -3,8 +3,8 @@
 #include "playlists/m3u_list.h"
 #include "playlists/playlist_features.h"
 
-#include <QSignalSpy>
 #include "text_helpers.h"
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,13 @@ struct Window {
 
     PlaylistUi ui() {
         PlaylistUi u;
-        u.showMessage = [this](const QString& caption, const QString& text) { messages << caption + u'/' + text; };
-        u.confirm = [this](const QString& q) { questions << q; return answer; };
+        u.showMessage = [this](const QString& caption, const QString& text) {
+            messages << caption + u'/' + text;
+        };
+        u.confirm = [this](const QString& q) {
+            questions << q;
+            return answer;
+        };
         u.showFolder = [this](const QString& f) { folders << f; };
         u.showOpenPlaylist = [this] { ++playlistShown; };
         u.refreshGrid = [this] { ++gridRefreshed; };
@@ -34,21 +39,26 @@ struct Window {
 };
 
 QStringList stagedFiles(const PlaylistFixture& f) {
-    return QDir(f.folder.file(QStringLiteral("PlayLists/temp"))).entryList({QStringLiteral("*.zpl")}, QDir::Files);
+    return QDir(f.folder.file(QStringLiteral("PlayLists/temp")))
+        .entryList({QStringLiteral("*.zpl")}, QDir::Files);
 }
 
 TEST(OpenFilefolder, HandedInZplWhoseNameExistsAndTheAnswerIsNo) {
     PlaylistFixture f;
-    const QString song = f.touchTagged(QStringLiteral("music/a.mp3"), QStringLiteral("Song"), QStringLiteral("Band"), 61);
-    f.services.store.write(QStringLiteral("Trip"), {R("Mine", "x", "x", "x", "x", "1:0", QStringLiteral("/m/mine.mp3"))});
+    const QString song = f.touchTagged(QStringLiteral("music/a.mp3"), QStringLiteral("Song"),
+                                       QStringLiteral("Band"), 61);
+    f.services.store.write(QStringLiteral("Trip"),
+                           {R("Mine", "x", "x", "x", "x", "1:0", QStringLiteral("/m/mine.mp3"))});
     const QByteArray mine = f.folder.read(QStringLiteral("PlayLists/Trip.zpl"));
-    const QString handed = f.touch(QStringLiteral("downloads/trip.zpl"), (S("Song|Band|A|G|Y|1:1|") + song + S("\r\n")).toUtf8());
+    const QString handed = f.touch(QStringLiteral("downloads/trip.zpl"),
+                                   (S("Song|Band|A|G|Y|1:1|") + song + S("\r\n")).toUtf8());
 
     NowPlayingList nowPlaying;
     OpenPlaylist open;
     Window window;
     QSignalSpy played(&nowPlaying, &NowPlayingList::playRequested);
-    EXPECT_EQ(OpenFilefolder(f.services, handed, nowPlaying, open, window.ui()), OpenOutcome::OpenedPlaylist);
+    EXPECT_EQ(OpenFilefolder(f.services, handed, nowPlaying, open, window.ui()),
+              OpenOutcome::OpenedPlaylist);
 
     // Shown and started all the same.
     EXPECT_EQ(window.playlistShown, 1);
@@ -63,7 +73,7 @@ TEST(OpenFilefolder, HandedInZplWhoseNameExistsAndTheAnswerIsNo) {
     EXPECT_TRUE(stagedFiles(f).isEmpty());
     EXPECT_TRUE(open.path().isEmpty());
     open.appendRows({R("x", "", "", "", "", "", QStringLiteral("/m/x.mp3"))});
-    EXPECT_FALSE(open.SaveOpenPlaylist());
+    EXPECT_FALSE(open.saveOpenPlaylist());
     EXPECT_EQ(f.folder.read(QStringLiteral("PlayLists/Trip.zpl")), mine);
 }
 
@@ -71,8 +81,10 @@ TEST(OpenFilefolder, HandedInListsAreTakenOver) {
     PlaylistFixture f;
     const QString song = f.touch(QStringLiteral("music/a.mp3"));
     f.services.store.write(QStringLiteral("Trip"), {});
-    const QString zpl = f.touch(QStringLiteral("in/Trip.zpl"), (S("S|B|A|G|Y|1:1|") + song + S("\r\n")).toUtf8());
-    const QString m3u = f.touch(QStringLiteral("music/Fresh.m3u"), "#EXTM3U\r\n#EXTINF:5,B - S\r\na.mp3\r\n");
+    const QString zpl =
+        f.touch(QStringLiteral("in/Trip.zpl"), (S("S|B|A|G|Y|1:1|") + song + S("\r\n")).toUtf8());
+    const QString m3u =
+        f.touch(QStringLiteral("music/Fresh.m3u"), "#EXTM3U\r\n#EXTINF:5,B - S\r\na.mp3\r\n");
 
     NowPlayingList nowPlaying;
     OpenPlaylist open;
@@ -83,7 +95,7 @@ TEST(OpenFilefolder, HandedInListsAreTakenOver) {
     EXPECT_EQ(open.path(), f.playlistPath(QStringLiteral("Trip")));
 
     OpenFilefolder(f.services, m3u, nowPlaying, open, window.ui());
-    EXPECT_EQ(window.questions.size(), 1);   // "Fresh" was new: no question
+    EXPECT_EQ(window.questions.size(), 1); // "Fresh" was new: no question
     const PlaylistFile fresh = f.services.store.read(QStringLiteral("Fresh"));
     ASSERT_EQ(fresh.rows.size(), 1);
     EXPECT_EQ(fresh.rows[0].path, song);
@@ -91,7 +103,8 @@ TEST(OpenFilefolder, HandedInListsAreTakenOver) {
     EXPECT_TRUE(stagedFiles(f).isEmpty());
     EXPECT_EQ(window.gridRefreshed, 2);
 
-    EXPECT_THROW(OpenFilefolder(f.services, f.folder.file(QStringLiteral("gone.m3u")), nowPlaying, open, window.ui()),
+    EXPECT_THROW(OpenFilefolder(f.services, f.folder.file(QStringLiteral("gone.m3u")), nowPlaying,
+                                open, window.ui()),
                  M3UError);
 }
 
@@ -103,7 +116,8 @@ TEST(OpenFilefolder, AMediaFilePlaysOnItsOwn) {
     OpenPlaylist open;
     Window window;
     QSignalSpy played(&nowPlaying, &NowPlayingList::playRequested);
-    EXPECT_EQ(OpenFilefolder(f.services, song, nowPlaying, open, window.ui()), OpenOutcome::PlayedFile);
+    EXPECT_EQ(OpenFilefolder(f.services, song, nowPlaying, open, window.ui()),
+              OpenOutcome::PlayedFile);
     EXPECT_EQ(nowPlaying.NowTitles(), QStringList({QStringLiteral("Untitled")}));
     EXPECT_EQ(nowPlaying.NowArtists(), QStringList({QString()}));
     EXPECT_EQ(played.count(), 1);
@@ -114,13 +128,15 @@ TEST(PlayFromPlaylist, MissingFileShowsTheBoxAndChangesNothing) {
     PlaylistFixture f;
     const QString song = f.touch(QStringLiteral("a.mp3"));
     OpenPlaylist open;
-    open.openDetached(QStringLiteral("P"), {R("gone", "", "", "", "", "", f.folder.file(QStringLiteral("gone.mp3"))),
-                                            R("a", "", "", "", "", "", song),
-                                            R("vk", "B", "", "", "", "", QStringLiteral("https://vk.example/s.mp3"))});
+    open.openDetached(QStringLiteral("P"),
+                      {R("gone", "", "", "", "", "", f.folder.file(QStringLiteral("gone.mp3"))),
+                       R("a", "", "", "", "", "", song),
+                       R("vk", "B", "", "", "", "", QStringLiteral("https://vk.example/s.mp3"))});
     NowPlayingList nowPlaying;
     Window window;
     EXPECT_FALSE(playFromPlaylist(f.services, open, 0, nowPlaying, window.ui()));
-    EXPECT_EQ(window.messages, QStringList({QStringLiteral("Velmoran Media Player/T208: \n\"gone.mp3\"")}));
+    EXPECT_EQ(window.messages,
+              QStringList({QStringLiteral("Velmoran Media Player/T208: \n\"gone.mp3\"")}));
     EXPECT_TRUE(nowPlaying.isEmpty());
     // A row of the VK list (three fields) plays from its address.
     EXPECT_TRUE(playFromPlaylist(f.services, open, 2, nowPlaying, window.ui()));
@@ -130,10 +146,12 @@ TEST(PlayFromPlaylist, MissingFileShowsTheBoxAndChangesNothing) {
 
 TEST(WMDropFiles, OnTheNowPlayingPage) {
     PlaylistFixture f;
-    const QString a = f.touchTagged(QStringLiteral("a.mp3"), QStringLiteral("Song A"), QStringLiteral("Band"), 100);
+    const QString a = f.touchTagged(QStringLiteral("a.mp3"), QStringLiteral("Song A"),
+                                    QStringLiteral("Band"), 100);
     const QString b = f.touch(QStringLiteral("b.ogg"));
     const QString c = f.touch(QStringLiteral("c.wav"));
-    const QString v = f.touchTagged(QStringLiteral("clip.mkv"), QStringLiteral("Clip tag"), QStringLiteral("X"), 75);
+    const QString v = f.touchTagged(QStringLiteral("clip.mkv"), QStringLiteral("Clip tag"),
+                                    QStringLiteral("X"), 75);
     const QString text = f.touch(QStringLiteral("notes.txt"));
     NowPlayingList nowPlaying;
     OpenPlaylist open;
@@ -141,10 +159,12 @@ TEST(WMDropFiles, OnTheNowPlayingPage) {
     QSignalSpy played(&nowPlaying, &NowPlayingList::playRequested);
     DropContext context;
     context.page = DropContext::Page::NowPlaying;
-    const DropResult r = WMDropFiles(f.services, {a, b, text, c}, context, nowPlaying, open, window.ui());
+    const DropResult r =
+        WMDropFiles(f.services, {a, b, text, c}, context, nowPlaying, open, window.ui());
     EXPECT_EQ(r.addedToNowPlaying, 3);
     EXPECT_EQ(nowPlaying.Listplaingfile(), QStringList({a, b, c}));
-    EXPECT_EQ(nowPlaying.NowTitles(), QStringList({QStringLiteral("Song A"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(nowPlaying.NowTitles(),
+              QStringList({QStringLiteral("Song A"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(nowPlaying.NowArtists(), QStringList({QStringLiteral("Band"), QString(), QString()}));
     EXPECT_EQ(nowPlaying.NowDurations()[0], QStringLiteral("1:40"));
     EXPECT_EQ(nowPlaying.currentIndex(), 2);
@@ -189,7 +209,8 @@ TEST(WMDropFiles, OnTheLibraryPages) {
     EXPECT_EQ(jazz.rows[0].path, a);
 
     DropContext other;
-    EXPECT_EQ(WMDropFiles(f.services, {a}, other, nowPlaying, open, window.ui()).addedToPlaylist, 0);
+    EXPECT_EQ(WMDropFiles(f.services, {a}, other, nowPlaying, open, window.ui()).addedToPlaylist,
+              0);
     EXPECT_TRUE(nowPlaying.isEmpty());
 }
 
@@ -213,11 +234,11 @@ TEST(OpenPlaylistEdits, RemoveAndReorderAreWrittenUnlessASearchIsShown) {
     EXPECT_EQ(titles(), L({"b", "d", "c", "e", "a"}));
     open.removeRows({0, 0, 9});
     EXPECT_EQ(titles(), L({"d", "c", "e", "a"}));
-    ASSERT_TRUE(open.SaveOpenPlaylist());
+    ASSERT_TRUE(open.saveOpenPlaylist());
     EXPECT_EQ(f.services.store.read(QStringLiteral("P")).rows.size(), 4);
     open.setSearchShown(true);
     open.removeRows({0});
-    EXPECT_FALSE(open.SaveOpenPlaylist());
+    EXPECT_FALSE(open.saveOpenPlaylist());
     EXPECT_EQ(f.services.store.read(QStringLiteral("P")).rows.size(), 4);
 }
 

@@ -18,7 +18,8 @@ TEST(PlaylistLine, ReadsEveryVariant) {
     } cases[] = {
         {"T|A|Al|G|2016|3:5|/m/a.mp3", R("T", "A", "Al", "G", "2016", "3:5", "/m/a.mp3")},
         // The VK list writes three fields: the address is still the path.
-        {"Song|Band|https://vk.example/a.mp3", R("Song", "Band", "", "", "", "", "https://vk.example/a.mp3")},
+        {"Song|Band|https://vk.example/a.mp3",
+         R("Song", "Band", "", "", "", "", "https://vk.example/a.mp3")},
         // A path holding "|" is kept whole.
         {"T|A|Al|G|Y|1:0|/m/a|b.mp3", R("T", "A", "Al", "G", "Y", "1:0", "/m/a|b.mp3")},
         {"/m/bare.mp3", R("bare", "", "", "", "", "", "/m/bare.mp3")},
@@ -48,22 +49,28 @@ TEST(PlaylistLine, LineBreaksNeverSplitARow) {
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back[0], R("TwoLines", "AB", "Al", "G", "Y", "1:2", "/m/a.mp3"));
     EXPECT_EQ(back[1].path, QStringLiteral("/m/z.mp3"));
-    EXPECT_EQ(vkPlaylistLine(QStringLiteral("S\r"), QStringLiteral("B\n"), QStringLiteral("https://u\n")),
-              QStringLiteral("S|B|https://u"));
+    EXPECT_EQ(
+        vkPlaylistLine(QStringLiteral("S\r"), QStringLiteral("B\n"), QStringLiteral("https://u\n")),
+        QStringLiteral("S|B|https://u"));
 }
 
 TEST(PlaylistLine, VariantsOfStreamsAndVideos) {
-    EXPECT_EQ(streamRow(QStringLiteral("Ra|dio"), QStringLiteral("http://r"), QStringLiteral("T268")).toLine(),
-              QStringLiteral("Radio|  |  |  |  |T268|http://r"));
-    EXPECT_EQ(videoPageRow(QStringLiteral("/v/clip.one.mkv")).toLine(),
-              QStringLiteral("clip.one|Video file|Video file|Video file|Video file|Video file|/v/clip.one.mkv"));
+    EXPECT_EQ(
+        streamRow(QStringLiteral("Ra|dio"), QStringLiteral("http://r"), QStringLiteral("T268"))
+            .toLine(),
+        QStringLiteral("Radio|  |  |  |  |T268|http://r"));
+    EXPECT_EQ(
+        videoPageRow(QStringLiteral("/v/clip.one.mkv")).toLine(),
+        QStringLiteral(
+            "clip.one|Video file|Video file|Video file|Video file|Video file|/v/clip.one.mkv"));
     EXPECT_EQ(videoDialogRow(QStringLiteral("/v/clip.mp4")).toLine(),
               QStringLiteral("clip|Video|Video|Video|Video|/|/v/clip.mp4"));
-    EXPECT_EQ(vkPlaylistLine(QStringLiteral("S|x"), QStringLiteral("B"), QStringLiteral("https://u")),
-              QStringLiteral("Sx|B|https://u"));
+    EXPECT_EQ(
+        vkPlaylistLine(QStringLiteral("S|x"), QStringLiteral("B"), QStringLiteral("https://u")),
+        QStringLiteral("Sx|B|https://u"));
 }
 
-TEST(BuildPlaylistLine, TagsAndFallbacks) {
+TEST(buildPlaylistLine, TagsAndFallbacks) {
     const QString unknown = QStringLiteral("unknown");
     TrackInfo full;
     full.loaded = true;
@@ -73,17 +80,17 @@ TEST(BuildPlaylistLine, TagsAndFallbacks) {
     full.genre = QStringLiteral("Gen");
     full.year = QStringLiteral("2016");
     full.duration = 3725;
-    EXPECT_EQ(BuildPlaylistLine(QStringLiteral("/m/a.mp3"), full, unknown).toLine(),
+    EXPECT_EQ(buildPlaylistLine(QStringLiteral("/m/a.mp3"), full, unknown).toLine(),
               QStringLiteral("Title|Art|Alb|Gen|2016|62:5|/m/a.mp3"));
 
     TrackInfo bare;
     bare.loaded = true;
     bare.duration = 59;
-    EXPECT_EQ(BuildPlaylistLine(QStringLiteral("/m/x.mp3.mp3"), bare, unknown).toLine(),
+    EXPECT_EQ(buildPlaylistLine(QStringLiteral("/m/x.mp3.mp3"), bare, unknown).toLine(),
               QStringLiteral("x.mp3.mp3|unknown|unknown|unknown|unknown|0:59|/m/x.mp3.mp3"));
 
     // A file that cannot be analysed carries nothing of another file.
-    EXPECT_EQ(BuildPlaylistLine(QStringLiteral("/m/broken.mp3"), TrackInfo{}, unknown).toLine(),
+    EXPECT_EQ(buildPlaylistLine(QStringLiteral("/m/broken.mp3"), TrackInfo{}, unknown).toLine(),
               QStringLiteral("broken.mp3|unknown|unknown|unknown|unknown|0:0|/m/broken.mp3"));
 }
 

@@ -24,9 +24,9 @@ AddToPlaylistPage::AddToPlaylistPage(QWidget* page, PlaylistStore& store, QObjec
     bold.setBold(true);
     caption_->setFont(bold);
 
-    ListBox35 = new QListWidget(page);
-    ListBox35->setObjectName(QStringLiteral("ListBox35"));
-    ListBox35->setFrameShape(QFrame::NoFrame);
+    playlistList = new QListWidget(page);
+    playlistList->setObjectName(QStringLiteral("ListBox35"));
+    playlistList->setFrameShape(QFrame::NoFrame);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -39,16 +39,20 @@ AddToPlaylistPage::AddToPlaylistPage(QWidget* page, PlaylistStore& store, QObjec
     row->addWidget(ok_);
 
     col->addWidget(caption_);
-    col->addWidget(ListBox35, 1);
+    col->addWidget(playlistList, 1);
     col->addLayout(row);
 
     // One click chooses, as the list box always did; Enter on a row does the same.
-    connect(ListBox35, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(item->text()); });
-    connect(ListBox35, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { choose(item->text()); });
+    connect(playlistList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { choose(item->text()); });
+    connect(playlistList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { choose(item->text()); });
     connect(ok_, &QPushButton::clicked, this, [this] { createFromField(); });
     connect(nameField_, &QLineEdit::returnPressed, ok_, &QPushButton::click);
 
-    showMessage = [page](const QString& text) { QMessageBox::information(page->window(), itext(28), text); };
+    showMessage = [page](const QString& text) {
+        QMessageBox::information(page->window(), itext(28), text);
+    };
 }
 
 void AddToPlaylistPage::start(const QList<PlaylistRow>& lines) {
@@ -58,8 +62,8 @@ void AddToPlaylistPage::start(const QList<PlaylistRow>& lines) {
 }
 
 void AddToPlaylistPage::refresh() {
-    ListBox35->clear();
-    ListBox35->addItems(store_.names());
+    playlistList->clear();
+    playlistList->addItems(store_.names());
 }
 
 bool AddToPlaylistPage::choose(const QString& playlist) {
@@ -88,8 +92,9 @@ StoreResult AddToPlaylistPage::createFromField() {
     case StoreResult::Ok:
         nameField_->clear();
         refresh();
-        if (const auto found = ListBox35->findItems(store_.existingName(name), Qt::MatchExactly); !found.isEmpty())
-            ListBox35->setCurrentItem(found.first());
+        if (const auto found = playlistList->findItems(store_.existingName(name), Qt::MatchExactly);
+            !found.isEmpty())
+            playlistList->setCurrentItem(found.first());
         if (playlistsChanged)
             playlistsChanged();
         break;

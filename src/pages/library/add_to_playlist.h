@@ -43,7 +43,7 @@ private:
     PlaylistStore& store_;
     QList<PlaylistRow> albumorigen_;
     QLabel* caption_ = nullptr;
-    QListWidget* ListBox35 = nullptr;
+    QListWidget* playlistList = nullptr; // `ListBox35`
     QLineEdit* nameField_ = nullptr;
     QPushButton* ok_ = nullptr;
 };

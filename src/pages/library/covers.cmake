@@ -6,6 +6,5 @@ target_sources(korvex_library_pages PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tile_picture_loader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tile_genre_picture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tile_model.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tile_delegate.cpp
 )
 target_link_libraries(korvex_library_pages PRIVATE PkgConfig::TAGLIB)

@@ -23,17 +23,13 @@
 
 namespace korvex {
 
-FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model,
+FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, Navigator& navigator,
                        FolderPageHooks hooks, QObject* parent)
-    : QObject(parent), frame_(std::move(frame)), page_(page), model_(model),
+    : QObject(parent), frame_(std::move(frame)), page_(page), model_(model), navigator_(navigator),
       hooks_(std::move(hooks)) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(8, 6, 8, 8);
     col->setSpacing(6);
-
-    Label60 = new QLabel(QStringLiteral("0"), page);
-    Label60->setObjectName(QStringLiteral("Label60"));
-    Label60->hide();
 
     caption_ = new QLabel(page);
     caption_->setObjectName(QStringLiteral("FolderCaption"));
@@ -43,43 +39,43 @@ FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model,
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     folders_->setReadOnly(true);
-    ShellTreeView1 = new QTreeView(page);
-    ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
-    ShellTreeView1->setModel(folders_);
+    folderTree = new QTreeView(page);
+    folderTree->setObjectName(QStringLiteral("ShellTreeView1"));
+    folderTree->setModel(folders_);
     for (int c = 1; c < folders_->columnCount(); ++c)
-        ShellTreeView1->hideColumn(c);
-    ShellTreeView1->setHeaderHidden(true);
-    ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ShellTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ShellTreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        folderTree->hideColumn(c);
+    folderTree->setHeaderHidden(true);
+    folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    folderTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    folderTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(folders_, &QFileSystemModel::directoryLoaded, this, &FolderPage::keepChoiceInView);
     connect(folders_, &QAbstractItemModel::layoutChanged, this, &FolderPage::keepChoiceInView);
-    ShellTreeView1->viewport()->installEventFilter(this);
-    treeViewport_ = ShellTreeView1->viewport();
-    connect(ShellTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    folderTree->viewport()->installEventFilter(this);
+    treeViewport_ = folderTree->viewport();
+    connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { caption_->setText(QDir::toNativeSeparators(selectedFolder())); });
 
     auto* buttons = new QHBoxLayout;
-    Button24 = new QPushButton(itext(103), page);
-    Button24->setObjectName(QStringLiteral("Button24"));
-    SpeedButton688 = new QToolButton(page);
-    SpeedButton688->setObjectName(QStringLiteral("SpeedButton688"));
-    SpeedButton688->setText(itext(279));
-    SpeedButton27 = new QToolButton(page);
-    SpeedButton27->setObjectName(QStringLiteral("SpeedButton27"));
-    SpeedButton27->setText(itext(284));
-    buttons->addWidget(Button24);
-    buttons->addWidget(SpeedButton688);
+    scanButton = new QPushButton(itext(103), page);
+    scanButton->setObjectName(QStringLiteral("Button24"));
+    desktopButton = new QToolButton(page);
+    desktopButton->setObjectName(QStringLiteral("SpeedButton688"));
+    desktopButton->setText(itext(279));
+    closeButton = new QToolButton(page);
+    closeButton->setObjectName(QStringLiteral("SpeedButton27"));
+    closeButton->setText(itext(284));
+    buttons->addWidget(scanButton);
+    buttons->addWidget(desktopButton);
     buttons->addStretch(1);
-    buttons->addWidget(SpeedButton27);
+    buttons->addWidget(closeButton);
 
     col->addWidget(caption_);
-    col->addWidget(ShellTreeView1, 1);
+    col->addWidget(folderTree, 1);
     col->addLayout(buttons);
 
-    connect(Button24, &QAbstractButton::clicked, this, &FolderPage::scan);
-    connect(SpeedButton27, &QAbstractButton::clicked, this, &FolderPage::close);
-    connect(SpeedButton688, &QAbstractButton::clicked, this, &FolderPage::goToDesktop);
+    connect(scanButton, &QAbstractButton::clicked, this, &FolderPage::scan);
+    connect(closeButton, &QAbstractButton::clicked, this, &FolderPage::close);
+    connect(desktopButton, &QAbstractButton::clicked, this, &FolderPage::goToDesktop);
     connect(&model_, &LibraryModel::folderPageBuilt, this, &FolderPage::folderScanBuilt);
     // The library settings page's full scan leaves the folder page first; `pressed` comes
     // before the page's own click handler starts the scan.
@@ -104,7 +100,7 @@ void FolderPage::startBrowsing() {
 QString FolderPage::selectedFolder() const {
     if (!browsing_)
         return wanted_.isEmpty() ? QDir::homePath() : wanted_; // where the tree opens
-    const QModelIndex current = ShellTreeView1->currentIndex();
+    const QModelIndex current = folderTree->currentIndex();
     return current.isValid() ? folders_->filePath(current) : QString();
 }
 
@@ -128,9 +124,9 @@ bool FolderPage::moveTo(const QString& folder) {
     if (!index.isValid())
         return false;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-        ShellTreeView1->expand(p);
-    ShellTreeView1->setCurrentIndex(index);
-    ShellTreeView1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        folderTree->expand(p);
+    folderTree->setCurrentIndex(index);
+    folderTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     keepInView_ = folders_->filePath(index);
     keepInViewUntil_ = QDateTime::currentMSecsSinceEpoch() + 3000;
     return true;
@@ -140,15 +136,14 @@ void FolderPage::keepChoiceInView() {
     if (keepInView_.isEmpty())
         return;
     if (QDateTime::currentMSecsSinceEpoch() > keepInViewUntil_ ||
-        folders_->filePath(ShellTreeView1->currentIndex()) != keepInView_) {
+        folders_->filePath(folderTree->currentIndex()) != keepInView_) {
         keepInView_.clear();
         return;
     }
     // After the model has placed the new rows.
     QTimer::singleShot(0, this, [this] {
         if (!keepInView_.isEmpty())
-            ShellTreeView1->scrollTo(ShellTreeView1->currentIndex(),
-                                     QAbstractItemView::PositionAtCenter);
+            folderTree->scrollTo(folderTree->currentIndex(), QAbstractItemView::PositionAtCenter);
     });
 }
 
@@ -161,37 +156,31 @@ bool FolderPage::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool FolderPage::folderScanShown() const {
-    return Label60->text() == u"1";
-}
-
 void FolderPage::scan() {
     const QString folder = selectedFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || model_.busy())
         return;
-    const QString before = Label60->text();
-    Label60->setText(QStringLiteral("1"));
-    if (!model_.ScanLibrary(folder)) {
-        Label60->setText(before);
+    const bool before = folderScanShown_;
+    folderScanShown_ = true;
+    if (!model_.scanLibrary(folder)) {
+        folderScanShown_ = before;
         return;
     }
     const QString found = itext(104);
-    if (frame_.setCaption)
-        frame_.setCaption(found);
+    navigator_.setHeaderTitle(found);
     caption_->setText(found);
     if (frame_.notice)
         frame_.notice->hide();
-    if (hooks_.closeSidePanel)
-        hooks_.closeSidePanel();
+    navigator_.closeSidePanel();
 }
 
 void FolderPage::close() {
     if (!folderScanShown())
         return;
     // The browsed folder's files replaced the library's lists; the stored ones come back.
-    model_.LoadLibraryLists();
+    model_.loadLibraryLists();
     // The library mode first: the all-songs page then reads the stored library.
-    Label60->setText(QStringLiteral("0"));
+    folderScanShown_ = false;
     if (hooks_.openAllSongs)
         hooks_.openAllSongs();
 }
@@ -200,7 +189,7 @@ void FolderPage::folderScanBuilt() {
     // Closed while the scan ran: its result replaced the lists and the song page once more.
     if (folderScanShown())
         return;
-    model_.LoadLibraryLists();
+    model_.loadLibraryLists();
     if (hooks_.openAllSongs)
         hooks_.openAllSongs();
 }
@@ -212,11 +201,11 @@ void FolderPage::goToDesktop() {
 }
 
 FolderPage* installFolderPage(QMainWindow* window, const LibraryFrame& frame, LibraryModel& model,
-                              FolderPageHooks hooks) {
+                              Navigator& navigator, FolderPageHooks hooks) {
     QWidget* page = notebookPage(frame.side, names::sidePage::folder);
     if (!page)
         return nullptr;
-    return new FolderPage(frame, page, model, std::move(hooks), window);
+    return new FolderPage(frame, page, model, navigator, std::move(hooks), window);
 }
 
 } // namespace korvex

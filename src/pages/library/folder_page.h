@@ -1,9 +1,10 @@
 // The folder page (side page "folder"): a tree of the machine's folders, its scan button that
 // shows the files of the chosen folder in the library pages without storing them, and its close
-// button `SpeedButton27` that brings the library back. `Label60` says which of the two the
-// library pages show: "1" a folder-page scan, "0" the library.
+// button `SpeedButton27` that brings the library back. The page knows which of the two the
+// library pages show: a folder-page scan or the library.
 #pragma once
 #include "pages/library/library_frame.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QString>
@@ -23,7 +24,6 @@ namespace korvex {
 class LibraryModel;
 
 struct FolderPageHooks {
-    std::function<void()> closeSidePanel;
     // The all-songs page read afresh from "media.list" (the all-songs button `d4`).
     std::function<void()> openAllSongs;
     // The library settings page's full-scan button `Button4`: pressing it leaves a folder-page
@@ -34,16 +34,17 @@ struct FolderPageHooks {
 class FolderPage : public QObject {
     Q_OBJECT
 public:
-    // Builds the page into `page`; a scan sets the frame's header caption and hides its notice.
-    FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, FolderPageHooks hooks,
-               QObject* parent = nullptr);
+    // Builds the page into `page`; a scan sets the header title, hides the frame's notice and
+    // closes the side panel.
+    FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, Navigator& navigator,
+               FolderPageHooks hooks, QObject* parent = nullptr);
 
     // The folder chosen in the tree; empty when none.
     QString selectedFolder() const;
     // Moves the tree to a folder (opening its parents); false when it is not a folder.
     bool selectFolder(const QString& folder);
-    // `Label60` is "1".
-    bool folderScanShown() const;
+    // The library pages show this page's scan rather than the stored library.
+    bool folderScanShown() const { return folderScanShown_; }
 
     // The scan button: the chosen folder's files in the library pages.
     void scan();
@@ -52,7 +53,7 @@ public:
     // `SpeedButton688`: the tree goes to the desktop folder (the home folder without one).
     void goToDesktop();
 
-    QTreeView* tree() const { return ShellTreeView1; }
+    QTreeView* tree() const { return folderTree; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +67,7 @@ private:
     LibraryFrame frame_;
     QWidget* page_;
     LibraryModel& model_;
+    Navigator& navigator_;
     FolderPageHooks hooks_;
     QFileSystemModel* folders_ = nullptr;
     bool browsing_ = false;
@@ -75,20 +77,20 @@ private:
     // kept in view until the user takes over or a few seconds have passed.
     QString keepInView_;
     qint64 keepInViewUntil_ = 0;
-    QLabel* Label60 = nullptr;
+    bool folderScanShown_ = false;
     QLabel* caption_ = nullptr;
-    QTreeView* ShellTreeView1 = nullptr;
+    QTreeView* folderTree = nullptr; // `ShellTreeView1`
     // Compared only, never called: the viewport still sends events while the tree is being
     // destroyed, when it is no longer a tree to ask.
     const QObject* treeViewport_ = nullptr;
-    QToolButton* SpeedButton688 = nullptr;
-    QPushButton* Button24 = nullptr;
-    QToolButton* SpeedButton27 = nullptr;
+    QToolButton* desktopButton = nullptr; // `SpeedButton688`
+    QPushButton* scanButton = nullptr;    // `Button24`
+    QToolButton* closeButton = nullptr;   // `SpeedButton27`
 };
 
 // Builds the folder page into the side page "folder" of the frame's `NotebookmainMEnu`. Null
 // when the frame has no such page. The window owns the result.
 FolderPage* installFolderPage(QMainWindow* window, const LibraryFrame& frame, LibraryModel& model,
-                              FolderPageHooks hooks);
+                              Navigator& navigator, FolderPageHooks hooks);
 
 } // namespace korvex

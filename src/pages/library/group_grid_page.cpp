@@ -1,10 +1,10 @@
 #include "pages/library/group_grid_page.h"
 
 #include "core/lang/interface_texts.h"
-#include "pages/library/tile_delegate.h"
 #include "pages/library/tile_genre_picture.h"
 #include "pages/library/tile_picture_loader.h"
-#include "pages/library/wildcard_match.h"
+#include "ui/tile_delegate.h"
+#include "ui/wildcard_match.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -50,7 +50,8 @@ QPixmap GroupGridPage::defaultTile() {
     return defaultPicture();
 }
 
-GroupGridPage::GroupGridPage(QWidget* page, QObject* parent, const QString& cacheFolder) : QObject(parent) {
+GroupGridPage::GroupGridPage(QWidget* page, QObject* parent, const QString& cacheFolder)
+    : QObject(parent) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -58,39 +59,40 @@ GroupGridPage::GroupGridPage(QWidget* page, QObject* parent, const QString& cach
     searchBar_->setObjectName(QStringLiteral("Panel123"));
     auto* bar = new QHBoxLayout(searchBar_);
     bar->setContentsMargins(12, 6, 8, 6);
-    Label119 = new QLabel(searchBar_);
-    Label119->setObjectName(QStringLiteral("Label119"));
-    Label119->setTextFormat(Qt::PlainText);
-    Button42 = new QPushButton(itext(236), searchBar_);
-    Button42->setObjectName(QStringLiteral("Button42"));
-    bar->addWidget(Label119, 1);
-    bar->addWidget(Button42);
+    searchCaption = new QLabel(searchBar_);
+    searchCaption->setObjectName(QStringLiteral("Label119"));
+    searchCaption->setTextFormat(Qt::PlainText);
+    leaveSearchButton = new QPushButton(itext(236), searchBar_);
+    leaveSearchButton->setObjectName(QStringLiteral("Button42"));
+    bar->addWidget(searchCaption, 1);
+    bar->addWidget(leaveSearchButton);
     searchBar_->hide();
 
-    loader_ = new TilePictureLoader(kTile, cacheFolder.isEmpty() ? TileThumbCache::defaultFolder() : cacheFolder, this);
+    loader_ = new TilePictureLoader(
+        kTile, cacheFolder.isEmpty() ? TileThumbCache::defaultFolder() : cacheFolder, this);
     model_ = new TileModel(loader_, this);
     model_->setDefaultPicture(defaultPicture());
     delegate_ = new TileDelegate(kTile, this);
 
-    ImageEnMView1 = new QListView(page);
-    ImageEnMView1->setObjectName(QStringLiteral("ImageEnMView1"));
-    ImageEnMView1->setViewMode(QListView::IconMode);
-    ImageEnMView1->setResizeMode(QListView::Adjust);
-    ImageEnMView1->setMovement(QListView::Static);
-    ImageEnMView1->setUniformItemSizes(true);
-    ImageEnMView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ImageEnMView1->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ImageEnMView1->verticalScrollBar()->setSingleStep(24);
-    ImageEnMView1->setMouseTracking(true);
-    ImageEnMView1->setFrameShape(QFrame::NoFrame);
-    ImageEnMView1->setItemDelegate(delegate_);
-    ImageEnMView1->setModel(model_);
-    ImageEnMView1->setGridSize(delegate_->cellSize(ImageEnMView1->font()) + QSize(8, 8));
+    tileView = new QListView(page);
+    tileView->setObjectName(QStringLiteral("ImageEnMView1"));
+    tileView->setViewMode(QListView::IconMode);
+    tileView->setResizeMode(QListView::Adjust);
+    tileView->setMovement(QListView::Static);
+    tileView->setUniformItemSizes(true);
+    tileView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tileView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tileView->verticalScrollBar()->setSingleStep(24);
+    tileView->setMouseTracking(true);
+    tileView->setFrameShape(QFrame::NoFrame);
+    tileView->setItemDelegate(delegate_);
+    tileView->setModel(model_);
+    tileView->setGridSize(delegate_->cellSize(tileView->font()) + QSize(8, 8));
     col->addWidget(searchBar_);
-    col->addWidget(ImageEnMView1, 1);
+    col->addWidget(tileView, 1);
 
-    connect(Button42, &QPushButton::clicked, this, &GroupGridPage::leaveSearch);
-    connect(ImageEnMView1, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(leaveSearchButton, &QPushButton::clicked, this, &GroupGridPage::leaveSearch);
+    connect(tileView, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid())
             return;
         const int row = index.row();
@@ -104,7 +106,7 @@ GroupGridPage::GroupGridPage(QWidget* page, QObject* parent, const QString& cach
     });
     connect(model_, &TileModel::picturesWanted, this, &GroupGridPage::requestVisiblePictures);
     // Tiles already in memory ask for nothing, so scrolling itself keeps the look-ahead going.
-    connect(ImageEnMView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    connect(tileView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (requestPosted_)
             return;
         requestPosted_ = true;
@@ -117,15 +119,15 @@ GroupGridPage::GroupGridPage(QWidget* page, QObject* parent, const QString& cach
 
 QPair<int, int> GroupGridPage::visibleRows() const {
     const int n = model_->rowCount();
-    if (n == 0 || !ImageEnMView1->isVisible())
+    if (n == 0 || !tileView->isVisible())
         return {0, -1};
-    const int height = ImageEnMView1->viewport()->height();
+    const int height = tileView->viewport()->height();
     // Rows go down the grid in order, so the first and last row on screen are found by halves.
     auto firstBelow = [&](auto&& below) {
         int lo = 0, hi = n;
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (below(ImageEnMView1->visualRect(model_->index(mid))))
+            if (below(tileView->visualRect(model_->index(mid))))
                 hi = mid;
             else
                 lo = mid + 1;
@@ -161,13 +163,13 @@ void GroupGridPage::build(const LibraryColumns& columns, GroupKind kind) {
     for (const GroupTile& t : groupTileEntries(columns, kind))
         all_.append({t.name, sourceFor(kind, t)});
     fill(all_, true);
-    const int remembered = kind == GroupKind::Artist ? rememberedArtist_
+    const int remembered = kind == GroupKind::Artist  ? rememberedArtist_
                            : kind == GroupKind::Album ? rememberedAlbum_
                                                       : -1;
     if (remembered >= 0 && remembered < model_->rowCount()) {
         const QModelIndex index = model_->index(remembered);
-        ImageEnMView1->setCurrentIndex(index);
-        ImageEnMView1->scrollTo(index);
+        tileView->setCurrentIndex(index);
+        tileView->scrollTo(index);
     }
 }
 
@@ -180,7 +182,7 @@ int GroupGridPage::search(const QString& query) {
         if (matchesMask(t.name.toUpper(), mask))
             found.append(t);
     fill(found, false);
-    Label119->setText(itext(235) + QStringLiteral(" \"") + query + u'"');
+    searchCaption->setText(itext(235) + QStringLiteral(" \"") + query + u'"');
     searchBar_->show();
     return static_cast<int>(found.size());
 }

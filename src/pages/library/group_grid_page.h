@@ -22,7 +22,8 @@ class GroupGridPage : public QObject {
     Q_OBJECT
 public:
     // Tile pictures are cached in `cacheFolder` (empty: the user's cache folder).
-    explicit GroupGridPage(QWidget* page, QObject* parent = nullptr, const QString& cacheFolder = {});
+    explicit GroupGridPage(QWidget* page, QObject* parent = nullptr,
+                           const QString& cacheFolder = {});
 
     // Builds the grid of a grouping over the page columns and selects the remembered tile
     // of the artist and album grids.
@@ -35,7 +36,7 @@ public:
     GroupKind kind() const { return kind_; }
     QStringList tiles() const;
     // The grid view; its model is `tileModel()`.
-    QListView* grid() const { return ImageEnMView1; }
+    QListView* grid() const { return tileView; }
     TileModel* tileModel() const { return model_; }
     TilePictureLoader* pictureLoader() const { return loader_; }
 
@@ -60,9 +61,9 @@ private:
     int rememberedAlbum_ = 0;
     bool requestPosted_ = false;
     QFrame* searchBar_ = nullptr;
-    QLabel* Label119 = nullptr;
-    QPushButton* Button42 = nullptr;
-    QListView* ImageEnMView1 = nullptr;
+    QLabel* searchCaption = nullptr;          // `Label119`
+    QPushButton* leaveSearchButton = nullptr; // `Button42`
+    QListView* tileView = nullptr;            // `ImageEnMView1`
     TilePictureLoader* loader_ = nullptr;
     TileModel* model_ = nullptr;
     TileDelegate* delegate_ = nullptr;

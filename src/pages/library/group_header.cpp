@@ -50,7 +50,9 @@ QImage groupHeaderPicture(GroupKind kind, const QString& name, const QString& fi
     if (kind == GroupKind::Genre) {
         // A genre comes from tags: it names a picture only when it cannot leave the folder.
         const bool safe = !name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u'.');
-        QImage genre = safe ? readPicture(QStringLiteral("zunosys/genart/") + name + QStringLiteral(".bmp")) : QImage();
+        QImage genre =
+            safe ? readPicture(QStringLiteral("zunosys/genart/") + name + QStringLiteral(".bmp"))
+                 : QImage();
         return genre.isNull() ? readPicture(QStringLiteral("zunosys/ruzedo_1927.bmp")) : genre;
     }
     QImage cover = lastEmbeddedPicture(firstFile);
@@ -87,10 +89,10 @@ GroupHeader::GroupHeader(QWidget* parent) : QObject(parent) {
 
     Menulinks = new QMenu(W7Panel1);
     Menulinks->setObjectName(QStringLiteral("Menulinks"));
-    C7 = Menulinks->addAction(itext(341));
-    C7->setObjectName(QStringLiteral("C7"));
-    SpeedButton66 = Menulinks->addAction(itext(233));
-    SpeedButton66->setObjectName(QStringLiteral("SpeedButton66"));
+    desktopLinkAction = Menulinks->addAction(itext(341));
+    desktopLinkAction->setObjectName(QStringLiteral("C7"));
+    albumsOfArtistAction = Menulinks->addAction(itext(233));
+    albumsOfArtistAction->setObjectName(QStringLiteral("SpeedButton66"));
 
     SpeedButton93 = new QToolButton(W7Panel1);
     SpeedButton93->setObjectName(QStringLiteral("SpeedButton93"));
@@ -102,15 +104,19 @@ GroupHeader::GroupHeader(QWidget* parent) : QObject(parent) {
     SpeedButton93->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
     connect(SpeedButton78, &QToolButton::clicked, this, &GroupHeader::playRequested);
-    connect(C7, &QAction::triggered, this, [this] { createDesktopLink(); });
-    connect(SpeedButton66, &QAction::triggered, this, [this] {
+    connect(desktopLinkAction, &QAction::triggered, this, [this] { createDesktopLink(); });
+    connect(albumsOfArtistAction, &QAction::triggered, this, [this] {
         if (open_ && kind_ == GroupKind::Artist)
             Q_EMIT albumsOfArtistRequested(name_);
     });
 
-    desktopFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); };
+    desktopFolder = [] {
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    };
     executable = [] { return QCoreApplication::applicationFilePath(); };
-    showMessage = [this](const QString& text) { QMessageBox::warning(W7Panel1->window(), itext(341), text); };
+    showMessage = [this](const QString& text) {
+        QMessageBox::warning(W7Panel1->window(), itext(341), text);
+    };
 
     W7Panel1->installEventFilter(this);
     W7Panel1->hide();
@@ -124,7 +130,8 @@ bool GroupHeader::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void GroupHeader::open(GroupKind kind, const QString& name, const QString& grouping, const QImage& picture) {
+void GroupHeader::open(GroupKind kind, const QString& name, const QString& grouping,
+                       const QImage& picture) {
     open_ = true;
     kind_ = kind;
     name_ = name;
@@ -134,8 +141,8 @@ void GroupHeader::open(GroupKind kind, const QString& name, const QString& group
     Label199->setText(grouping);
     SpeedButton93->setText(grouping + u' ' + name + QStringLiteral(" \u25BE"));
     // Links start albums and artists only; the albums of an artist need an artist.
-    C7->setEnabled(kind != GroupKind::Genre);
-    SpeedButton66->setVisible(kind == GroupKind::Artist);
+    desktopLinkAction->setEnabled(kind != GroupKind::Genre);
+    albumsOfArtistAction->setVisible(kind == GroupKind::Artist);
     place();
     W7Panel1->show();
 }
@@ -188,7 +195,8 @@ void GroupHeader::place() {
         Label3->setGeometry(nameX, 6, width - nameX - 8, rowHeight);
         // The compact header keeps the picture, the play button and the name only.
         Label199->setGeometry(buttonX + 4, 50, width - buttonX - 12, textHeight);
-        SpeedButton93->setGeometry(buttonX, 54 + textHeight, std::min(width - buttonX - 8, 420), 28);
+        SpeedButton93->setGeometry(buttonX, 54 + textHeight, std::min(width - buttonX - 8, 420),
+                                   28);
         Label199->setVisible(!compact_);
         SpeedButton93->setVisible(!compact_);
     }
@@ -207,7 +215,8 @@ void GroupHeader::showPicture() {
         ImageEnView12->setPixmap(notePicture(side.width()));
         return;
     }
-    const QImage filled = picture_.scaled(side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage filled =
+        picture_.scaled(side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QPoint corner((filled.width() - side.width()) / 2, (filled.height() - side.height()) / 2);
     ImageEnView12->setPixmap(QPixmap::fromImage(filled.copy(QRect(corner, side))));
 }
@@ -216,9 +225,9 @@ QString GroupHeader::createDesktopLink() {
     if (!open_ || kind_ == GroupKind::Genre)
         return {};
     const QString folder = desktopFolder ? desktopFolder() : QString();
-    const QString written = korvex::createDesktopLink(folder, executable ? executable() : QString(),
-                                                      kind_ == GroupKind::Album ? LinkKind::Album : LinkKind::Artist,
-                                                      name_);
+    const QString written = korvex::createDesktopLink(
+        folder, executable ? executable() : QString(),
+        kind_ == GroupKind::Album ? LinkKind::Album : LinkKind::Artist, name_);
     if (written.isEmpty() && showMessage)
         showMessage(itext(341) + QStringLiteral(": ") + (folder.isEmpty() ? itext(279) : folder));
     return written;

@@ -74,8 +74,8 @@ private:
     QLabel* Label199 = nullptr;
     QToolButton* SpeedButton93 = nullptr;
     QMenu* Menulinks = nullptr;
-    QAction* C7 = nullptr;
-    QAction* SpeedButton66 = nullptr;
+    QAction* desktopLinkAction = nullptr;    // `C7`
+    QAction* albumsOfArtistAction = nullptr; // `SpeedButton66`
 };
 
 // The header picture of a group: for artists and albums the last embedded picture of the

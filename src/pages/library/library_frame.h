@@ -20,9 +20,9 @@ struct LibraryFrame {
     QStackedWidget* side = nullptr;     // `NotebookmainMEnu`
     QStackedWidget* settings = nullptr; // `NotebookPAR`
 
-    // The header's title (`Panel1Caption`).
-    std::function<void(const QString&)> setCaption;
-    QAbstractButton* back = nullptr;         // `SpeedButton63`
+    // The back button `SpeedButton63` when the pages run it themselves (a frame without the
+    // window's navigation); left null, the pages offer the way back through the Navigator.
+    QAbstractButton* back = nullptr;
     QLineEdit* search = nullptr;             // `Edit13`
     QAbstractButton* searchButton = nullptr; // `SpeedButton24`
 

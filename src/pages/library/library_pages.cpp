@@ -38,9 +38,9 @@ constexpr int kShrinkBelow = 619;
 } // namespace
 
 LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSettings& settings,
-                           LibraryModel* model, LibraryPageHooks hooks)
+                           LibraryModel* model, Navigator& navigator, LibraryPageHooks hooks)
     : QObject(window), window_(window), frame_(std::move(frame)), settings_(settings),
-      model_(model), hooks_(std::move(hooks)) {
+      model_(model), navigator_(navigator), hooks_(std::move(hooks)) {
     if (!model_) {
         model_ = new LibraryModel(this);
         model_->setTexts({itext(11), itext(205), itext(206), itext(207)});
@@ -54,7 +54,8 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         header_->setParent(this);
         songs_->setHeader(header_->widget());
         connect(header_, &GroupHeader::playRequested, this, [this] { songs_->playRow(0); });
-        connect(header_, &GroupHeader::albumsOfArtistRequested, this, &LibraryPages::openAlbumsOfArtist);
+        connect(header_, &GroupHeader::albumsOfArtistRequested, this,
+                &LibraryPages::openAlbumsOfArtist);
         songs_->view()->viewport()->installEventFilter(this);
         songsViewport_ = songs_->view()->viewport();
 
@@ -63,7 +64,9 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         menuHooks.releaseFile = hooks_.releaseFile;
         menuHooks.editTags = hooks_.editTags;
         if (notebookPage(frame_.side, names::sidePage::addinpl))
-            menuHooks.addToPlaylist = [this](const QList<PlaylistRow>& lines) { openAddToPlaylist(lines); };
+            menuHooks.addToPlaylist = [this](const QList<PlaylistRow>& lines) {
+                openAddToPlaylist(lines);
+            };
         menu_ = new SongMenu(*songs_, std::move(menuHooks), this);
         connect(songs_, &SongListPage::menuRequested, this, &LibraryPages::popupSongMenu);
     }
@@ -74,7 +77,7 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
             store = ownStore_.get();
         }
         addPage_ = new AddToPlaylistPage(addinpl, *store, this);
-        addPage_->closePanel = hooks_.closeSidePanel;
+        addPage_->closePanel = [this] { navigator_.closeSidePanel(); };
         addPage_->playlistsChanged = hooks_.playlistsChanged;
     }
     if (frame_.library)
@@ -93,8 +96,8 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         if (b)
             connect(b, &QAbstractButton::clicked, this,
                     [this, b = b, kind = kind] { openLink(kind, b->text()); });
-    // A window that runs its own back button says so through the hook.
-    if (frame_.back && !hooks_.backAvailable)
+    // A frame that hands in the back button leaves it to the pages; else the window runs it.
+    if (frame_.back)
         connect(frame_.back, &QAbstractButton::clicked, this, &LibraryPages::backFromGroup);
     window->installEventFilter(this);
     if (QWidget* sort = notebookPage(frame_.library, lib::sort)) {
@@ -128,8 +131,7 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         frame_.emptyPrompt->setCursor(Qt::PointingHandCursor);
         frame_.emptyPrompt->installEventFilter(this);
     }
-    connect(model_, &LibraryModel::noticeChanged, this,
-            [this](LibraryNotice n) { showNotice(static_cast<int>(n)); });
+    connect(model_, &LibraryModel::noticeChanged, this, &LibraryPages::showNotice);
 
     if (frame_.allSongs)
         connect(frame_.allSongs, &QAbstractButton::clicked, this, &LibraryPages::openAllSongs);
@@ -152,8 +154,7 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
 LibraryPages::~LibraryPages() = default;
 
 void LibraryPages::setHeaderCaption(const QString& text) {
-    if (frame_.setCaption)
-        frame_.setCaption(text);
+    navigator_.setHeaderTitle(text);
 }
 
 void LibraryPages::showLibraryPage(const QString& page) {
@@ -217,7 +218,8 @@ void LibraryPages::openGroupGrid(GroupKind kind) {
 void LibraryPages::openGroup(GroupKind kind, const QString& name) {
     if (!songs_)
         return;
-    showGroup(kind, name, filterGroup(sourceColumns(), kind, name), groupingCaption(kind) + u' ' + name);
+    showGroup(kind, name, filterGroup(sourceColumns(), kind, name),
+              groupingCaption(kind) + u' ' + name);
 }
 
 void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns,
@@ -297,10 +299,14 @@ void LibraryPages::leaveGroup() {
 
 void LibraryPages::setBackVisible(bool on) {
     backShown_ = on;
-    if (hooks_.backAvailable)
-        hooks_.backAvailable(on);
-    else if (frame_.back)
+    if (frame_.back) {
         frame_.back->setVisible(on);
+        return;
+    }
+    // The way back starts afresh at the group's list: it leads to the grid, not further.
+    if (on)
+        navigator_.resetBack();
+    navigator_.setBackAvailable(on);
 }
 
 void LibraryPages::applyWidth(int width) {
@@ -321,8 +327,7 @@ void LibraryPages::openAddToPlaylist(const QList<PlaylistRow>& lines) {
         return;
     addPage_->start(lines);
     selectNotebookPage(frame_.side, names::sidePage::addinpl);
-    if (hooks_.openSidePanel)
-        hooks_.openSidePanel();
+    navigator_.openSidePanel();
 }
 
 bool LibraryPages::search(const QString& query) {
@@ -340,15 +345,16 @@ bool LibraryPages::search(const QString& query) {
     return false;
 }
 
-void LibraryPages::showNotice(int notice) {
+void LibraryPages::showNotice(LibraryNotice notice) {
     if (!frame_.notice)
         return;
-    switch (static_cast<LibraryNotice>(notice)) {
+    switch (notice) {
     case LibraryNotice::Hidden:
         frame_.notice->hide();
         return;
     case LibraryNotice::NewFiles:
     case LibraryNotice::NoFolders:
+        noticeTextRole_ = notice;
         if (frame_.noticeText)
             frame_.noticeText->setText(model_->noticeText());
         if (frame_.noticeButton)
@@ -359,15 +365,15 @@ void LibraryPages::showNotice(int notice) {
 }
 
 void LibraryPages::noticeButtonClicked() {
-    // The frame shows the no-folders notice on its own at start, so the text tells the role
-    // when the model has not raised a notice itself.
-    const bool newFiles = model_->notice() == LibraryNotice::NewFiles ||
-                          (model_->notice() == LibraryNotice::Hidden && frame_.noticeText &&
-                           frame_.noticeText->text() == itext(205));
+    // The window shows notices on its own too (no folders at start, new files after a
+    // check); the role of the text shown last counts when the model has not raised one.
+    const bool newFiles =
+        model_->notice() == LibraryNotice::NewFiles ||
+        (model_->notice() == LibraryNotice::Hidden && noticeTextRole_ == LibraryNotice::NewFiles);
     if (newFiles) {
         if (frame_.notice)
             frame_.notice->hide();
-        model_->AdoptNewFiles();
+        model_->adoptNewFiles();
         return;
     }
     model_->dismissNoFolders();
@@ -399,8 +405,7 @@ bool LibraryPages::eventFilter(QObject* watched, QEvent* event) {
 void LibraryPages::openLibrarySettings() {
     selectNotebookPage(frame_.side, names::sidePage::op);
     selectNotebookPage(frame_.settings, names::settingsPage::parlib);
-    if (hooks_.openSidePanel)
-        hooks_.openSidePanel();
+    navigator_.openSidePanel();
 }
 
 void LibraryPages::loadColumnLayouts() {
@@ -409,13 +414,14 @@ void LibraryPages::loadColumnLayouts() {
 }
 
 bool LibraryPages::saveColumnLayouts() const {
-    return !songs_ || songs_->saveColumnLayout(ProgramFolder::file(QStringLiteral("ListMusicshow.cfg")));
+    return !songs_ ||
+           songs_->saveColumnLayout(ProgramFolder::file(QStringLiteral("ListMusicshow.cfg")));
 }
 
 LibraryPages* installLibraryPages(QMainWindow* window, LibraryFrame frame,
                                   ProgramSettings& settings, LibraryModel* model,
-                                  LibraryPageHooks hooks) {
-    return new LibraryPages(window, std::move(frame), settings, model, std::move(hooks));
+                                  Navigator& navigator, LibraryPageHooks hooks) {
+    return new LibraryPages(window, std::move(frame), settings, model, navigator, std::move(hooks));
 }
 
 } // namespace korvex

@@ -1,9 +1,11 @@
 // The library pages of the main window: the all-songs page, the library settings page and the
 // notice panel, built into the frame's named pages and wired to the library model.
 #pragma once
+#include "library/library_model.h"
 #include "pages/library/group_grid.h"
 #include "pages/library/library_frame.h"
 #include "pages/library/song_list_page.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QPoint>
@@ -18,7 +20,6 @@ namespace korvex {
 class AddToPlaylistPage;
 class GroupGridPage;
 class GroupHeader;
-class LibraryModel;
 class LibrarySettingsPage;
 class PlaylistStore;
 class ProgramSettings;
@@ -27,10 +28,6 @@ class SongMenu;
 struct LibraryPageHooks {
     // Makes the rows the now-playing list and plays the row at the index.
     PlayRowsFunction playRows;
-    // Shows the side panel (the library settings page lives on it).
-    std::function<void()> openSidePanel;
-    // Closes it (after a choice on the add-to-playlist page).
-    std::function<void()> closeSidePanel;
     // Queue next on the now-playing list; unset: the entry is disabled.
     std::function<void(const QList<PlaylistRow>&)> queueNext;
     // Stops playback when it plays this file, so the file can be deleted.
@@ -41,10 +38,6 @@ struct LibraryPageHooks {
     PlaylistStore* playlists = nullptr;
     // Playlists were created or changed on disk (the playlist page refreshes its grid).
     std::function<void()> playlistsChanged;
-    // Sets the window's back flag and button `SpeedButton63` (a group's list offers the way
-    // back to its grid). When set, the window handles the button's click; unset, the pages
-    // show the button and handle its click on a group's list themselves.
-    std::function<void(bool)> backAvailable;
 };
 
 class LibraryPages : public QObject {
@@ -52,8 +45,10 @@ class LibraryPages : public QObject {
 public:
     // `frame`: the window's parts the pages live on. `model` may be null: the pages then keep
     // a model of their own, with the folders of "findfolder.ini" and the built-in file types.
+    // `navigator` opens and closes the side panel, sets the header title and, unless the
+    // frame hands the pages a back button of their own, the window's way back.
     LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSettings& settings,
-                 LibraryModel* model, LibraryPageHooks hooks);
+                 LibraryModel* model, Navigator& navigator, LibraryPageHooks hooks);
     ~LibraryPages() override;
 
     LibraryModel& model() const { return *model_; }
@@ -66,7 +61,7 @@ public:
     void openAllSongs();
     // The start opens the all-songs page last: its list is read meanwhile (see SongListPage).
     void preloadAllSongs();
-    // Whether the folder page shows a scan of its own (`Label60` "1"): the grids, the group
+    // Whether the folder page shows a scan of its own: the grids, the group
     // lists and the all-songs button then work on that scan instead of the stored library.
     void setFolderScanShown(std::function<bool()> shown) { folderScanShown_ = std::move(shown); }
     // The artist (`d1`), album (`d2`) and genre (`v1`) grids.
@@ -96,6 +91,8 @@ public:
 
     // The notice button `Button37`, by the notice shown.
     void noticeButtonClicked();
+    // The window put up a notice of its own in the frame's notice panel.
+    void windowNoticeShown(LibraryNotice notice) { noticeTextRole_ = notice; }
     // Opens the library settings page on the side panel.
     void openLibrarySettings();
 
@@ -108,8 +105,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showNotice(int notice);
-    void showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns, const QString& caption);
+    void showNotice(LibraryNotice notice);
+    void showGroup(GroupKind kind, const QString& name, const LibraryColumns& columns,
+                   const QString& caption);
     void openLink(GroupKind kind, const QString& encodedName);
     void leaveGroup();
     void returnToGrid(GroupKind kind);
@@ -129,6 +127,7 @@ private:
     LibraryFrame frame_;
     ProgramSettings& settings_;
     LibraryModel* model_;
+    Navigator& navigator_;
     LibraryPageHooks hooks_;
     SongListPage* songs_ = nullptr;
     // Compared only, never called: the viewport still sends events while its list view is
@@ -140,14 +139,16 @@ private:
     SongMenu* menu_ = nullptr;
     AddToPlaylistPage* addPage_ = nullptr;
     std::unique_ptr<PlaylistStore> ownStore_;
-    QString gridCaption_;      // the caption of the grid shown last
-    bool backShown_ = false;   // the back button was shown for a group's list
+    QString gridCaption_;    // the caption of the grid shown last
+    bool backShown_ = false; // the back button was shown for a group's list
+    // Which notice the text in the notice panel belongs to (the model's or the window's).
+    LibraryNotice noticeTextRole_ = LibraryNotice::Hidden;
 };
 
 // Builds the library pages into the frame's pages of `window`. Call once at start, after the
 // interface texts are loaded and before the library's start step; the window owns the result.
 LibraryPages* installLibraryPages(QMainWindow* window, LibraryFrame frame,
                                   ProgramSettings& settings, LibraryModel* model,
-                                  LibraryPageHooks hooks);
+                                  Navigator& navigator, LibraryPageHooks hooks);
 
 } // namespace korvex

@@ -3,8 +3,8 @@
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "library/library_model.h"
-#include "pages/library/wrapping_check_box.h"
 #include "ui/named_widget.h"
+#include "ui/wrapping_check_box.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -29,110 +29,111 @@ QLabel* wrapped(QWidget* parent, const char* name, int text) {
 
 } // namespace
 
-LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& settings, LibraryModel& model,
-                                         QObject* parent)
+LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& settings,
+                                         LibraryModel& model, QObject* parent)
     : QObject(parent), settings_(settings), model_(model) {
     chooseFolder_ = [page] {
         return QFileDialog::getExistingDirectory(page, itext(6), QString(),
-                                                 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+                                                 QFileDialog::ShowDirsOnly |
+                                                     QFileDialog::DontResolveSymlinks);
     };
 
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(8);
 
-    Label1 = wrapped(page, "Label1", 1);
-    QFont heading = Label1->font();
+    foldersHeading = wrapped(page, "Label1", 1);
+    QFont heading = foldersHeading->font();
     heading.setPointSizeF(heading.pointSizeF() * 1.25);
     heading.setBold(true);
-    Label1->setFont(heading);
-    Label2 = wrapped(page, "Label2", 10);
-    ListBox1 = named(new QListWidget(page), "ListBox1");
-    ListBox1->setMinimumHeight(110);
-    ListBox1->setTextElideMode(Qt::ElideMiddle);
-    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Button1 = namedButton(page, "Button1", 2);
-    Button2 = namedButton(page, "Button2", 3);
-    Button3 = namedButton(page, "Button3", 4);
-    Button4 = namedButton(page, "Button4", 5);
-    ProgressBarScan = named(new QProgressBar(page), "ProgressBarScan");
-    ProgressBarScan->setTextVisible(false);
-    ProgressBarScan->setFixedHeight(6);
-    ProgressBarScan->hide();
+    foldersHeading->setFont(heading);
+    foldersHint = wrapped(page, "Label2", 10);
+    folderListBox = named(new QListWidget(page), "ListBox1");
+    folderListBox->setMinimumHeight(110);
+    folderListBox->setTextElideMode(Qt::ElideMiddle);
+    folderListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    folderListBox->setUniformItemSizes(true);
+    folderListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    addFolderButton = namedButton(page, "Button1", 2);
+    removeFolderButton = namedButton(page, "Button2", 3);
+    clearFoldersButton = namedButton(page, "Button3", 4);
+    fullScanButton = namedButton(page, "Button4", 5);
+    scanProgressBar = named(new QProgressBar(page), "ProgressBarScan");
+    scanProgressBar->setTextVisible(false);
+    scanProgressBar->setFixedHeight(6);
+    scanProgressBar->hide();
 
     auto* folderButtons = new QHBoxLayout;
     folderButtons->setSpacing(6);
-    folderButtons->addWidget(Button1);
-    folderButtons->addWidget(Button2);
+    folderButtons->addWidget(addFolderButton);
+    folderButtons->addWidget(removeFolderButton);
     auto* clearRow = new QHBoxLayout;
-    clearRow->addWidget(Button3);
+    clearRow->addWidget(clearFoldersButton);
     clearRow->addStretch(1);
 
-    Label56 = wrapped(page, "Label56", 145);
-    Label56->setFont(heading);
-    CheckBox9 = wrappingCheckBox(page, "CheckBox9", 146);
-    CheckBox10 = wrappingCheckBox(page, "CheckBox10", 148);
-    Label64 = wrapped(page, "Label64", 147);
-    Edit17 = named(new QLineEdit(page), "Edit17");
-    Edit17->setValidator(new QIntValidator(0, 1000000, Edit17));
-    Edit17->setMaximumWidth(80);
-    Label65 = wrapped(page, "Label65", 149);
+    optionsHeading = wrapped(page, "Label56", 145);
+    optionsHeading->setFont(heading);
+    collectNewMusicBox = wrappingCheckBox(page, "CheckBox9", 146);
+    limitNewMusicBox = wrappingCheckBox(page, "CheckBox10", 148);
+    limitLabel = wrapped(page, "Label64", 147);
+    limitEdit = named(new QLineEdit(page), "Edit17");
+    limitEdit->setValidator(new QIntValidator(0, 1000000, limitEdit));
+    limitEdit->setMaximumWidth(80);
+    limitUnitLabel = wrapped(page, "Label65", 149);
     auto* limitRow = new QHBoxLayout;
-    limitRow->addWidget(Label64);
-    limitRow->addWidget(Edit17);
-    limitRow->addWidget(Label65, 1);
-    CheckBox12 = wrappingCheckBox(page, "CheckBox12", 160);
-    CheckBox11 = wrappingCheckBox(page, "CheckBox11", 159);
-    CheckBox18 = wrappingCheckBox(page, "CheckBox18", 376);
+    limitRow->addWidget(limitLabel);
+    limitRow->addWidget(limitEdit);
+    limitRow->addWidget(limitUnitLabel, 1);
+    checkAtStartBox = wrappingCheckBox(page, "CheckBox12", 160);
+    hideUpdateBox = wrappingCheckBox(page, "CheckBox11", 159);
+    importM3uBox = wrappingCheckBox(page, "CheckBox18", 376);
 
-    col->addWidget(Label1);
-    col->addWidget(Label2);
-    col->addWidget(ListBox1, 1);
+    col->addWidget(foldersHeading);
+    col->addWidget(foldersHint);
+    col->addWidget(folderListBox, 1);
     col->addLayout(folderButtons);
     col->addLayout(clearRow);
     col->addSpacing(4);
-    col->addWidget(Button4);
-    col->addWidget(ProgressBarScan);
+    col->addWidget(fullScanButton);
+    col->addWidget(scanProgressBar);
     col->addSpacing(10);
-    col->addWidget(Label56);
-    col->addWidget(CheckBox9);
-    col->addWidget(CheckBox10);
+    col->addWidget(optionsHeading);
+    col->addWidget(collectNewMusicBox);
+    col->addWidget(limitNewMusicBox);
     col->addLayout(limitRow);
     col->addSpacing(6);
-    col->addWidget(CheckBox12);
-    col->addWidget(CheckBox11);
-    col->addWidget(CheckBox18);
+    col->addWidget(checkAtStartBox);
+    col->addWidget(hideUpdateBox);
+    col->addWidget(importM3uBox);
     col->addStretch(0);
 
-    connect(Button1, &QPushButton::clicked, this, &LibrarySettingsPage::addFolder);
-    connect(Button2, &QPushButton::clicked, this, &LibrarySettingsPage::removeFolder);
-    connect(Button3, &QPushButton::clicked, this, &LibrarySettingsPage::clearFolders);
-    connect(Button4, &QPushButton::clicked, this, &LibrarySettingsPage::startScan);
-    connect(ListBox1, &QListWidget::currentRowChanged, this,
-            [this](int row) { Button2->setEnabled(row >= 0 && !model_.busy()); });
-    connect(Edit17, &QLineEdit::editingFinished, this, &LibrarySettingsPage::writeLimit);
-    bindFlag(CheckBox9, Setting::CollectNewMusic);
-    bindFlag(CheckBox10, Setting::LimitNewMusic);
-    bindFlag(CheckBox12, Setting::CheckMusicAtStart);
-    bindFlag(CheckBox11, Setting::HideLibraryUpdate);
-    bindFlag(CheckBox18, Setting::ImportM3uOnScan);
-    connect(CheckBox12, &QCheckBox::toggled, CheckBox11, &QCheckBox::setEnabled);
+    connect(addFolderButton, &QPushButton::clicked, this, &LibrarySettingsPage::addFolder);
+    connect(removeFolderButton, &QPushButton::clicked, this, &LibrarySettingsPage::removeFolder);
+    connect(clearFoldersButton, &QPushButton::clicked, this, &LibrarySettingsPage::clearFolders);
+    connect(fullScanButton, &QPushButton::clicked, this, &LibrarySettingsPage::startScan);
+    connect(folderListBox, &QListWidget::currentRowChanged, this,
+            [this](int row) { removeFolderButton->setEnabled(row >= 0 && !model_.busy()); });
+    connect(limitEdit, &QLineEdit::editingFinished, this, &LibrarySettingsPage::writeLimit);
+    bindFlag(collectNewMusicBox, Setting::CollectNewMusic);
+    bindFlag(limitNewMusicBox, Setting::LimitNewMusic);
+    bindFlag(checkAtStartBox, Setting::CheckMusicAtStart);
+    bindFlag(hideUpdateBox, Setting::HideLibraryUpdate);
+    bindFlag(importM3uBox, Setting::ImportM3uOnScan);
+    connect(checkAtStartBox, &QCheckBox::toggled, hideUpdateBox, &QCheckBox::setEnabled);
 
     connect(&model_, &LibraryModel::scanProgress, this, [this](int done, int total) {
-        ProgressBarScan->setMaximum(qMax(total, 1));
-        ProgressBarScan->setValue(qBound(0, done, qMax(total, 1)));
+        scanProgressBar->setMaximum(qMax(total, 1));
+        scanProgressBar->setValue(qBound(0, done, qMax(total, 1)));
     });
     connect(&model_, &LibraryModel::busyChanged, this, [this](bool busy) {
-        ProgressBarScan->setVisible(busy);
+        scanProgressBar->setVisible(busy);
         if (busy) {
             // Unknown length until the walk has counted the files.
-            ProgressBarScan->setRange(0, 0);
+            scanProgressBar->setRange(0, 0);
         }
-        for (QPushButton* b : {Button1, Button3, Button4})
+        for (QPushButton* b : {addFolderButton, clearFoldersButton, fullScanButton})
             b->setEnabled(!busy);
-        Button2->setEnabled(!busy && ListBox1->currentRow() >= 0);
+        removeFolderButton->setEnabled(!busy && folderListBox->currentRow() >= 0);
     });
 
     refreshFolders();
@@ -140,7 +141,7 @@ LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& setting
 }
 
 QAbstractButton* LibrarySettingsPage::scanButton() const {
-    return Button4;
+    return fullScanButton;
 }
 
 void LibrarySettingsPage::bindFlag(QCheckBox* box, int line) {
@@ -154,32 +155,32 @@ void LibrarySettingsPage::bindFlag(QCheckBox* box, int line) {
 
 void LibrarySettingsPage::loadOptions() {
     loading_ = true;
-    CheckBox9->setChecked(settings_.parmetr.flag(Setting::CollectNewMusic));
-    CheckBox10->setChecked(settings_.parmetr.flag(Setting::LimitNewMusic));
-    CheckBox12->setChecked(settings_.parmetr.flag(Setting::CheckMusicAtStart));
-    CheckBox11->setChecked(settings_.parmetr.flag(Setting::HideLibraryUpdate));
-    CheckBox11->setEnabled(CheckBox12->isChecked());
-    CheckBox18->setChecked(settings_.parmetr.flag(Setting::ImportM3uOnScan));
+    collectNewMusicBox->setChecked(settings_.parmetr.flag(Setting::CollectNewMusic));
+    limitNewMusicBox->setChecked(settings_.parmetr.flag(Setting::LimitNewMusic));
+    checkAtStartBox->setChecked(settings_.parmetr.flag(Setting::CheckMusicAtStart));
+    hideUpdateBox->setChecked(settings_.parmetr.flag(Setting::HideLibraryUpdate));
+    hideUpdateBox->setEnabled(checkAtStartBox->isChecked());
+    importM3uBox->setChecked(settings_.parmetr.flag(Setting::ImportM3uOnScan));
     const int limit = settings_.parmetr.intValue(Setting::NewMusicLimit, 1);
-    Edit17->setText(QString::number(limit <= 0 ? 1 : limit));
+    limitEdit->setText(QString::number(limit <= 0 ? 1 : limit));
     loading_ = false;
 }
 
 void LibrarySettingsPage::writeLimit() {
     bool ok = false;
-    int n = Edit17->text().trimmed().toInt(&ok);
+    int n = limitEdit->text().trimmed().toInt(&ok);
     if (!ok || n <= 0)
         n = 1; // a playlist kept at no songs at all would lose every new find
-    Edit17->setText(QString::number(n));
+    limitEdit->setText(QString::number(n));
     settings_.parmetr.setValue(Setting::NewMusicLimit, QString::number(n));
 }
 
 void LibrarySettingsPage::refreshFolders() {
-    ListBox1->clear();
-    ListBox1->addItems(model_.folders());
-    for (int i = 0; i < ListBox1->count(); ++i)
-        ListBox1->item(i)->setToolTip(ListBox1->item(i)->text());
-    Button2->setEnabled(false);
+    folderListBox->clear();
+    folderListBox->addItems(model_.folders());
+    for (int i = 0; i < folderListBox->count(); ++i)
+        folderListBox->item(i)->setToolTip(folderListBox->item(i)->text());
+    removeFolderButton->setEnabled(false);
 }
 
 void LibrarySettingsPage::addFolder() {
@@ -190,12 +191,12 @@ void LibrarySettingsPage::addFolder() {
         return;
     settings_.findFolders = model_.folders();
     refreshFolders();
-    ListBox1->setCurrentRow(ListBox1->count() - 1);
+    folderListBox->setCurrentRow(folderListBox->count() - 1);
     Q_EMIT foldersChanged();
 }
 
 void LibrarySettingsPage::removeFolder() {
-    const int row = ListBox1->currentRow();
+    const int row = folderListBox->currentRow();
     if (row < 0 || !model_.removeFolder(row))
         return;
     settings_.findFolders = model_.folders();
@@ -216,7 +217,7 @@ void LibrarySettingsPage::startScan() {
         return;
     if (beforeScan_)
         beforeScan_();
-    model_.ScanLibrary();
+    model_.scanLibrary();
 }
 
 } // namespace korvex

@@ -37,7 +37,7 @@ public:
     // The control values from the settings lines (at start and after a reload).
     void loadOptions();
 
-    QListWidget* folderList() const { return ListBox1; }
+    QListWidget* folderList() const { return folderListBox; }
     // The full-scan button `Button4`.
     QAbstractButton* scanButton() const;
 
@@ -61,23 +61,23 @@ private:
     std::function<void()> beforeScan_;
     bool loading_ = false;
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* Button1 = nullptr; // add
-    QPushButton* Button2 = nullptr; // remove
-    QPushButton* Button3 = nullptr; // clear
-    QPushButton* Button4 = nullptr; // scan
-    QProgressBar* ProgressBarScan = nullptr;
-    QLabel* Label56 = nullptr;
-    QCheckBox* CheckBox9 = nullptr;  // setting 19
-    QCheckBox* CheckBox10 = nullptr; // setting 20
-    QLabel* Label64 = nullptr;
-    QLineEdit* Edit17 = nullptr;     // setting 21
-    QLabel* Label65 = nullptr;
-    QCheckBox* CheckBox12 = nullptr; // setting 25
-    QCheckBox* CheckBox11 = nullptr; // setting 24
-    QCheckBox* CheckBox18 = nullptr; // setting 42
+    QLabel* foldersHeading = nullptr;          // `Label1`
+    QLabel* foldersHint = nullptr;             // `Label2`
+    QListWidget* folderListBox = nullptr;      // `ListBox1`
+    QPushButton* addFolderButton = nullptr;    // `Button1`
+    QPushButton* removeFolderButton = nullptr; // `Button2`
+    QPushButton* clearFoldersButton = nullptr; // `Button3`
+    QPushButton* fullScanButton = nullptr;     // `Button4`
+    QProgressBar* scanProgressBar = nullptr;   // `ProgressBarScan`
+    QLabel* optionsHeading = nullptr;          // `Label56`
+    QCheckBox* collectNewMusicBox = nullptr;   // `CheckBox9`, setting 19
+    QCheckBox* limitNewMusicBox = nullptr;     // `CheckBox10`, setting 20
+    QLabel* limitLabel = nullptr;              // `Label64`
+    QLineEdit* limitEdit = nullptr;            // `Edit17`, setting 21
+    QLabel* limitUnitLabel = nullptr;          // `Label65`
+    QCheckBox* checkAtStartBox = nullptr;      // `CheckBox12`, setting 25
+    QCheckBox* hideUpdateBox = nullptr;        // `CheckBox11`, setting 24
+    QCheckBox* importM3uBox = nullptr;         // `CheckBox18`, setting 42
 };
 
 } // namespace korvex

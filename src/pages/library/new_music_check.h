@@ -21,9 +21,9 @@ public:
     // The executable started with "ok" (default: our own executable).
     void setProgram(const QString& program) { program_ = program; }
 
-    bool BassCheckFileExt(const QString& name) const { return tests_.BassCheckFileExt(name); }
-    bool videoCheckFileExt(const QString& name) const { return tests_.videoCheckFileExt(name); }
-    bool allcheckfileext(const QString& name) const { return tests_.allcheckfileext(name); }
+    bool isAudioFile(const QString& name) const { return tests_.isAudioFile(name); }
+    bool isVideoFile(const QString& name) const { return tests_.isVideoFile(name); }
+    bool isMediaFile(const QString& name) const { return tests_.isMediaFile(name); }
 
     const QStringList& musicall() const { return musicall_; }
 

@@ -3,8 +3,8 @@
 #include "core/lang/interface_texts.h"
 #include "library/library_files.h"
 #include "pages/library/song_table_model.h"
-#include "ui/looks/looks.h"
 #include "ui/column_layout.h"
+#include "ui/looks/looks.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -44,19 +44,19 @@ SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* pa
     col->setSpacing(0);
     outer_->addLayout(col, 1);
 
-    Panel124 = new QFrame(page);
-    Panel124->setObjectName(QStringLiteral("Panel124"));
-    auto* bar = new QHBoxLayout(Panel124);
+    searchBanner = new QFrame(page);
+    searchBanner->setObjectName(QStringLiteral("Panel124"));
+    auto* bar = new QHBoxLayout(searchBanner);
     bar->setContentsMargins(12, 6, 8, 6);
-    Label149 = new QLabel(Panel124);
-    Label149->setObjectName(QStringLiteral("Label149"));
-    Label149->setTextFormat(Qt::PlainText);
-    Button41 = new QPushButton(itext(236), Panel124);
-    Button41->setObjectName(QStringLiteral("Button41"));
-    Button41->setCursor(Qt::PointingHandCursor);
-    bar->addWidget(Label149, 1);
-    bar->addWidget(Button41);
-    Panel124->hide();
+    searchCaption = new QLabel(searchBanner);
+    searchCaption->setObjectName(QStringLiteral("Label149"));
+    searchCaption->setTextFormat(Qt::PlainText);
+    leaveSearchButton = new QPushButton(itext(236), searchBanner);
+    leaveSearchButton->setObjectName(QStringLiteral("Button41"));
+    leaveSearchButton->setCursor(Qt::PointingHandCursor);
+    bar->addWidget(searchCaption, 1);
+    bar->addWidget(leaveSearchButton);
+    searchBanner->hide();
 
     model_ = new SongTableModel(this);
     const int titles[SongColumn::Count] = {12, 13, 14, 15, 16, -1, 385, -1};
@@ -83,14 +83,15 @@ SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* pa
     if (Looks* looks = Looks::current())
         connect(looks, &Looks::changed, this, takeLooks);
 
-    col->addWidget(Panel124);
+    col->addWidget(searchBanner);
     col->addWidget(ListMusicshow, 1);
 
     ListMusicshow->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListMusicshow, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
-        Q_EMIT menuRequested(ListMusicshow->viewport()->mapToGlobal(pos));
-    });
-    connect(Button41, &QPushButton::clicked, this, &SongListPage::leaveSearch);
+    connect(ListMusicshow, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                Q_EMIT menuRequested(ListMusicshow->viewport()->mapToGlobal(pos));
+            });
+    connect(leaveSearchButton, &QPushButton::clicked, this, &SongListPage::leaveSearch);
     connect(ListMusicshow, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { playRow(index.row()); });
     connect(ListMusicshow, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -104,11 +105,11 @@ const LibraryColumns& SongListPage::shownColumns() const {
 }
 
 bool SongListPage::showingSearchResult() const {
-    return !Panel124->isHidden();
+    return !searchBanner->isHidden();
 }
 
 void SongListPage::setPageColumns(LibraryColumns columns) {
-    Panel124->hide();
+    searchBanner->hide();
     view_ = std::move(columns);
     prepareSearch();
     model_->setColumns(view_);
@@ -131,7 +132,8 @@ void SongListPage::preloadAllSongs() {
     // Stamped before the read: a change while it runs makes the result stale.
     preload_.modified = list.lastModified();
     preload_.size = list.exists() ? list.size() : -1;
-    preload_.columns = QtConcurrent::run([path = list.filePath()] { return loadAllSongsColumns(path); });
+    preload_.columns =
+        QtConcurrent::run([path = list.filePath()] { return loadAllSongsColumns(path); });
 }
 
 void SongListPage::openAllSongs(bool striped) {
@@ -191,8 +193,8 @@ int SongListPage::search(const QString& query) {
     }
     const QList<int> rows = index_.search(query);
     model_->setColumns(foundColumns(view_, rows, itext(11)));
-    Label149->setText(itext(235) + QStringLiteral("  ") + query);
-    Panel124->show();
+    searchCaption->setText(itext(235) + QStringLiteral("  ") + query);
+    searchBanner->show();
     Q_EMIT rowsChanged(static_cast<int>(rows.size()));
     return static_cast<int>(rows.size());
 }
@@ -200,7 +202,7 @@ int SongListPage::search(const QString& query) {
 void SongListPage::leaveSearch() {
     if (!showingSearchResult())
         return;
-    Panel124->hide();
+    searchBanner->hide();
     model_->setColumns(view_);
     Q_EMIT rowsChanged(static_cast<int>(view_.size()));
     selectRow(rememberedRow_);

@@ -98,9 +98,9 @@ private:
     int rememberedRow_ = 0;
     SongTableModel* model_ = nullptr;
     QBoxLayout* outer_ = nullptr;
-    QFrame* Panel124 = nullptr;
-    QLabel* Label149 = nullptr;
-    QPushButton* Button41 = nullptr;
+    QFrame* searchBanner = nullptr;           // `Panel124`
+    QLabel* searchCaption = nullptr;          // `Label149`
+    QPushButton* leaveSearchButton = nullptr; // `Button41`
     QTableView* ListMusicshow = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "pages/library/song_search.h"
 
-#include "pages/library/wildcard_match.h"
+#include "ui/wildcard_match.h"
 
 #include <QFileInfo>
 
@@ -44,7 +44,8 @@ QList<int> SongSearchIndex::search(const QString& query) const {
     return rows;
 }
 
-LibraryColumns foundColumns(const LibraryColumns& c, const QList<int>& rows, const QString& unknown) {
+LibraryColumns foundColumns(const LibraryColumns& c, const QList<int>& rows,
+                            const QString& unknown) {
     LibraryColumns out = c.emptySharingText();
     out.reserve(rows.size());
     for (int r : rows) {

@@ -40,8 +40,10 @@ QAction* menuAction(QMenu* menu, const char* name, const QString& text) {
 } // namespace
 
 VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* page,
-                             VideoPageHooks hooks, const QString& cacheFolder, QObject* parent)
-    : QObject(parent), window_(window), frame_(std::move(frame)), hooks_(std::move(hooks)) {
+                             Navigator& navigator, VideoPageHooks hooks, const QString& cacheFolder,
+                             QObject* parent)
+    : QObject(parent), window_(window), frame_(std::move(frame)), navigator_(navigator),
+      hooks_(std::move(hooks)) {
     if (!hooks_.chooseFolder)
         hooks_.chooseFolder = [this](const QString& caption) {
             return QFileDialog::getExistingDirectory(window_, caption);
@@ -63,41 +65,41 @@ VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* p
         QSize(VideoGridDelegate::kBox, VideoGridDelegate::kBox), this);
     model_ = new VideoGridModel(loader_, this);
 
-    ImageEnMView2 = new QListView(page);
-    ImageEnMView2->setObjectName(QStringLiteral("ImageEnMView2"));
-    ImageEnMView2->setViewMode(QListView::IconMode);
-    ImageEnMView2->setMovement(QListView::Static);
-    ImageEnMView2->setResizeMode(QListView::Adjust);
-    ImageEnMView2->setUniformItemSizes(true);
-    ImageEnMView2->setSpacing(4);
-    ImageEnMView2->setSelectionMode(QAbstractItemView::SingleSelection);
-    ImageEnMView2->setFrameShape(QFrame::NoFrame);
-    ImageEnMView2->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ImageEnMView2->setContextMenuPolicy(Qt::CustomContextMenu);
+    tileView = new QListView(page);
+    tileView->setObjectName(QStringLiteral("ImageEnMView2"));
+    tileView->setViewMode(QListView::IconMode);
+    tileView->setMovement(QListView::Static);
+    tileView->setResizeMode(QListView::Adjust);
+    tileView->setUniformItemSizes(true);
+    tileView->setSpacing(4);
+    tileView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tileView->setFrameShape(QFrame::NoFrame);
+    tileView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tileView->setContextMenuPolicy(Qt::CustomContextMenu);
     // Colours: the look's list colours.
-    ImageEnMView2->setItemDelegate(new VideoGridDelegate(ImageEnMView2));
-    ImageEnMView2->setModel(model_);
-    ImageEnMView2->viewport()->installEventFilter(this);
-    gridViewport_ = ImageEnMView2->viewport();
-    ImageEnMView2->installEventFilter(this);
+    tileView->setItemDelegate(new VideoGridDelegate(tileView));
+    tileView->setModel(model_);
+    tileView->viewport()->installEventFilter(this);
+    gridViewport_ = tileView->viewport();
+    tileView->installEventFilter(this);
     if (!page->layout()) {
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
     }
-    page->layout()->addWidget(ImageEnMView2);
+    page->layout()->addWidget(tileView);
 
-    connect(ImageEnMView2, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+    connect(tileView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid() && hooks_.playVideos)
             hooks_.playVideos(model_->paths(), i.row());
     });
     buildMenu();
-    connect(ImageEnMView2, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex i = ImageEnMView2->indexAt(at);
+    connect(tileView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex i = tileView->indexAt(at);
         if (i.isValid())
             selectRow(i.row());
-        videomenulist->popup(ImageEnMView2->viewport()->mapToGlobal(at));
+        videomenulist->popup(tileView->viewport()->mapToGlobal(at));
     });
-    connect(ImageEnMView2->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(tileView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VideoGridPage::updateActions);
     connect(model_, &QAbstractItemModel::modelReset, this, &VideoGridPage::updateActions);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &VideoGridPage::updateActions);
@@ -105,7 +107,7 @@ VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* p
 }
 
 void VideoGridPage::buildMenu() {
-    videomenulist = new QMenu(ImageEnMView2);
+    videomenulist = new QMenu(tileView);
     videomenulist->setObjectName(QStringLiteral("videomenulist"));
     actPlay_ = menuAction(videomenulist, "videomenulistPlay", itext(24));
     actQueue_ = menuAction(videomenulist, "videomenulistQueue", itext(43));
@@ -141,12 +143,10 @@ void VideoGridPage::open() {
     model_->setPaths({});
     selectNotebookPage(frame_.library, names::libraryPage::video);
     selectNotebookPage(frame_.main, names::mainPage::lib);
-    if (frame_.setCaption)
-        frame_.setCaption(frame_.videos && !frame_.videos->text().isEmpty() ? frame_.videos->text()
-                                                                            : itext(18));
+    navigator_.setHeaderTitle(
+        frame_.videos && !frame_.videos->text().isEmpty() ? frame_.videos->text() : itext(18));
     model_->setPaths(videoGridPaths(readUtf16List(LibraryFile::path(LibraryFile::video()))));
-    if (hooks_.closeSidePanel)
-        hooks_.closeSidePanel();
+    navigator_.closeSidePanel();
 }
 
 QStringList VideoGridPage::paths() const {
@@ -154,7 +154,7 @@ QStringList VideoGridPage::paths() const {
 }
 
 int VideoGridPage::selectedRow() const {
-    const QModelIndexList rows = ImageEnMView2->selectionModel()->selectedIndexes();
+    const QModelIndexList rows = tileView->selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
@@ -162,9 +162,9 @@ void VideoGridPage::selectRow(int row) {
     const QModelIndex i = model_->index(row, 0);
     if (!i.isValid())
         return;
-    ImageEnMView2->setCurrentIndex(i);
-    ImageEnMView2->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
-    ImageEnMView2->scrollTo(i);
+    tileView->setCurrentIndex(i);
+    tileView->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+    tileView->scrollTo(i);
 }
 
 QString VideoGridPage::selectedPath() const {
@@ -234,11 +234,10 @@ void VideoGridPage::deleteSelected() {
 }
 
 bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == gridViewport_ && event->type() == QEvent::MouseButtonPress &&
-        hooks_.closeSidePanel)
-        hooks_.closeSidePanel();
+    if (watched == gridViewport_ && event->type() == QEvent::MouseButtonPress)
+        navigator_.closeSidePanel();
     // Enter on a tile plays it, as a double click does.
-    if (watched == ImageEnMView2 && event->type() == QEvent::KeyPress) {
+    if (watched == tileView && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedRow() >= 0) {
             playSelected();
@@ -249,11 +248,11 @@ bool VideoGridPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 VideoGridPage* installVideoGridPage(QMainWindow* window, const LibraryFrame& frame,
-                                    VideoPageHooks hooks) {
+                                    Navigator& navigator, VideoPageHooks hooks) {
     QWidget* page = notebookPage(frame.library, names::libraryPage::video);
     if (!page)
         return nullptr;
-    auto* grid = new VideoGridPage(window, frame, page, std::move(hooks), {}, window);
+    auto* grid = new VideoGridPage(window, frame, page, navigator, std::move(hooks), {}, window);
     for (QAbstractButton* b : {frame.videos, frame.musicVideos})
         if (b)
             QObject::connect(b, &QAbstractButton::clicked, grid, &VideoGridPage::open);

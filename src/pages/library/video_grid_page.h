@@ -4,6 +4,7 @@
 // by a double click.
 #pragma once
 #include "pages/library/library_frame.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QStringList>
@@ -31,14 +32,13 @@ struct VideoPageHooks {
     std::function<void(const QStringList& paths)> addToPlaylist;
     // Stops playback and lets go of the file when it is the one playing.
     std::function<void(const QString& path)> releaseIfPlaying;
-    std::function<void()> closeSidePanel;
     // Dialogs; the defaults are the platform's folder chooser and message boxes.
     std::function<QString(const QString& caption)> chooseFolder;
     std::function<bool(const QString& question)> confirm;
     std::function<void(const QString& message)> report;
     // Shows a file in the file manager; the default asks the desktop.
     std::function<void(const QString& path)> showInFolder;
-    // Whether the library pages show a folder-page scan (`Label60` "1").
+    // Whether the library pages show a folder-page scan.
     std::function<bool()> folderPageOpen;
     // Leaves a folder-page scan, as that page's close button `SpeedButton27` does.
     std::function<void()> leaveFolderScan;
@@ -49,8 +49,8 @@ class VideoGridPage : public QObject {
 public:
     // Builds the grid into `page`; `frame` holds the header caption, the notebooks and `c2`;
     // `window` parents the dialogs. `cacheFolder` empty: the default.
-    VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* page, VideoPageHooks hooks,
-                  const QString& cacheFolder = {}, QObject* parent = nullptr);
+    VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* page, Navigator& navigator,
+                  VideoPageHooks hooks, const QString& cacheFolder = {}, QObject* parent = nullptr);
 
     // The library video page (`c2`, `SpeedButton72`): closes the folder page, shows the page
     // and fills the grid from "video.list".
@@ -70,7 +70,7 @@ public:
     void deleteSelected();
 
     QMenu* menu() const { return videomenulist; }
-    QListView* view() const { return ImageEnMView2; }
+    QListView* view() const { return tileView; }
     VideoGridModel* model() const { return model_; }
     VideoThumbLoader* loader() const { return loader_; }
 
@@ -88,10 +88,11 @@ private:
 
     QMainWindow* window_;
     LibraryFrame frame_;
+    Navigator& navigator_;
     VideoPageHooks hooks_;
     VideoThumbLoader* loader_ = nullptr;
     VideoGridModel* model_ = nullptr;
-    QListView* ImageEnMView2 = nullptr;
+    QListView* tileView = nullptr; // `ImageEnMView2`
     // Compared only, never called: the viewport still sends events while the grid is being
     // destroyed, when it is no longer a list view to ask.
     const QObject* gridViewport_ = nullptr;
@@ -107,6 +108,6 @@ private:
 // Builds the video grid into the frame's "video" page of `NotebookLIB` and connects `c2` and
 // `SpeedButton72`. Null when the frame has no such page. The window owns the result.
 VideoGridPage* installVideoGridPage(QMainWindow* window, const LibraryFrame& frame,
-                                    VideoPageHooks hooks);
+                                    Navigator& navigator, VideoPageHooks hooks);
 
 } // namespace korvex

@@ -3,9 +3,9 @@
 #include "core/lang/interface_texts.h"
 #include "pages/library/file_work.h"
 #include "pages/library/song_table_model.h"
-#include "pages/library/wildcard_match.h"
 #include "pages/playlists/playlist_table_model.h"
 #include "pages/playlists/playlist_texts.h"
+#include "ui/wildcard_match.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -37,8 +37,9 @@ bool isAddress(const QString& path) {
 
 } // namespace
 
-OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, NowPlayingList& nowPlaying,
-                                   OpenPlaylist& open, PlaylistDialogs& dialogs, OpenPlaylistHooks hooks,
+OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services,
+                                   NowPlayingList& nowPlaying, OpenPlaylist& open,
+                                   PlaylistDialogs& dialogs, OpenPlaylistHooks hooks,
                                    QObject* parent)
     : QObject(parent), services_(services), nowPlaying_(nowPlaying), open_(open), dialogs_(dialogs),
       hooks_(std::move(hooks)) {
@@ -50,35 +51,35 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
     bar_->setObjectName(QStringLiteral("playlistBar"));
     auto* bar = new QHBoxLayout(bar_);
     bar->setContentsMargins(8, 4, 8, 4);
-    Button7 = new QPushButton(itext(T::BackToPlaylists), bar_);
-    Button7->setObjectName(QStringLiteral("Button7"));
-    Button7->setCursor(Qt::PointingHandCursor);
-    Label5 = new QLabel(bar_);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setTextFormat(Qt::PlainText);
-    button12 = new QToolButton(bar_);
-    button12->setObjectName(QStringLiteral("button12"));
-    button12->setText(QString(QChar(0x22EF)));
-    button12->setToolTip(itext(T::PlaylistActions));
-    button12->setAutoRaise(true);
-    button12->setCursor(Qt::PointingHandCursor);
-    bar->addWidget(Button7);
+    backToGridButton = new QPushButton(itext(T::BackToPlaylists), bar_);
+    backToGridButton->setObjectName(QStringLiteral("Button7"));
+    backToGridButton->setCursor(Qt::PointingHandCursor);
+    nameLabel = new QLabel(bar_);
+    nameLabel->setObjectName(QStringLiteral("Label5"));
+    nameLabel->setTextFormat(Qt::PlainText);
+    actionsButton = new QToolButton(bar_);
+    actionsButton->setObjectName(QStringLiteral("button12"));
+    actionsButton->setText(QString(QChar(0x22EF)));
+    actionsButton->setToolTip(itext(T::PlaylistActions));
+    actionsButton->setAutoRaise(true);
+    actionsButton->setCursor(Qt::PointingHandCursor);
+    bar->addWidget(backToGridButton);
     bar->addSpacing(8);
-    bar->addWidget(Label5, 1);
-    bar->addWidget(button12);
+    bar->addWidget(nameLabel, 1);
+    bar->addWidget(actionsButton);
 
-    Panel126 = new QFrame(page);
-    Panel126->setObjectName(QStringLiteral("Panel126"));
-    auto* banner = new QHBoxLayout(Panel126);
+    searchBanner = new QFrame(page);
+    searchBanner->setObjectName(QStringLiteral("Panel126"));
+    auto* banner = new QHBoxLayout(searchBanner);
     banner->setContentsMargins(12, 6, 8, 6);
-    Label150 = new QLabel(Panel126);
-    Label150->setObjectName(QStringLiteral("Label150"));
-    Label150->setTextFormat(Qt::PlainText);
-    Button47 = new QPushButton(itext(T::Close), Panel126);
-    Button47->setObjectName(QStringLiteral("Button47"));
-    banner->addWidget(Label150, 1);
-    banner->addWidget(Button47);
-    Panel126->hide();
+    searchCaption = new QLabel(searchBanner);
+    searchCaption->setObjectName(QStringLiteral("Label150"));
+    searchCaption->setTextFormat(Qt::PlainText);
+    leaveSearchButton = new QPushButton(itext(T::Close), searchBanner);
+    leaveSearchButton->setObjectName(QStringLiteral("Button47"));
+    banner->addWidget(searchCaption, 1);
+    banner->addWidget(leaveSearchButton);
+    searchBanner->hide();
 
     model_ = new PlaylistTableModel(this);
     const int titles[SongColumn::Count] = {12, 13, 14, 15, 16, -1, T::Time, -1};
@@ -102,7 +103,7 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
     model_->dropFiles = [this](const QStringList& paths) { dropFiles(paths); };
 
     col->addWidget(bar_);
-    col->addWidget(Panel126);
+    col->addWidget(searchBanner);
     col->addWidget(playlistview, 1);
 
     playlistMenu_ = new QMenu(playlistview);
@@ -118,7 +119,7 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
     showInFolder_ = addEntry("playlistShowInFolder", T::ShowInFolder);
     editTags_ = addEntry("playlistEditTags", T::EditTags);
     playlistMenu_->addSeparator();
-    zf1 = addEntry("zf1", T::DeleteFiles);
+    deleteFilesAction = addEntry("zf1", T::DeleteFiles);
     connect(play_, &QAction::triggered, this, [this] {
         const QList<int> rows = selectedRows();
         if (!rows.isEmpty())
@@ -131,19 +132,19 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services, No
     connect(copyFiles_, &QAction::triggered, this, &OpenPlaylistPage::copyFiles);
     connect(showInFolder_, &QAction::triggered, this, &OpenPlaylistPage::showInFolder);
     connect(editTags_, &QAction::triggered, this, &OpenPlaylistPage::editTags);
-    connect(zf1, &QAction::triggered, this, &OpenPlaylistPage::deleteFiles);
+    connect(deleteFilesAction, &QAction::triggered, this, &OpenPlaylistPage::deleteFiles);
 
-    connect(Button7, &QPushButton::clicked, this, [this] {
+    connect(backToGridButton, &QPushButton::clicked, this, [this] {
         if (hooks_.backToGrid)
             hooks_.backToGrid();
     });
-    connect(button12, &QToolButton::clicked, this,
-            [this] { popupMenu(button12->mapToGlobal(QPoint(0, button12->height()))); });
-    connect(Button47, &QPushButton::clicked, this, &OpenPlaylistPage::leaveSearch);
-    connect(playlistview, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { playRow(i.row()); });
-    connect(playlistview, &QTableView::customContextMenuRequested, this, [this](const QPoint& pos) {
-        popupMenu(playlistview->viewport()->mapToGlobal(pos));
-    });
+    connect(actionsButton, &QToolButton::clicked, this,
+            [this] { popupMenu(actionsButton->mapToGlobal(QPoint(0, actionsButton->height()))); });
+    connect(leaveSearchButton, &QPushButton::clicked, this, &OpenPlaylistPage::leaveSearch);
+    connect(playlistview, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { playRow(i.row()); });
+    connect(playlistview, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popupMenu(playlistview->viewport()->mapToGlobal(pos)); });
     connect(playlistview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &OpenPlaylistPage::updateEntries);
     connect(&open_, &OpenPlaylist::rowsChanged, this, [this] {
@@ -164,7 +165,7 @@ QAction* OpenPlaylistPage::addEntry(const char* name, int text) {
 }
 
 QAbstractButton* OpenPlaylistPage::backButton() const {
-    return Button7;
+    return backToGridButton;
 }
 
 PlaylistUi OpenPlaylistPage::ui() const {
@@ -173,7 +174,9 @@ PlaylistUi OpenPlaylistPage::ui() const {
         if (dialogs_.message)
             dialogs_.message(caption, text);
     };
-    ui.confirm = [this](const QString& question) { return dialogs_.confirm && dialogs_.confirm(QString(), question); };
+    ui.confirm = [this](const QString& question) {
+        return dialogs_.confirm && dialogs_.confirm(QString(), question);
+    };
     return ui;
 }
 
@@ -184,7 +187,7 @@ void OpenPlaylistPage::reload() {
         leaveSearch();
         return;
     }
-    Label5->setText(open_.name());
+    nameLabel->setText(open_.name());
     if (model_->rowCount() != open_.rows().size())
         showRows();
 }
@@ -205,14 +208,14 @@ void OpenPlaylistPage::prepareSearch() {
 }
 
 void OpenPlaylistPage::showRows() {
-    Label5->setText(open_.name());
+    nameLabel->setText(open_.name());
     model_->setReorderEnabled(true);
     model_->setRows(open_.rows());
     updateEntries();
 }
 
 bool OpenPlaylistPage::showingSearchResult() const {
-    return !Panel126->isHidden();
+    return !searchBanner->isHidden();
 }
 
 int OpenPlaylistPage::search(const QString& query) {
@@ -237,9 +240,9 @@ int OpenPlaylistPage::search(const QString& query) {
     open_.setSearchShown(true);
     model_->setReorderEnabled(false);
     model_->setRows(shown, found_);
-    Label150->setText(itext(T::SearchResult) + QStringLiteral("  ") + query);
-    Panel126->show();
-    button12->hide();
+    searchCaption->setText(itext(T::SearchResult) + QStringLiteral("  ") + query);
+    searchBanner->show();
+    actionsButton->hide();
     updateEntries();
     return static_cast<int>(found_.size());
 }
@@ -247,8 +250,8 @@ int OpenPlaylistPage::search(const QString& query) {
 void OpenPlaylistPage::leaveSearch() {
     if (!showingSearchResult())
         return;
-    Panel126->hide();
-    button12->show();
+    searchBanner->hide();
+    actionsButton->show();
     open_.setSearchShown(false);
     showRows();
 }
@@ -275,7 +278,7 @@ bool OpenPlaylistPage::playRow(int shownRow) {
 
 void OpenPlaylistPage::save() {
     // A failed write is named in the status line by the atomic writer; the old file stays.
-    open_.SaveOpenPlaylist();
+    open_.saveOpenPlaylist();
 }
 
 void OpenPlaylistPage::removeSelected() {
@@ -316,8 +319,9 @@ void OpenPlaylistPage::moveRows(const QList<int>& playlistRows, int beforePlayli
     save();
     // They stay selected where they landed.
     playlistview->selectionModel()->select(
-        QItemSelection(model_->index(landing, 0),
-                       model_->index(landing + static_cast<int>(moving.size()) - 1, SongColumn::Count - 1)),
+        QItemSelection(
+            model_->index(landing, 0),
+            model_->index(landing + static_cast<int>(moving.size()) - 1, SongColumn::Count - 1)),
         QItemSelectionModel::ClearAndSelect);
 }
 
@@ -352,7 +356,8 @@ void OpenPlaylistPage::chooseAndAddFiles() {
     patterns.replace(u';', u' ');
     const QString filter = patterns.simplified().isEmpty()
                                ? QStringLiteral("* (*)")
-                               : itext(T::AddFiles) + QStringLiteral(" (") + patterns.simplified() + QStringLiteral(");;* (*)");
+                               : itext(T::AddFiles) + QStringLiteral(" (") + patterns.simplified() +
+                                     QStringLiteral(");;* (*)");
     addFiles(dialogs_.chooseFiles(itext(T::AddFiles), filter, true));
 }
 
@@ -409,8 +414,8 @@ void OpenPlaylistPage::showInFolder() {
     if (rows.isEmpty() || isAddress(rows.first().path) || !hooks_.showInFolder)
         return;
     if (!hooks_.showInFolder(rows.first().path) && dialogs_.message)
-        dialogs_.message(QString(), services_.interfaceText(PlaylistText::FileMissing) + QStringLiteral(": \n\"") +
-                                        rows.first().path + u'"');
+        dialogs_.message(QString(), services_.interfaceText(PlaylistText::FileMissing) +
+                                        QStringLiteral(": \n\"") + rows.first().path + u'"');
 }
 
 void OpenPlaylistPage::editTags() {
@@ -469,7 +474,7 @@ void OpenPlaylistPage::updateEntries() {
     copyFiles_->setEnabled(local && !copying_);
     showInFolder_->setEnabled(local && hooks_.showInFolder);
     editTags_->setEnabled(taggable && hooks_.editTags);
-    zf1->setEnabled(local && editable);
+    deleteFilesAction->setEnabled(local && editable);
 }
 
 void OpenPlaylistPage::popupMenu(const QPoint& globalPos) {

@@ -30,12 +30,12 @@ class PlaylistTableModel;
 // What the page's commands need from outside it; an unset hook disables its entry.
 struct OpenPlaylistHooks {
     std::function<void(const QList<PlaylistRow>&)> queueNext;
-    std::function<void(const QList<PlaylistRow>&)> addToPlaylist;   // the side page "addinpl"
+    std::function<void(const QList<PlaylistRow>&)> addToPlaylist; // the side page "addinpl"
     std::function<void(const QString& path)> editTags;
     // Stops playback when it plays this file, so the file can be deleted.
     std::function<void(const QString& path)> releaseFile;
     std::function<bool(const QString& path)> showInFolder;
-    std::function<void()> backToGrid;                               // `Button7`
+    std::function<void()> backToGrid; // `Button7`
     // The media patterns ("*.mp3;*.ogg;…") of the open-files dialog.
     std::function<QString()> mediaPatterns;
 };
@@ -43,8 +43,9 @@ struct OpenPlaylistHooks {
 class OpenPlaylistPage : public QObject {
     Q_OBJECT
 public:
-    OpenPlaylistPage(QWidget* page, PlaylistServices& services, NowPlayingList& nowPlaying, OpenPlaylist& open,
-                     PlaylistDialogs& dialogs, OpenPlaylistHooks hooks, QObject* parent = nullptr);
+    OpenPlaylistPage(QWidget* page, PlaylistServices& services, NowPlayingList& nowPlaying,
+                     OpenPlaylist& open, PlaylistDialogs& dialogs, OpenPlaylistHooks hooks,
+                     QObject* parent = nullptr);
 
     // The rows of the open playlist again (after it was opened or changed on disk); leaves
     // a search result.
@@ -61,11 +62,11 @@ public:
     QList<PlaylistRow> selectedPlaylistRows() const;
 
     // Commands on the selected rows.
-    bool playRow(int shownRow);               // double click
-    void removeSelected();                     // Delete key, `s15`
+    bool playRow(int shownRow); // double click
+    void removeSelected();      // Delete key, `s15`
     void moveRows(const QList<int>& playlistRows, int beforePlaylistRow);
-    void addFiles(const QStringList& paths);   // chosen in the open-files dialog
-    void dropFiles(const QStringList& paths);  // dropped on the view from outside
+    void addFiles(const QStringList& paths);  // chosen in the open-files dialog
+    void dropFiles(const QStringList& paths); // dropped on the view from outside
     void chooseAndAddFiles();
     void queueNext();
     void addToPlaylist();
@@ -107,18 +108,18 @@ private:
     OpenPlaylist& open_;
     PlaylistDialogs& dialogs_;
     OpenPlaylistHooks hooks_;
-    QStringList searchTexts_;   // upper-cased "title artist genre" per row; empty: not built
+    QStringList searchTexts_; // upper-cased "title artist genre" per row; empty: not built
     QFuture<QStringList> pendingTexts_;
     QList<int> found_;
     QString query_;
     bool copying_ = false;
     QFrame* bar_ = nullptr;
-    QLabel* Label5 = nullptr;
-    QPushButton* Button7 = nullptr;
-    QToolButton* button12 = nullptr;
-    QFrame* Panel126 = nullptr;
-    QLabel* Label150 = nullptr;
-    QPushButton* Button47 = nullptr;
+    QLabel* nameLabel = nullptr;              // `Label5`
+    QPushButton* backToGridButton = nullptr;  // `Button7`
+    QToolButton* actionsButton = nullptr;     // `button12`
+    QFrame* searchBanner = nullptr;           // `Panel126`
+    QLabel* searchCaption = nullptr;          // `Label150`
+    QPushButton* leaveSearchButton = nullptr; // `Button47`
     QTableView* playlistview = nullptr;
     PlaylistTableModel* model_ = nullptr;
     QMenu* playlistMenu_ = nullptr;
@@ -130,7 +131,7 @@ private:
     QAction* copyFiles_ = nullptr;
     QAction* showInFolder_ = nullptr;
     QAction* editTags_ = nullptr;
-    QAction* zf1 = nullptr;
+    QAction* deleteFilesAction = nullptr; // `zf1`
 };
 
 } // namespace korvex

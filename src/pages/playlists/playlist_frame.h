@@ -1,5 +1,6 @@
 // The parts of the main window the playlist pages work in, and the hooks they reach the rest of
-// the window through. A part left null is one this window does not have.
+// the window through (moving between pages goes through the Navigator). A part left null is
+// one this window does not have.
 #pragma once
 #include "playlists/playlist_line.h"
 
@@ -13,10 +14,9 @@ class QStackedWidget;
 namespace korvex {
 
 struct PlaylistFrame {
-    QStackedWidget* main = nullptr;       // `NotebookMAIN`
-    QStackedWidget* library = nullptr;    // `NotebookLIB`
-    QStackedWidget* playlists = nullptr;  // `NotebookPLAYLIST`: "list", "mplay"
-    std::function<void(const QString&)> setCaption;  // the header's title
+    QStackedWidget* main = nullptr;          // `NotebookMAIN`
+    QStackedWidget* library = nullptr;       // `NotebookLIB`
+    QStackedWidget* playlists = nullptr;     // `NotebookPLAYLIST`: "list", "mplay"
     QAbstractButton* entry = nullptr;        // the main menu's playlists entry `d5`
     QLineEdit* search = nullptr;             // `Edit13`
     QAbstractButton* searchButton = nullptr; // `SpeedButton24`
@@ -29,9 +29,6 @@ struct PlaylistPageHooks {
     // Opens the tag editor for a file; unset: the entry is disabled.
     std::function<void(const QString& path)> editTags;
     std::function<void(const QString& path)> releaseFile;
-    // The window's back flag and button (an open playlist leads back to the grid).
-    std::function<void(bool)> backAvailable;
-    std::function<void()> closeSidePanel;
     // The folder page's tree moves to a handed-in file's folder.
     std::function<void(const QString& folder)> showFolder;
     // The media patterns of the open-files dialog ("*.mp3;*.ogg;…").

@@ -2,12 +2,12 @@
 
 #include "core/lang/interface_texts.h"
 #include "pages/library/group_grid_page.h"
-#include "pages/library/tile_delegate.h"
 #include "pages/library/tile_model.h"
 #include "pages/library/tile_picture_loader.h"
 #include "pages/playlists/log.h"
 #include "pages/playlists/playlist_texts.h"
 #include "playlists/playlist_features.h"
+#include "ui/tile_delegate.h"
 
 #include <QDropEvent>
 #include <QFrame>
@@ -50,8 +50,9 @@ QStringList droppedFiles(const QMimeData* data) {
 
 } // namespace
 
-PlaylistGridPage::PlaylistGridPage(QWidget* page, PlaylistServices& services, PlaylistDialogs& dialogs,
-                                   QObject* parent, const QString& cacheFolder)
+PlaylistGridPage::PlaylistGridPage(QWidget* page, PlaylistServices& services,
+                                   PlaylistDialogs& dialogs, QObject* parent,
+                                   const QString& cacheFolder)
     : QObject(parent), services_(services), dialogs_(dialogs) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(0, 0, 0, 0);
@@ -61,14 +62,14 @@ PlaylistGridPage::PlaylistGridPage(QWidget* page, PlaylistServices& services, Pl
     toolBar_->setObjectName(QStringLiteral("Panel150"));
     auto* bar = new QHBoxLayout(toolBar_);
     bar->setContentsMargins(12, 4, 8, 4);
-    Label151 = new QLabel(itext(T::Playlists), toolBar_);
-    Label151->setObjectName(QStringLiteral("Label151"));
-    SpeedButton80 = toolButton(toolBar_, "SpeedButton80", T::NewPlaylist);
-    SpeedButton81 = toolButton(toolBar_, "SpeedButton81", T::Import);
-    SpeedButton82 = toolButton(toolBar_, "SpeedButton82", T::Export);
-    SpeedButton77 = toolButton(toolBar_, "SpeedButton77", T::SaveQueue);
-    bar->addWidget(Label151, 1);
-    for (QToolButton* b : {SpeedButton80, SpeedButton81, SpeedButton82, SpeedButton77})
+    titleLabel = new QLabel(itext(T::Playlists), toolBar_);
+    titleLabel->setObjectName(QStringLiteral("Label151"));
+    newButton = toolButton(toolBar_, "SpeedButton80", T::NewPlaylist);
+    importButton = toolButton(toolBar_, "SpeedButton81", T::Import);
+    exportButton = toolButton(toolBar_, "SpeedButton82", T::Export);
+    saveQueueButton = toolButton(toolBar_, "SpeedButton77", T::SaveQueue);
+    bar->addWidget(titleLabel, 1);
+    for (QToolButton* b : {newButton, importButton, exportButton, saveQueueButton})
         bar->addWidget(b);
 
     namePanel_ = new QFrame(page);
@@ -87,36 +88,37 @@ PlaylistGridPage::PlaylistGridPage(QWidget* page, PlaylistServices& services, Pl
     nameRow->addWidget(nameCancel_);
     namePanel_->hide();
 
-    loader_ = new TilePictureLoader(kTile, cacheFolder.isEmpty() ? TileThumbCache::defaultFolder() : cacheFolder, this);
+    loader_ = new TilePictureLoader(
+        kTile, cacheFolder.isEmpty() ? TileThumbCache::defaultFolder() : cacheFolder, this);
     model_ = new TileModel(loader_, this);
     model_->setDefaultPicture(GroupGridPage::defaultTile());
     delegate_ = new TileDelegate(kTile, this);
 
-    ImageEnMView2 = new QListView(page);
-    ImageEnMView2->setObjectName(QStringLiteral("ImageEnMView2"));
-    ImageEnMView2->setViewMode(QListView::IconMode);
-    ImageEnMView2->setResizeMode(QListView::Adjust);
-    ImageEnMView2->setMovement(QListView::Static);
-    ImageEnMView2->setUniformItemSizes(true);
-    ImageEnMView2->setSelectionMode(QAbstractItemView::SingleSelection);
-    ImageEnMView2->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ImageEnMView2->verticalScrollBar()->setSingleStep(24);
-    ImageEnMView2->setFrameShape(QFrame::NoFrame);
-    ImageEnMView2->setItemDelegate(delegate_);
-    ImageEnMView2->setModel(model_);
-    ImageEnMView2->setGridSize(delegate_->cellSize(ImageEnMView2->font()) + QSize(8, 8));
-    ImageEnMView2->setContextMenuPolicy(Qt::CustomContextMenu);
+    tileView = new QListView(page);
+    tileView->setObjectName(QStringLiteral("ImageEnMView2"));
+    tileView->setViewMode(QListView::IconMode);
+    tileView->setResizeMode(QListView::Adjust);
+    tileView->setMovement(QListView::Static);
+    tileView->setUniformItemSizes(true);
+    tileView->setSelectionMode(QAbstractItemView::SingleSelection);
+    tileView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tileView->verticalScrollBar()->setSingleStep(24);
+    tileView->setFrameShape(QFrame::NoFrame);
+    tileView->setItemDelegate(delegate_);
+    tileView->setModel(model_);
+    tileView->setGridSize(delegate_->cellSize(tileView->font()) + QSize(8, 8));
+    tileView->setContextMenuPolicy(Qt::CustomContextMenu);
     // Lists dropped from the file manager become playlists.
-    ImageEnMView2->setAcceptDrops(true);
-    ImageEnMView2->viewport()->setAcceptDrops(true);
-    ImageEnMView2->viewport()->installEventFilter(this);
-    viewport_ = ImageEnMView2->viewport();
+    tileView->setAcceptDrops(true);
+    tileView->viewport()->setAcceptDrops(true);
+    tileView->viewport()->installEventFilter(this);
+    viewport_ = tileView->viewport();
 
     col->addWidget(toolBar_);
     col->addWidget(namePanel_);
-    col->addWidget(ImageEnMView2, 1);
+    col->addWidget(tileView, 1);
 
-    menusaveplaylist = new QMenu(ImageEnMView2);
+    menusaveplaylist = new QMenu(tileView);
     menusaveplaylist->setObjectName(QStringLiteral("menusaveplaylist"));
     const auto entry = [this](const char* name, int text, auto slot) {
         QAction* a = menusaveplaylist->addAction(itext(text));
@@ -133,25 +135,25 @@ PlaylistGridPage::PlaylistGridPage(QWidget* page, PlaylistServices& services, Pl
     entry("menusaveplaylistQueue", T::SaveQueue,
           [this] { saveQueue(nowPlayingPaths ? nowPlayingPaths() : QStringList()); });
 
-    connect(SpeedButton80, &QToolButton::clicked, this, &PlaylistGridPage::startCreate);
-    connect(SpeedButton81, &QToolButton::clicked, this, [this] { importFile(); });
-    connect(SpeedButton82, &QToolButton::clicked, this, [this] { exportAll(); });
-    connect(SpeedButton77, &QToolButton::clicked, this,
+    connect(newButton, &QToolButton::clicked, this, &PlaylistGridPage::startCreate);
+    connect(importButton, &QToolButton::clicked, this, [this] { importFile(); });
+    connect(exportButton, &QToolButton::clicked, this, [this] { exportAll(); });
+    connect(saveQueueButton, &QToolButton::clicked, this,
             [this] { saveQueue(nowPlayingPaths ? nowPlayingPaths() : QStringList()); });
     connect(nameOk_, &QPushButton::clicked, this, [this] { acceptName(nameField_->text()); });
     connect(nameField_, &QLineEdit::returnPressed, nameOk_, &QPushButton::click);
     connect(nameCancel_, &QPushButton::clicked, this, &PlaylistGridPage::hideNamePanel);
-    connect(ImageEnMView2, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+    connect(tileView, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             Q_EMIT playlistOpened(model_->tiles().value(index.row()).name);
     });
-    connect(ImageEnMView2, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (const QModelIndex i = ImageEnMView2->indexAt(pos); i.isValid())
-            ImageEnMView2->setCurrentIndex(i);
-        popupMenu(ImageEnMView2->viewport()->mapToGlobal(pos));
+    connect(tileView, &QListView::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (const QModelIndex i = tileView->indexAt(pos); i.isValid())
+            tileView->setCurrentIndex(i);
+        popupMenu(tileView->viewport()->mapToGlobal(pos));
     });
     connect(model_, &TileModel::picturesWanted, this, &PlaylistGridPage::requestVisiblePictures);
-    connect(ImageEnMView2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    connect(tileView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (requestPosted_)
             return;
         requestPosted_ = true;
@@ -166,7 +168,7 @@ void PlaylistGridPage::requestVisiblePictures() {
     // A few hundred playlists at most: every tile may ask, those on screen first.
     QList<int> rows;
     const int n = model_->rowCount();
-    const QModelIndex first = ImageEnMView2->indexAt(QPoint(4, 4));
+    const QModelIndex first = tileView->indexAt(QPoint(4, 4));
     const int start = first.isValid() ? first.row() : 0;
     for (int r = start; r < n; ++r)
         rows.append(r);
@@ -180,7 +182,9 @@ void PlaylistGridPage::refresh() {
     QList<Tile> tiles;
     // The names come as the files spell them, so each file is the name plus the extension.
     for (const QString& name : services_.store.names())
-        tiles.append({name, {TileSource::PlaylistCover, services_.store.folder() + u'/' + name + QStringLiteral(".zpl")}});
+        tiles.append({name,
+                      {TileSource::PlaylistCover,
+                       services_.store.folder() + u'/' + name + QStringLiteral(".zpl")}});
     model_->setTiles(tiles, true);
     select(keep);
 }
@@ -193,9 +197,10 @@ QStringList PlaylistGridPage::names() const {
 }
 
 QString PlaylistGridPage::selectedName() const {
-    const QModelIndex i = ImageEnMView2->currentIndex();
-    return i.isValid() && ImageEnMView2->selectionModel()->isSelected(i) ? model_->tiles().value(i.row()).name
-                                                                          : QString();
+    const QModelIndex i = tileView->currentIndex();
+    return i.isValid() && tileView->selectionModel()->isSelected(i)
+               ? model_->tiles().value(i.row()).name
+               : QString();
 }
 
 void PlaylistGridPage::select(const QString& name) {
@@ -205,8 +210,8 @@ void PlaylistGridPage::select(const QString& name) {
     for (int r = 0; r < all.size(); ++r)
         if (all[r].compare(name, Qt::CaseInsensitive) == 0) {
             const QModelIndex i = model_->index(r);
-            ImageEnMView2->setCurrentIndex(i);
-            ImageEnMView2->scrollTo(i);
+            tileView->setCurrentIndex(i);
+            tileView->scrollTo(i);
             return;
         }
 }
@@ -267,7 +272,8 @@ StoreResult PlaylistGridPage::acceptName(const QString& typed) {
     nameField_->clear();
     StoreResult r = StoreResult::EmptyName;
     if (!name.isEmpty())
-        r = oldName.isEmpty() ? services_.store.create(name) : services_.store.rename(oldName, name);
+        r = oldName.isEmpty() ? services_.store.create(name)
+                              : services_.store.rename(oldName, name);
     if (r == StoreResult::NameExists || r == StoreResult::UnsafeName) {
         // The panel stays for another name.
         showStoreFailure(r, name);
@@ -289,7 +295,9 @@ StoreResult PlaylistGridPage::deleteSelected() {
     const QString name = selectedName();
     if (name.isEmpty())
         return StoreResult::NotFound;
-    if (!dialogs_.confirm || !dialogs_.confirm(itext(T::DeletePlaylist), services_.interfaceText(PlaylistText::DeleteQuestion)))
+    if (!dialogs_.confirm ||
+        !dialogs_.confirm(itext(T::DeletePlaylist),
+                          services_.interfaceText(PlaylistText::DeleteQuestion)))
         return StoreResult::Cancelled;
     const StoreResult r = services_.store.remove(name);
     if (r != StoreResult::Ok)
@@ -301,7 +309,8 @@ StoreResult PlaylistGridPage::deleteSelected() {
 }
 
 int PlaylistGridPage::exportAll() {
-    const QString folder = dialogs_.chooseFolder ? dialogs_.chooseFolder(itext(T::ExportCaption)) : QString();
+    const QString folder =
+        dialogs_.chooseFolder ? dialogs_.chooseFolder(itext(T::ExportCaption)) : QString();
     if (folder.isEmpty())
         return 0;
     QStringList failed;
@@ -315,8 +324,8 @@ StoreResult PlaylistGridPage::importFile() {
     if (!dialogs_.chooseFiles)
         return StoreResult::Cancelled;
     const QStringList chosen = dialogs_.chooseFiles(
-        itext(T::ImportCaption), QStringLiteral("Korvex Player Playlist (*.zpl);;M3U Playlist (*.m3u *.M3U *.m3u8)"),
-        false);
+        itext(T::ImportCaption),
+        QStringLiteral("Korvex Player Playlist (*.zpl);;M3U Playlist (*.m3u *.M3U *.m3u8)"), false);
     if (chosen.isEmpty())
         return StoreResult::Cancelled;
     StoreResult r = StoreResult::Failed;
@@ -328,8 +337,10 @@ StoreResult PlaylistGridPage::importFile() {
         qCWarning(lcPlaylistPages) << e.what();
     }
     if ((r == StoreResult::Failed || r == StoreResult::NotFound || r == StoreResult::WrongType ||
-         r == StoreResult::UnsafeName) && dialogs_.message)
-        dialogs_.message(QString(), itext(T::ImportFailed) + QStringLiteral("\n\"") + chosen.first() + u'"');
+         r == StoreResult::UnsafeName) &&
+        dialogs_.message)
+        dialogs_.message(QString(),
+                         itext(T::ImportFailed) + QStringLiteral("\n\"") + chosen.first() + u'"');
     refresh();
     if (r == StoreResult::Ok)
         select(playlistNameForFile(chosen.first()));
@@ -342,8 +353,9 @@ StoreResult PlaylistGridPage::saveQueue(const QStringList& nowPlayingPaths) {
             dialogs_.message(QString(), services_.interfaceText(PlaylistText::NowPlayingEmpty));
         return StoreResult::NothingToSave;
     }
-    const QString name = dialogs_.askText ? dialogs_.askText(services_.interfaceText(PlaylistText::AskPlaylistName))
-                                          : QString();
+    const QString name =
+        dialogs_.askText ? dialogs_.askText(services_.interfaceText(PlaylistText::AskPlaylistName))
+                         : QString();
     const StoreResult r = saveNowPlayingAsPlaylist(services_, nowPlayingPaths, name);
     if (r == StoreResult::UnsafeName || r == StoreResult::Failed)
         showStoreFailure(r, name);

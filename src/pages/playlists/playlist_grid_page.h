@@ -60,7 +60,7 @@ public:
 
     void popupMenu(const QPoint& globalPos);
     QMenu* menu() const { return menusaveplaylist; }
-    QListView* grid() const { return ImageEnMView2; }
+    QListView* grid() const { return tileView; }
     TileModel* tileModel() const { return model_; }
     TilePictureLoader* pictureLoader() const { return loader_; }
 
@@ -68,7 +68,7 @@ public:
     std::function<QStringList()> nowPlayingPaths;
 
 Q_SIGNALS:
-    void playlistOpened(const QString& name);                          // double click
+    void playlistOpened(const QString& name); // double click
     void playlistRenamed(const QString& oldName, const QString& newName);
     void playlistRemoved(const QString& name);
     // Local files dropped on the grid (lists become playlists; the page refreshes itself).
@@ -85,19 +85,19 @@ private:
 
     PlaylistServices& services_;
     PlaylistDialogs& dialogs_;
-    QString renaming_;      // the playlist the name panel renames; empty: it creates
+    QString renaming_; // the playlist the name panel renames; empty: it creates
     bool requestPosted_ = false;
     QFrame* toolBar_ = nullptr;
-    QLabel* Label151 = nullptr;
-    QToolButton* SpeedButton80 = nullptr;  // new
-    QToolButton* SpeedButton81 = nullptr;  // import
-    QToolButton* SpeedButton82 = nullptr;  // export
-    QToolButton* SpeedButton77 = nullptr;  // save the queue as a playlist
+    QLabel* titleLabel = nullptr;           // `Label151`
+    QToolButton* newButton = nullptr;       // `SpeedButton80`
+    QToolButton* importButton = nullptr;    // `SpeedButton81`
+    QToolButton* exportButton = nullptr;    // `SpeedButton82`
+    QToolButton* saveQueueButton = nullptr; // `SpeedButton77`, saves the queue as a playlist
     QFrame* namePanel_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     QPushButton* nameOk_ = nullptr;
     QPushButton* nameCancel_ = nullptr;
-    QListView* ImageEnMView2 = nullptr;
+    QListView* tileView = nullptr; // `ImageEnMView2`
     // Compared only, never called: the viewport still sends events while the view is being
     // destroyed, when it is no longer a view to ask.
     const QObject* viewport_ = nullptr;

@@ -25,22 +25,25 @@ const QString kOpen = QStringLiteral("mplay");
 } // namespace
 
 PlaylistPages::PlaylistPages(QWidget* window, PlaylistFrame frame, PlaylistServices& services,
-                             NowPlayingList& nowPlaying, OpenPlaylist& open, PlaylistPageHooks hooks,
-                             const QString& cacheFolder)
-    : QObject(window), frame_(std::move(frame)), services_(services), nowPlaying_(nowPlaying), open_(open),
-      hooks_(std::move(hooks)), dialogs_(PlaylistDialogs::forWindow(window)) {
+                             NowPlayingList& nowPlaying, OpenPlaylist& open, Navigator& navigator,
+                             PlaylistPageHooks hooks, const QString& cacheFolder)
+    : QObject(window), frame_(std::move(frame)), services_(services), nowPlaying_(nowPlaying),
+      open_(open), navigator_(navigator), hooks_(std::move(hooks)),
+      dialogs_(PlaylistDialogs::forWindow(window)) {
     if (QWidget* list = notebookPage(frame_.playlists, kList)) {
         grid_ = new PlaylistGridPage(list, services_, dialogs_, this, cacheFolder);
         grid_->nowPlayingPaths = [this] { return nowPlaying_.Listplaingfile(); };
         connect(grid_, &PlaylistGridPage::playlistOpened, this, &PlaylistPages::openPlaylist);
-        connect(grid_, &PlaylistGridPage::playlistRenamed, this, [this](const QString& oldName, const QString& newName) {
-            // The open playlist follows its file to the new name.
-            if (open_.isOpen() && open_.name().compare(oldName, Qt::CaseInsensitive) == 0 && !open_.path().isEmpty())
-                open_.open(newName, services_.store.pathOf(newName));
-        });
+        connect(grid_, &PlaylistGridPage::playlistRenamed, this,
+                [this](const QString& oldName, const QString& newName) {
+                    // The open playlist follows its file to the new name.
+                    if (open_.isOpen() && open_.name().compare(oldName, Qt::CaseInsensitive) == 0 &&
+                        !open_.path().isEmpty())
+                        open_.open(newName, services_.store.pathOf(newName));
+                });
         connect(grid_, &PlaylistGridPage::playlistRemoved, this, [this](const QString& name) {
-            if (open_.isOpen() && open_.name().compare(name, Qt::CaseInsensitive) == 0 && !open_.path().isEmpty() &&
-                !QFileInfo::exists(open_.path()))
+            if (open_.isOpen() && open_.name().compare(name, Qt::CaseInsensitive) == 0 &&
+                !open_.path().isEmpty() && !QFileInfo::exists(open_.path()))
                 open_.close();
         });
         connect(grid_, &PlaylistGridPage::filesDropped, this, [this](const QStringList& paths) {
@@ -59,12 +62,14 @@ PlaylistPages::PlaylistPages(QWidget* window, PlaylistFrame frame, PlaylistServi
         pageHooks.showInFolder = [](const QString& path) { return showInFileManager(path); };
         pageHooks.backToGrid = [this] { backToGrid(); };
         pageHooks.mediaPatterns = hooks_.mediaPatterns;
-        openPage_ = new OpenPlaylistPage(mplay, services_, nowPlaying_, open_, dialogs_, std::move(pageHooks), this);
+        openPage_ = new OpenPlaylistPage(mplay, services_, nowPlaying_, open_, dialogs_,
+                                         std::move(pageHooks), this);
     }
     if (frame_.entry)
         connect(frame_.entry, &QAbstractButton::clicked, this, &PlaylistPages::openGrid);
     if (frame_.searchButton && frame_.search)
-        connect(frame_.searchButton, &QAbstractButton::clicked, this, [this] { search(frame_.search->text()); });
+        connect(frame_.searchButton, &QAbstractButton::clicked, this,
+                [this] { search(frame_.search->text()); });
 }
 
 bool PlaylistPages::pageShown(const QString& page) const {
@@ -74,8 +79,7 @@ bool PlaylistPages::pageShown(const QString& page) const {
 }
 
 void PlaylistPages::setCaption(const QString& text) {
-    if (frame_.setCaption)
-        frame_.setCaption(text);
+    navigator_.setHeaderTitle(text);
 }
 
 QString PlaylistPages::gridCaption() const {
@@ -89,10 +93,8 @@ void PlaylistPages::openGrid() {
     if (grid_)
         grid_->refresh();
     setCaption(gridCaption());
-    if (hooks_.backAvailable)
-        hooks_.backAvailable(false);
-    if (hooks_.closeSidePanel)
-        hooks_.closeSidePanel();
+    navigator_.setBackAvailable(false);
+    navigator_.closeSidePanel();
 }
 
 void PlaylistPages::showOpenPage() {
@@ -102,15 +104,17 @@ void PlaylistPages::showOpenPage() {
     if (openPage_)
         openPage_->reload();
     setCaption(open_.name());
-    if (hooks_.backAvailable)
-        hooks_.backAvailable(true);
+    // The way back starts afresh at the open playlist: it leads to the grid, not further.
+    navigator_.resetBack();
+    navigator_.setBackAvailable(true);
 }
 
 bool PlaylistPages::openPlaylist(const QString& name) {
     const QString stored = services_.store.existingName(name);
     if (stored.isEmpty() || !open_.open(stored, services_.store.pathOf(stored))) {
         if (dialogs_.message)
-            dialogs_.message(QString(), itext(PlaylistPageText::ListUnreadable) + QStringLiteral("\n\"") + name + u'"');
+            dialogs_.message(QString(), itext(PlaylistPageText::ListUnreadable) +
+                                            QStringLiteral("\n\"") + name + u'"');
         if (grid_)
             grid_->refresh();
         return false;
@@ -126,8 +130,7 @@ void PlaylistPages::backToGrid() {
         grid_->select(open_.name());
     }
     setCaption(gridCaption());
-    if (hooks_.backAvailable)
-        hooks_.backAvailable(false);
+    navigator_.setBackAvailable(false);
 }
 
 bool PlaylistPages::search(const QString& query) {
@@ -152,7 +155,9 @@ PlaylistUi PlaylistPages::ui() {
         if (dialogs_.message)
             dialogs_.message(caption, text);
     };
-    ui.confirm = [this](const QString& question) { return dialogs_.confirm && dialogs_.confirm(QString(), question); };
+    ui.confirm = [this](const QString& question) {
+        return dialogs_.confirm && dialogs_.confirm(QString(), question);
+    };
     ui.showFolder = hooks_.showFolder;
     ui.showOpenPlaylist = [this] { showOpenPage(); };
     ui.refreshGrid = [this] {
@@ -168,7 +173,8 @@ OpenOutcome PlaylistPages::openFileFolder(const QString& path) {
     } catch (const M3UError& e) {
         qCWarning(lcPlaylistPages) << e.what();
         if (dialogs_.message)
-            dialogs_.message(QString(), itext(PlaylistPageText::ListUnreadable) + QStringLiteral("\n\"") + path + u'"');
+            dialogs_.message(QString(), itext(PlaylistPageText::ListUnreadable) +
+                                            QStringLiteral("\n\"") + path + u'"');
         return OpenOutcome::Failed;
     }
 }
@@ -181,7 +187,8 @@ void PlaylistPages::playlistsChanged() {
     if (pageShown(kList) && grid_)
         grid_->refresh();
     // Lines put in front of the open playlist's file show at once.
-    if (open_.isOpen() && !open_.path().isEmpty() && !open_.searchShown() && QFileInfo::exists(open_.path()))
+    if (open_.isOpen() && !open_.path().isEmpty() && !open_.searchShown() &&
+        QFileInfo::exists(open_.path()))
         open_.open(open_.name(), open_.path());
 }
 

@@ -6,6 +6,7 @@
 #include "pages/playlists/playlist_dialogs.h"
 #include "pages/playlists/playlist_frame.h"
 #include "playlists/hand_in.h"
+#include "ui/navigator.h"
 
 #include <QObject>
 #include <QPoint>
@@ -21,10 +22,12 @@ class PlaylistPages : public QObject {
     Q_OBJECT
 public:
     // Builds the pages into the frame's "list" and "mplay". `services`, `nowPlaying` and
-    // `open` must outlive the pages. Tile pictures are cached in `cacheFolder` (empty: the
-    // user's cache folder).
-    PlaylistPages(QWidget* window, PlaylistFrame frame, PlaylistServices& services, NowPlayingList& nowPlaying,
-                  OpenPlaylist& open, PlaylistPageHooks hooks, const QString& cacheFolder = {});
+    // `open` must outlive the pages. `navigator` sets the header title, the window's way back
+    // (an open playlist leads back to the grid) and closes the side panel. Tile pictures are
+    // cached in `cacheFolder` (empty: the user's cache folder).
+    PlaylistPages(QWidget* window, PlaylistFrame frame, PlaylistServices& services,
+                  NowPlayingList& nowPlaying, OpenPlaylist& open, Navigator& navigator,
+                  PlaylistPageHooks hooks, const QString& cacheFolder = {});
 
     PlaylistGridPage* grid() const { return grid_; }
     OpenPlaylistPage* openPage() const { return openPage_; }
@@ -68,6 +71,7 @@ private:
     PlaylistServices& services_;
     NowPlayingList& nowPlaying_;
     OpenPlaylist& open_;
+    Navigator& navigator_;
     PlaylistPageHooks hooks_;
     PlaylistDialogs dialogs_;
     PlaylistGridPage* grid_ = nullptr;

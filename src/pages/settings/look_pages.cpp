@@ -3,7 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
-#include "pages/library/wrapping_check_box.h"
+#include "ui/wrapping_check_box.h"
 #include "ui/looks/looks.h"
 #include "ui/named_widget.h"
 #include "ui/notebook_pages.h"

@@ -85,7 +85,8 @@ TEST(LibrarySettings, AddedFoldersAreScannedIntoTheSongList) {
     auto* folders = f.control<QListWidget>("ListBox1");
     ASSERT_EQ(folders->count(), 2);
     EXPECT_EQ(folders->item(0)->text(), musicA);
-    EXPECT_EQ(readDetectedList(LibraryFile::path(LibraryFile::findFolder())), (QStringList{musicA, musicB}));
+    EXPECT_EQ(readDetectedList(LibraryFile::path(LibraryFile::findFolder())),
+              (QStringList{musicA, musicB}));
 
     f.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
@@ -107,7 +108,8 @@ TEST(LibrarySettings, AddedFoldersAreScannedIntoTheSongList) {
     // The library settings page, as the side panel shows it.
     f.pages->openLibrarySettings();
     QApplication::processEvents();
-    QWidget* parlib = notebookPage(f.window.get(), QStringLiteral("NotebookPAR"), QStringLiteral("parlib"));
+    QWidget* parlib =
+        notebookPage(f.window.get(), QStringLiteral("NotebookPAR"), QStringLiteral("parlib"));
     test::PagesFixture::snapshot(parlib, QStringLiteral("library_pages_settings"));
 
     folders->setCurrentRow(0);
@@ -149,7 +151,7 @@ TEST(NoticePanel, NoFoldersOpensTheSettingsPageAndNewFilesAreAdopted) {
     const QString music = f.folder.file(QStringLiteral("music"));
     ASSERT_TRUE(test::writeWav(music + QStringLiteral("/new.wav")));
     ASSERT_TRUE(f.pages->model().addFolder(music));
-    f.pages->model().RescanWatchedFolder(music);
+    f.pages->model().rescanWatchedFolder(music);
     for (int waited = 0; panel->isHidden() && waited < 20000; waited += 20)
         QTest::qWait(20);
     ASSERT_FALSE(panel->isHidden());

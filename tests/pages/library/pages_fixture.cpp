@@ -22,7 +22,8 @@
 namespace korvex::test {
 namespace {
 
-QStackedWidget* notebook(QWidget* parent, const char* name, std::initializer_list<const char*> pages) {
+QStackedWidget* notebook(QWidget* parent, const char* name,
+                         std::initializer_list<const char*> pages) {
     auto* nb = new QStackedWidget(parent);
     nb->setObjectName(QString::fromLatin1(name));
     for (const char* p : pages) {
@@ -45,8 +46,7 @@ QWidget* page(QStackedWidget* nb, const char* name) {
     return nullptr;
 }
 
-template <typename W>
-W* named(W* w, const char* name) {
+template <typename W> W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
@@ -63,13 +63,16 @@ bool writeWav(const QString& path, int frames) {
     return wav->close() && written;
 }
 
-QString entryLine(const QString& title, const QString& artist, const QString& album, const QString& path,
-                  const QString& genre) {
-    return QStringList{title, artist, album, genre, QStringLiteral("1999"), path, QStringLiteral("3:5")}.join(u'|');
+QString entryLine(const QString& title, const QString& artist, const QString& album,
+                  const QString& path, const QString& genre) {
+    return QStringList{
+        title, artist, album, genre, QStringLiteral("1999"), path, QStringLiteral("3:5")}
+        .join(u'|');
 }
 
 PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
-    folder.write(QStringLiteral("zunosys/findfolder.ini"), findFolders.join(QStringLiteral("\r\n")).toUtf8());
+    folder.write(QStringLiteral("zunosys/findfolder.ini"),
+                 findFolders.join(QStringLiteral("\r\n")).toUtf8());
     loadCurrentInterfaceTexts();
     settings.loadCore();
     settings.loadRest();
@@ -115,7 +118,8 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
         w->setProperty("notebookPage", QString::fromLatin1(p));
         mainNb->addWidget(w);
     }
-    auto* lib = notebook(mainNb->widget(0), "NotebookLIB", {"sort", "all", "playlist", "video", "nofile"});
+    auto* lib =
+        notebook(mainNb->widget(0), "NotebookLIB", {"sort", "all", "playlist", "video", "nofile"});
     auto* prompt = named(new QLabel(page(lib, "nofile")), "Label197");
     prompt->setText(itext(206));
     auto* albumLink = named(new QPushButton(content), "Button64");
@@ -132,7 +136,6 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
     frame.library = lib;
     frame.side = menu;
     frame.settings = par;
-    frame.setCaption = [caption](const QString& text) { caption->setText(text); };
     frame.back = back;
     frame.search = search;
     frame.searchButton = searchButton;
@@ -149,13 +152,14 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
         playedRows = rows;
         playedIndex = index;
     };
-    hooks.openSidePanel = [this] { ++sidePanelOpened; };
-    hooks.closeSidePanel = [this] { ++sidePanelClosed; };
+    navigator.caption = caption;
+    navigator.opened = &sidePanelOpened;
+    navigator.closed = &sidePanelClosed;
     if (allHooks) {
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { queued.append(rows); };
         hooks.releaseFile = [this](const QString& path) { releasedFiles.append(path); };
     }
-    pages = installLibraryPages(window.get(), frame, settings, nullptr, hooks);
+    pages = installLibraryPages(window.get(), frame, settings, nullptr, navigator, hooks);
     applyInterfaceTexts(window.get());
     window->resize(1100, 640);
 }

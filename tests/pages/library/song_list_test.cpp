@@ -210,8 +210,9 @@ TEST(LibraryPages, AWindowWithoutTheFramePartsGetsNoPagesAndStaysUsable) {
     settings.loadCore();
     settings.loadRest();
     QMainWindow window;
-    LibraryPages* pages =
-        installLibraryPages(&window, LibraryFrame{}, settings, nullptr, LibraryPageHooks{});
+    test::RecordingNavigator navigator;
+    LibraryPages* pages = installLibraryPages(&window, LibraryFrame{}, settings, nullptr, navigator,
+                                              LibraryPageHooks{});
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->songs(), nullptr);
     EXPECT_EQ(pages->grid(), nullptr);

@@ -1,6 +1,6 @@
 // The search patterns of the library pages.
 #include "pages/library/song_search.h"
-#include "pages/library/wildcard_match.h"
+#include "ui/wildcard_match.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +12,23 @@ TEST(WildcardMatch, SearchTextsAgainstUpperCasedRows) {
         const char* query;
         bool match;
     } const cases[] = {
-        {"Beatles", "beat?es", true},       // "?" is one character
-        {"Beates", "beat?es", false},       // ... and never none
+        {"Beatles", "beat?es", true}, // "?" is one character
+        {"Beates", "beat?es", false}, // ... and never none
         {"Let It Be Beatles", "it*beat", true},
-        {"The Beatles", "BEATLES", true},   // letter case does not count
+        {"The Beatles", "BEATLES", true},    // letter case does not count
         {"Live [Remastered]", "[rem", true}, // an unclosed "[" is a plain character
         {"Live Remastered", "[rem", false},
-        {"Track 7", "track [0-9]", true},   // a closed set is a set
+        {"Track 7", "track [0-9]", true}, // a closed set is a set
         {"Track x", "track [0-9]", false},
         {"Track x", "track [!0-9]", true},
         {"a]b", "]", true},
-        {"ab", "", true},                   // the mask "**" matches everything
+        {"ab", "", true}, // the mask "**" matches everything
         {"", "x", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(matchesMask(QString::fromUtf8(c.text).toUpper(), searchMask(QString::fromUtf8(c.query))), c.match)
+        EXPECT_EQ(matchesMask(QString::fromUtf8(c.text).toUpper(),
+                              searchMask(QString::fromUtf8(c.query))),
+                  c.match)
             << c.text << " / " << c.query;
     }
 }
@@ -40,8 +42,8 @@ TEST(WildcardMatch, StarsBacktrackWithoutBlowingUp) {
 TEST(SongSearch, MatchesTitleArtistAlbumAndFillsUnknownFields) {
     LibraryColumns c;
     const auto add = [&c](const char* t, const char* a, const char* al, const char* path) {
-        c.appendRow({QString::fromUtf8(t), QString::fromUtf8(a), QString::fromUtf8(al), QString(), QString(),
-                      QString::fromUtf8(path), QStringLiteral("1:2")});
+        c.appendRow({QString::fromUtf8(t), QString::fromUtf8(a), QString::fromUtf8(al), QString(),
+                     QString(), QString::fromUtf8(path), QStringLiteral("1:2")});
     };
     add("Yesterday", "Beatles", "Help", "/m/a.mp3");
     add("", "Queen", "Opera", "/m/Bohemian.mp3");

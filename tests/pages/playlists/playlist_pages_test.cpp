@@ -1,7 +1,7 @@
 // The playlist pages over a bare frame of notebooks: the grid's commands, the open playlist's
 // edits, search and file deletion, and the tiles' pictures.
-#include "cover_fixtures.h"
 #include "core/lang/interface_texts.h"
+#include "cover_fixtures.h"
 #include "pages/library/tile_model.h"
 #include "pages/library/tile_picture_loader.h"
 #include "pages/playlists/open_playlist_page.h"
@@ -11,6 +11,7 @@
 #include "playlists/library_services.h"
 #include "playlists/now_playing.h"
 #include "playlists/open_playlist.h"
+#include "recording_navigator.h"
 #include "ui/notebook_pages.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,10 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QString line(const QString& title, const QString& artist, const QString& genre, const QString& path) {
-    return title + u'|' + artist + QStringLiteral("|Album|") + genre + QStringLiteral("|2001|3:5|") + path;
+QString line(const QString& title, const QString& artist, const QString& genre,
+             const QString& path) {
+    return title + u'|' + artist + QStringLiteral("|Album|") + genre +
+           QStringLiteral("|2001|3:5|") + path;
 }
 
 // The pages built into a frame of their own, with every question answered by the test.
@@ -65,6 +68,7 @@ struct Pages {
     PlaylistServices services = libraryPlaylistServices(&types);
     NowPlayingList nowPlaying;
     OpenPlaylist open;
+    test::RecordingNavigator navigator;
     QWidget window;
     QStackedWidget* main = new QStackedWidget(&window);
     QStackedWidget* library = new QStackedWidget(&window);
@@ -88,19 +92,24 @@ struct Pages {
         frame.playlists = playlists;
         PlaylistPageHooks hooks;
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying.queueNext(rows); };
-        pages = std::make_unique<PlaylistPages>(&window, frame, services, nowPlaying, open, hooks, dir.filePath(QStringLiteral("thumbs")));
+        pages =
+            std::make_unique<PlaylistPages>(&window, frame, services, nowPlaying, open, navigator,
+                                            hooks, dir.filePath(QStringLiteral("thumbs")));
         PlaylistDialogs& d = pages->dialogs();
         d.message = [this](const QString&, const QString& text) { messages << text; };
         d.confirm = [this](const QString&, const QString& q) {
             questions << q;
             return answer;
         };
-        QObject::connect(&nowPlaying, &NowPlayingList::playRequested, [this](int, const QString& p) { played << p; });
+        QObject::connect(&nowPlaying, &NowPlayingList::playRequested,
+                         [this](int, const QString& p) { played << p; });
         window.resize(900, 600);
         window.show();
     }
     QString file(const QString& rel) const { return dir.filePath(rel); }
-    QString playlist(const QString& name) const { return services.store.folder() + u'/' + name + QStringLiteral(".zpl"); }
+    QString playlist(const QString& name) const {
+        return services.store.folder() + u'/' + name + QStringLiteral(".zpl");
+    }
     // A real file for a row (an empty WAV header is enough for existence).
     QString touch(const QString& rel) const {
         const QString p = file(rel);
@@ -122,7 +131,8 @@ struct Pages {
         QTableView* v = page().view();
         v->clearSelection();
         for (int r : rows)
-            v->selectionModel()->select(model().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            v->selectionModel()->select(model().index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
 
@@ -175,7 +185,8 @@ TEST(PlaylistGrid, CreateAndRenameRefuseTakenAndUnsafeNamesAndKeepThePanel) {
 
 TEST(PlaylistGrid, RenamingOrDeletingTheOpenPlaylistMovesOrClosesIt) {
     Pages p;
-    writeBytes(p.playlist(QStringLiteral("A")), utf16Crlf({line(QStringLiteral("one"), {}, {}, p.touch(QStringLiteral("1.mp3")))}));
+    writeBytes(p.playlist(QStringLiteral("A")),
+               utf16Crlf({line(QStringLiteral("one"), {}, {}, p.touch(QStringLiteral("1.mp3")))}));
     ASSERT_TRUE(p.pages->openPlaylist(QStringLiteral("a")));
     EXPECT_EQ(p.open.name(), QStringLiteral("A"));
     p.pages->backToGrid();
@@ -187,8 +198,9 @@ TEST(PlaylistGrid, RenamingOrDeletingTheOpenPlaylistMovesOrClosesIt) {
     EXPECT_EQ(p.open.name(), QStringLiteral("B"));
 
     // An edit after the rename lands in the renamed file, not in a new "A".
-    p.open.appendRows({PlaylistRow::fromLine(line(QStringLiteral("two"), {}, {}, QStringLiteral("/x.mp3")))});
-    EXPECT_TRUE(p.open.SaveOpenPlaylist());
+    p.open.appendRows(
+        {PlaylistRow::fromLine(line(QStringLiteral("two"), {}, {}, QStringLiteral("/x.mp3")))});
+    EXPECT_TRUE(p.open.saveOpenPlaylist());
     EXPECT_FALSE(QFileInfo::exists(p.playlist(QStringLiteral("A"))));
 
     p.answer = false;
@@ -205,21 +217,22 @@ TEST(OpenPlaylistPage, DraggedRowsMoveBeforeTheDropRowAndTheFileFollows) {
     Pages p;
     QStringList lines;
     for (const char* t : {"A", "B", "C", "D"})
-        lines << line(QString::fromLatin1(t), {}, {}, p.touch(QString::fromLatin1(t) + QStringLiteral(".mp3")));
+        lines << line(QString::fromLatin1(t), {}, {},
+                      p.touch(QString::fromLatin1(t) + QStringLiteral(".mp3")));
     writeBytes(p.playlist(QStringLiteral("L")), utf16Crlf(lines));
     ASSERT_TRUE(p.pages->openPlaylist(QStringLiteral("L")));
 
     struct Case {
         QList<int> dragged;
-        int row;          // drop row (between rows), -1 with `onRow` for a drop on a row
+        int row; // drop row (between rows), -1 with `onRow` for a drop on a row
         int onRow;
         const char* after;
-        QList<int> selectedAfter;   // the moved rows, where they landed
+        QList<int> selectedAfter; // the moved rows, where they landed
     };
     const Case cases[] = {
-        {{3}, 0, -1, "D A B C", {0}},        // between rows: above the first
-        {{0, 1}, -1, 3, "B D A C", {1, 2}},  // on a row: before it
-        {{2}, -1, -1, "B D C A", {3}},       // below the last row: to the end
+        {{3}, 0, -1, "D A B C", {0}},       // between rows: above the first
+        {{0, 1}, -1, 3, "B D A C", {1, 2}}, // on a row: before it
+        {{2}, -1, -1, "B D C A", {3}},      // below the last row: to the end
     };
     for (const Case& c : cases) {
         QModelIndexList indexes;
@@ -238,10 +251,14 @@ TEST(OpenPlaylistPage, SearchShowsMatchesOnTitleArtistAndGenreAndLocksTheRows) {
     Pages p;
     const QString missing = p.file(QStringLiteral("gone.mp3"));
     writeBytes(p.playlist(QStringLiteral("L")),
-               utf16Crlf({line(QStringLiteral("Rock Me"), QStringLiteral("X"), QStringLiteral("Pop"), p.touch(QStringLiteral("1.mp3"))),
-                          line(QStringLiteral("Calm"), QStringLiteral("Rockers"), QStringLiteral("Pop"), missing),
-                          line(QStringLiteral("Slow"), QStringLiteral("Y"), QStringLiteral("Hard rock"), p.touch(QStringLiteral("3.mp3"))),
-                          line(QStringLiteral("None"), QStringLiteral("Z"), QStringLiteral("Jazz"), QStringLiteral("http://radio.example/rock"))}));
+               utf16Crlf({line(QStringLiteral("Rock Me"), QStringLiteral("X"),
+                               QStringLiteral("Pop"), p.touch(QStringLiteral("1.mp3"))),
+                          line(QStringLiteral("Calm"), QStringLiteral("Rockers"),
+                               QStringLiteral("Pop"), missing),
+                          line(QStringLiteral("Slow"), QStringLiteral("Y"),
+                               QStringLiteral("Hard rock"), p.touch(QStringLiteral("3.mp3"))),
+                          line(QStringLiteral("None"), QStringLiteral("Z"), QStringLiteral("Jazz"),
+                               QStringLiteral("http://radio.example/rock"))}));
     ASSERT_TRUE(p.pages->openPlaylist(QStringLiteral("L")));
     const QByteArray before = readAll(p.playlist(QStringLiteral("L")));
 
@@ -249,9 +266,10 @@ TEST(OpenPlaylistPage, SearchShowsMatchesOnTitleArtistAndGenreAndLocksTheRows) {
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(p.model().data(p.model().index(r, 0), Qt::ForegroundRole).isValid(), r == 1) << r;
 
-    EXPECT_EQ(p.page().search(QStringLiteral("rock")), 3);   // the album and path are not searched
+    EXPECT_EQ(p.page().search(QStringLiteral("rock")), 3); // the album and path are not searched
     EXPECT_TRUE(p.page().showingSearchResult());
-    EXPECT_EQ(p.window.findChild<QLabel*>(QStringLiteral("Label150"))->text(), itext(235) + QStringLiteral("  rock"));
+    EXPECT_EQ(p.window.findChild<QLabel*>(QStringLiteral("Label150"))->text(),
+              itext(235) + QStringLiteral("  rock"));
     EXPECT_TRUE(p.window.findChild<QWidget*>(QStringLiteral("button12"))->isHidden());
     EXPECT_EQ(p.model().sourceRows({0, 1, 2}), (QList<int>{0, 1, 2}));
     EXPECT_EQ(p.page().search(QStringLiteral("hard")), 1);
@@ -291,11 +309,12 @@ TEST(OpenPlaylistPage, DeletingFilesTouchesOnlyTheLocalFilesTheRowsName) {
     const QString folder = p.file(QStringLiteral("music/sub"));
     QDir().mkpath(folder);
     p.touch(QStringLiteral("music/sub/inside.mp3"));
-    writeBytes(p.playlist(QStringLiteral("L")),
-               utf16Crlf({line(QStringLiteral("a"), {}, {}, a), line(QStringLiteral("link"), {}, {}, link),
-                          line(QStringLiteral("web"), {}, {}, QStringLiteral("https://x.example/a.mp3")),
-                          line(QStringLiteral("dir"), {}, {}, folder),
-                          line(QStringLiteral("rel"), {}, {}, QStringLiteral("music/a.mp3"))}));
+    writeBytes(
+        p.playlist(QStringLiteral("L")),
+        utf16Crlf({line(QStringLiteral("a"), {}, {}, a), line(QStringLiteral("link"), {}, {}, link),
+                   line(QStringLiteral("web"), {}, {}, QStringLiteral("https://x.example/a.mp3")),
+                   line(QStringLiteral("dir"), {}, {}, folder),
+                   line(QStringLiteral("rel"), {}, {}, QStringLiteral("music/a.mp3"))}));
     ASSERT_TRUE(p.pages->openPlaylist(QStringLiteral("L")));
     p.selectRows({0, 1, 2, 3, 4});
 
@@ -310,11 +329,12 @@ TEST(OpenPlaylistPage, DeletingFilesTouchesOnlyTheLocalFilesTheRowsName) {
     EXPECT_EQ(p.questions.last(), itext(189) + u'?');
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(target));                                 // the link's target stays
+    EXPECT_TRUE(QFileInfo::exists(target)); // the link's target stays
     EXPECT_TRUE(QFileInfo::exists(p.file(QStringLiteral("music/sub/inside.mp3"))));
     // The rows whose files went are removed and written; the others stay.
-    EXPECT_EQ(p.titles(), (QStringList{QStringLiteral("web"), QStringLiteral("dir"), QStringLiteral("rel")}));
-    ASSERT_EQ(p.messages.size(), 1);                                        // the folder could not go
+    EXPECT_EQ(p.titles(),
+              (QStringList{QStringLiteral("web"), QStringLiteral("dir"), QStringLiteral("rel")}));
+    ASSERT_EQ(p.messages.size(), 1); // the folder could not go
     EXPECT_TRUE(p.messages.first().contains(QStringLiteral("sub")));
 }
 
@@ -331,28 +351,36 @@ TEST(PlaylistGrid, TileShowsTheFirstCoverAmongTheRows) {
     writeBytes(p.playlist(QStringLiteral("Covered")),
                utf16Crlf({line(QStringLiteral("web"), {}, {}, QStringLiteral("http://x.example/s")),
                           line(QStringLiteral("gone"), {}, {}, p.file(QStringLiteral("gone.mp3"))),
-                          line(QStringLiteral("bare"), {}, {}, bare), line(QStringLiteral("red"), {}, {}, red),
+                          line(QStringLiteral("bare"), {}, {}, bare),
+                          line(QStringLiteral("red"), {}, {}, red),
                           line(QStringLiteral("blue"), {}, {}, blue)}));
-    writeBytes(p.playlist(QStringLiteral("Plain")), utf16Crlf({line(QStringLiteral("bare"), {}, {}, bare)}));
+    writeBytes(p.playlist(QStringLiteral("Plain")),
+               utf16Crlf({line(QStringLiteral("bare"), {}, {}, bare)}));
 
     TileThumbCache cache(p.file(QStringLiteral("cache")));
     const QSize size(150, 150);
-    const QImage covered =
-        TilePictureLoader::load({TileSource::PlaylistCover, p.playlist(QStringLiteral("Covered"))}, size, cache);
+    const QImage covered = TilePictureLoader::load(
+        {TileSource::PlaylistCover, p.playlist(QStringLiteral("Covered"))}, size, cache);
     EXPECT_TRUE(test::centreIs(covered, Qt::red));
-    EXPECT_TRUE(TilePictureLoader::load({TileSource::PlaylistCover, p.playlist(QStringLiteral("Plain"))}, size, cache).isNull());
+    EXPECT_TRUE(TilePictureLoader::load(
+                    {TileSource::PlaylistCover, p.playlist(QStringLiteral("Plain"))}, size, cache)
+                    .isNull());
 
     // The grid asks for it like the album grid does and shows it when it comes.
     p.pages->openGrid();
     TileModel& tiles = *p.pages->grid()->tileModel();
     ASSERT_EQ(tiles.rowCount(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.data(tiles.index(0), TileModel::PictureLoadedRole).toBool(); }, 10000));
-    EXPECT_TRUE(test::centreIs(tiles.data(tiles.index(0), Qt::DecorationRole).value<QPixmap>().toImage(), Qt::red));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tiles.data(tiles.index(0), TileModel::PictureLoadedRole).toBool(); }, 10000));
+    EXPECT_TRUE(test::centreIs(
+        tiles.data(tiles.index(0), Qt::DecorationRole).value<QPixmap>().toImage(), Qt::red));
 }
 
 TEST(OpenPlaylistPage, FilesDroppedFromOutsideJoinTheEndAndAreWritten) {
     Pages p;
-    writeBytes(p.playlist(QStringLiteral("L")), utf16Crlf({line(QStringLiteral("first"), {}, {}, p.touch(QStringLiteral("1.mp3")))}));
+    writeBytes(
+        p.playlist(QStringLiteral("L")),
+        utf16Crlf({line(QStringLiteral("first"), {}, {}, p.touch(QStringLiteral("1.mp3")))}));
     ASSERT_TRUE(p.pages->openPlaylist(QStringLiteral("L")));
     const QString song = p.touch(QStringLiteral("new song.mp3"));
     const QString notes = p.touch(QStringLiteral("notes.txt"));
@@ -371,7 +399,8 @@ TEST(PlaylistGrid, ListsDroppedOnTheGridBecomePlaylistsUnlessTheNameIsTaken) {
     Pages p;
     const QString song = p.touch(QStringLiteral("lists/music/a.mp3"));
     writeBytes(p.file(QStringLiteral("lists/Trip.m3u")), "#EXTM3U\r\nmusic/a.mp3\r\n");
-    writeBytes(p.file(QStringLiteral("lists/Kept.zpl")), utf16Crlf({line(QStringLiteral("x"), {}, {}, song)}));
+    writeBytes(p.file(QStringLiteral("lists/Kept.zpl")),
+               utf16Crlf({line(QStringLiteral("x"), {}, {}, song)}));
     ASSERT_EQ(p.services.store.create(QStringLiteral("kept")), StoreResult::Ok);
     p.pages->openGrid();
     QListView* grid = p.pages->grid()->grid();
@@ -385,7 +414,8 @@ TEST(PlaylistGrid, ListsDroppedOnTheGridBecomePlaylistsUnlessTheNameIsTaken) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid->viewport(), &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(p.pages->grid()->names(), (QStringList{QStringLiteral("kept"), QStringLiteral("Trip")}));
+    EXPECT_EQ(p.pages->grid()->names(),
+              (QStringList{QStringLiteral("kept"), QStringLiteral("Trip")}));
     const QList<PlaylistRow> trip = readPlaylistFile(p.playlist(QStringLiteral("Trip"))).rows;
     ASSERT_EQ(trip.size(), 1);
     EXPECT_EQ(trip.first().path, song);

@@ -1,5 +1,5 @@
 // The folder page against the library pages: the tree browses any folder, the scan button
-// shows the chosen folder's files without storing them and sets `Label60`, and the close
+// shows the chosen folder's files without storing them and enters the folder mode, and the close
 // button brings the library back only while a folder-page scan is shown.
 #include "core/lang/interface_texts.h"
 #include "library/library_files.h"
@@ -30,6 +30,8 @@ namespace {
 struct FolderFixture : test::PagesFixture {
     FolderPage* folderPage = nullptr;
     int closedSide = 0;
+    // The folder page's own: its closings apart from the library pages'.
+    test::FrameNavigator folderNavigator;
     int allSongsOpened = 0;
     QString library; // the stored library's folder
     QString browsed; // a folder outside the library
@@ -39,18 +41,18 @@ struct FolderFixture : test::PagesFixture {
         auto* page = new QWidget;
         page->setProperty("notebookPage", QStringLiteral("folder"));
         menu->addWidget(page);
+        folderNavigator.caption = control<QLabel>("Panel1Caption");
+        folderNavigator.closed = &closedSide;
         FolderPageHooks hooks;
-        hooks.closeSidePanel = [this] { ++closedSide; };
         hooks.openAllSongs = [this] {
             ++allSongsOpened;
             pages->openAllSongs();
         };
         hooks.fullScan = pages->settingsPage()->scanButton();
-        folderPage = installFolderPage(window.get(), frame, pages->model(), hooks);
+        folderPage = installFolderPage(window.get(), frame, pages->model(), folderNavigator, hooks);
         pages->setFolderScanShown([this] { return folderPage->folderScanShown(); });
     }
 
-    QString label60() const { return control<QLabel>("Label60")->text(); }
     // The folder page shown, as the user opens it: the tree starts reading the disk.
     void showPage() {
         auto* menu = control<QStackedWidget>("NotebookmainMEnu");
@@ -106,7 +108,8 @@ TEST(FolderPage, AFolderChosenBeforeThePageShowsIsOpenedWhenItShows) {
     EXPECT_FALSE(f.folderPage->tree()->currentIndex().isValid());
 
     f.showPage();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.folderPage->tree()->currentIndex().isValid(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return f.folderPage->tree()->currentIndex().isValid(); }, 5000));
     EXPECT_EQ(model->filePath(f.folderPage->tree()->currentIndex()), handed);
     EXPECT_EQ(f.folderPage->selectedFolder(), handed);
 }
@@ -123,7 +126,7 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
     const QString storedVideo = libraryDir + QStringLiteral("/stored.mp4");
     ASSERT_TRUE(test::makeTestClip(storedVideo));
     writeUtf16List(LibraryFile::path(LibraryFile::video()), {storedVideo});
-    f.pages->model().LoadLibraryLists();
+    f.pages->model().loadLibraryLists();
     const QByteArray mediaBefore = f.folder.read(QStringLiteral("zunosys/media.list"));
 
     const QString browsed = f.folder.file(QStringLiteral("elsewhere"));
@@ -134,13 +137,12 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
 
     // Close before any scan changes nothing.
     f.control<QAbstractButton>("SpeedButton27")->click();
-    EXPECT_EQ(f.label60(), u"0");
+    EXPECT_FALSE(f.folderPage->folderScanShown());
     EXPECT_EQ(f.allSongsOpened, 0);
 
     ASSERT_TRUE(f.folderPage->selectFolder(browsed));
     QSignalSpy built(&f.pages->model(), &LibraryModel::folderPageBuilt);
     f.control<QAbstractButton>("Button24")->click();
-    EXPECT_EQ(f.label60(), u"1");
     EXPECT_TRUE(f.folderPage->folderScanShown());
     EXPECT_FALSE(f.control("Panel75")->isVisibleTo(f.window.get()));
     EXPECT_EQ(f.closedSide, 1);
@@ -159,7 +161,8 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
     f.pages->openAllSongs();
     shown = f.shownPaths();
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{browsed + QStringLiteral("/one.wav"), browsed + QStringLiteral("/sub/two.wav")}));
+    EXPECT_EQ(shown, (QStringList{browsed + QStringLiteral("/one.wav"),
+                                  browsed + QStringLiteral("/sub/two.wav")}));
     f.pages->openGroupGrid(GroupKind::Album);
     EXPECT_FALSE(f.pages->grid()->tiles().contains(QStringLiteral("X")));
     EXPECT_FALSE(f.pages->grid()->tiles().isEmpty());
@@ -168,7 +171,7 @@ TEST(FolderPage, ScanShowsTheFolderAndCloseBringsTheLibraryBack) {
     EXPECT_FALSE(f.shownPaths().isEmpty());
 
     f.control<QAbstractButton>("SpeedButton27")->click();
-    EXPECT_EQ(f.label60(), u"0");
+    EXPECT_FALSE(f.folderPage->folderScanShown());
     EXPECT_EQ(f.allSongsOpened, 1);
     EXPECT_EQ(f.shownPaths(), QStringList{stored});
     EXPECT_EQ(f.pages->model().Videolist(), QStringList{storedVideo});
@@ -196,6 +199,6 @@ TEST(FolderPage, ClosedWhileTheScanRunsTheLibraryStays) {
     f.folderPage->close();
     ASSERT_TRUE(built.count() == 1 || built.wait(20000));
     QApplication::processEvents();
-    EXPECT_EQ(f.label60(), u"0");
+    EXPECT_FALSE(f.folderPage->folderScanShown());
     EXPECT_EQ(f.shownPaths(), QStringList{stored});
 }

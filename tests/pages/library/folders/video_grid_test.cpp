@@ -58,7 +58,7 @@ struct VideoGridFixture : test::PagesFixture {
         hooks.confirm = [this](const QString&) { return answer; };
         hooks.chooseFolder = [this](const QString&) { return chosenFolder; };
         hooks.report = [this](const QString& message) { reports.append(message); };
-        grid = installVideoGridPage(window.get(), frame, hooks);
+        grid = installVideoGridPage(window.get(), frame, navigator, hooks);
         window->show();
     }
 

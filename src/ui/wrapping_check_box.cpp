@@ -1,4 +1,4 @@
-#include "pages/library/wrapping_check_box.h"
+#include "ui/wrapping_check_box.h"
 
 #include "core/lang/interface_texts.h"
 #include "ui/named_widget.h"
@@ -22,7 +22,8 @@ WrappingCheckBox::WrappingCheckBox(const QString& text, QWidget* parent) : QChec
 QRect WrappingCheckBox::textRect(int width) const {
     const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
     const int left = indicator + kGap;
-    const QRect bound = fontMetrics().boundingRect(QRect(0, 0, qMax(1, width - left), 10000), kTextFlags, text());
+    const QRect bound =
+        fontMetrics().boundingRect(QRect(0, 0, qMax(1, width - left), 10000), kTextFlags, text());
     return QRect(left, 0, qMax(1, width - left), bound.height());
 }
 

@@ -1,4 +1,4 @@
-#include "pages/library/tile_delegate.h"
+#include "ui/tile_delegate.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -33,18 +33,21 @@ QStringList captionLines(const QString& text, const QFontMetrics& fm, int width)
 
 } // namespace
 
-TileDelegate::TileDelegate(QSize tileSize, QObject* parent) : QStyledItemDelegate(parent), tile_(tileSize) {}
+TileDelegate::TileDelegate(QSize tileSize, QObject* parent)
+    : QStyledItemDelegate(parent), tile_(tileSize) {}
 
 QSize TileDelegate::cellSize(const QFont& font) const {
     const QFontMetrics fm(font);
-    return {tile_.width() + 2 * kBorder, tile_.height() + 2 * kBorder + kCaptionLines * fm.height() + kBorder};
+    return {tile_.width() + 2 * kBorder,
+            tile_.height() + 2 * kBorder + kCaptionLines * fm.height() + kBorder};
 }
 
 QSize TileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return cellSize(option.font);
 }
 
-void TileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void TileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const QRect cell = option.rect;
@@ -61,13 +64,14 @@ void TileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         p->fillPath(path, hover);
     }
 
-    const QRect square(cell.left() + (cell.width() - tile_.width()) / 2, cell.top() + kBorder, tile_.width(),
-                       tile_.height());
+    const QRect square(cell.left() + (cell.width() - tile_.width()) / 2, cell.top() + kBorder,
+                       tile_.width(), tile_.height());
     const QPixmap pm = index.data(Qt::DecorationRole).value<QPixmap>();
     if (!pm.isNull()) {
         const QSize shown = pm.size().scaled(tile_, Qt::KeepAspectRatio);
         const QRect target(square.left() + (square.width() - shown.width()) / 2,
-                           square.top() + (square.height() - shown.height()) / 2, shown.width(), shown.height());
+                           square.top() + (square.height() - shown.height()) / 2, shown.width(),
+                           shown.height());
         p->setRenderHint(QPainter::SmoothPixmapTransform, pm.size() != shown);
         p->drawPixmap(target, pm);
     }
@@ -78,7 +82,8 @@ void TileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     int y = square.bottom() + 1 + kBorder;
     const int width = cell.width() - 2 * kBorder;
     for (const QString& line : captionLines(index.data(Qt::DisplayRole).toString(), fm, width)) {
-        p->drawText(QRect(cell.left() + kBorder, y, width, fm.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        p->drawText(QRect(cell.left() + kBorder, y, width, fm.height()),
+                    Qt::AlignHCenter | Qt::AlignTop, line);
         y += fm.height();
     }
     p->restore();

@@ -1,4 +1,4 @@
-#include "pages/library/wildcard_match.h"
+#include "ui/wildcard_match.h"
 
 namespace korvex {
 namespace {

@@ -1,6 +1,7 @@
-// The library's search patterns: "*" matches any run of characters, "?" any one character and
-// "[...]" one character of a set ("[a-d]" ranges, "[!...]" negation). A "[" without its "]"
-// stands for itself, so a search for "[live" finds the text "[live".
+// The search patterns of the library and playlist pages and the find-next search: "*" matches
+// any run of characters, "?" any one character and "[...]" one character of a set ("[a-d]"
+// ranges, "[!...]" negation). A "[" without its "]" stands for itself, so a search for "[live"
+// finds the text "[live".
 #pragma once
 #include <QString>
 #include <QStringView>
