@@ -46,6 +46,10 @@ public:
     std::function<QString()> askUrl;
     std::function<QString()> askPlaylistName;
     std::function<void(const QString&)> showMessage;
+    // The large cover's swipes: the previous and the next item (the play control's, which
+    // slide the cover).
+    std::function<void()> previous;
+    std::function<void()> next;
     // The side panel's play page is asked for after a drop.
     std::function<void()> showSidePlayPage;
     // The media file patterns ("*.mp3;*.ogg;…") of the open-files dialog.

@@ -34,7 +34,7 @@ protected:
         player.open();
         eq.ApplyToChannel();
         fx.applyToChannel();
-        player.status = 1;
+        player.channelStatus = 1;
     }
     // Gain in dB of a sine of `hz` through the channel (left side unless told).
     double gainAt(double hz, int channel = 0) {
@@ -97,13 +97,13 @@ TEST_F(EqualizerFixture, HzAddOfAnExistingBandChangesNothingANewOneClosesTheChan
     model.setBar(5, -12);
     eq.HzAdd(1000);
     EXPECT_EQ(player.resets, 0);
-    EXPECT_EQ(player.Status(), 1);
+    EXPECT_EQ(player.status(), 1);
     EXPECT_EQ(eq.Count(), 10);
     EXPECT_NEAR(gainAt(1000.0), 12.0, 0.5);
 
     eq.HzAdd(440);
     EXPECT_EQ(player.resets, 1);
-    EXPECT_EQ(player.Status(), -1);
+    EXPECT_EQ(player.status(), -1);
     EXPECT_EQ(eq.Count(), 11);
     EXPECT_EQ(eq.ReadHz(10), 440);
     EXPECT_EQ(eq.ReadHz(11), -1);
@@ -292,7 +292,7 @@ TEST_F(EqualizerFixture, DspPluginIsListedStartedAttachedAndStopped) {
 
     // An item opened later is picked up by the timer.
     player.open();
-    player.status = 1;
+    player.channelStatus = 1;
     EXPECT_NEAR(gainAt(440.0), 0.0, 0.01);
     model.timer3().setInterval(10);
     model.timer3().start();

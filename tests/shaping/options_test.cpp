@@ -38,7 +38,7 @@ protected:
         player.open();
         eq.ApplyToChannel();
         fx.applyToChannel();
-        player.status = 1;
+        player.channelStatus = 1;
     }
     double gainAt(double hz, int channel = 0) {
         const auto in = sine(hz, 0.25, 44100);

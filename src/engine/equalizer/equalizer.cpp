@@ -22,8 +22,8 @@ void Equalizer::AutoLoad() {
 void Equalizer::HzAdd(int hz) {
     if (fxHz.indexOf(hz) >= 0)
         return;
-    if (bassObj && bassObj->Status() >= 0)
-        bassObj->Reset();
+    if (bassObj && bassObj->status() >= 0)
+        bassObj->reset();
     fxHz.Add(hz);
     fxHzpos.Add(0);
 }
@@ -32,8 +32,8 @@ void Equalizer::HzRemove(int hz) {
     const int i = fxHz.indexOf(hz);
     if (i < 0)
         return;
-    if (bassObj && bassObj->Status() >= 0)
-        bassObj->Reset();
+    if (bassObj && bassObj->status() >= 0)
+        bassObj->reset();
     fxHz.Delete(i);
     fxHzpos.Delete(i);
 }
@@ -52,7 +52,7 @@ void Equalizer::writeHzLevel(int hz, int value) {
     if (i < 0)
         return;
     fxHzpos.Wc(i, value);
-    if (bassObj && bassObj->Status() >= 0)
+    if (bassObj && bassObj->status() >= 0)
         setBand(i);
 }
 
@@ -71,8 +71,8 @@ void Equalizer::setBand(int index) {
 }
 
 void Equalizer::Reset() {
-    if (bassObj && bassObj->Status() >= 0)
-        bassObj->FreeStream();
+    if (bassObj && bassObj->status() >= 0)
+        bassObj->freeChannel();
     fxHz.Clear();
     fxHzpos.Clear();
     Rbalance = 0;
@@ -80,12 +80,12 @@ void Equalizer::Reset() {
 
 void Equalizer::SetBalance(int value) {
     Rbalance = std::clamp(value, -100, 100);
-    if (bassObj && bassObj->Status() >= 0)
+    if (bassObj && bassObj->status() >= 0)
         bassObj->setChannelPan(Rbalance / 100.0f);
 }
 
 void Equalizer::ApplyToChannel() {
-    if (!bassObj || bassObj->Status() < 0)
+    if (!bassObj || bassObj->status() < 0)
         return;
     // The balance belongs to every channel, with or without bands to shape it.
     SetBalance(Rbalance);

@@ -252,7 +252,7 @@ void RadioPages::applyLook() {
         CheckBox15Text->setText(CheckBox15->text());
         CheckBox15->setText(QString());
     }
-    showRecordState(player_.record ? player_.record->state() : QStringLiteral("s"));
+    showRecordState(player_.record ? player_.record->state() : RecordRules::State::Idle);
 }
 
 void RadioPages::connectRecording() {
@@ -465,9 +465,11 @@ void RadioPages::copyStation() {
 void RadioPages::playStation(int row) {
     if (!player_.nowPlaying || row < 0 || row >= stations_->rowCount())
         return;
+    const auto start = [&] { playStationRow(*stations_, row, *player_.nowPlaying); };
     if (player_.core)
-        player_.core->setStationMarker(true);
-    playStationRow(*stations_, row, *player_.nowPlaying);
+        player_.core->openThroughList(OpenContext::asStation(true), start);
+    else
+        start();
 }
 
 int RadioPages::selectedRow() const {
@@ -601,7 +603,7 @@ void RadioPages::takeFromDirectory(const QUrl& link) {
 
 void RadioPages::showTakenStation(const RadioStation& station) {
     if (player_.core)
-        player_.core->setStationMarker(true);
+        player_.core->setContext(OpenContext::asStation(true));
     takenAddress_ = station.address;
     Edit23->setText(station.name);
     Label178->setText(station.address);
@@ -625,8 +627,8 @@ void RadioPages::addTakenStation() {
 
 // ---- recording -----------------------------------------------------------------------
 
-void RadioPages::showRecordState(const QString& state) {
-    const bool recording = state == u"p";
+void RadioPages::showRecordState(RecordRules::State state) {
+    const bool recording = state == RecordRules::State::Recording;
     for (QToolButton* b : {SpeedButton29, SpeedButton31}) {
         if (!b)
             continue;
@@ -643,9 +645,9 @@ void RadioPages::recordByTitle() {
     // Nothing plays: the button does nothing.
     if (s.state != PlayState::Playing)
         return;
-    const bool wasIdle = player_.record->state() == u"s";
+    const bool wasIdle = player_.record->state() == RecordRules::State::Idle;
     player_.record->toggleTitleRecording(s.title, true);
-    if (!wasIdle || player_.record->state() == u"p")
+    if (!wasIdle || player_.record->state() == RecordRules::State::Recording)
         Label198->hide();
 }
 

@@ -5,6 +5,7 @@
 // station lists, the catalogue, the player core and the record rules; UI thread only.
 #pragma once
 #include "pages/radio/radio_frame.h"
+#include "playback/record_rules.h"
 
 #include <QObject>
 #include <QPoint>
@@ -105,7 +106,7 @@ private:
     void addTakenStation();
     void chooseFormat(int kind);
     void chooseRecordFolder();
-    void showRecordState(const QString& state);
+    void showRecordState(RecordRules::State state);
     void recordByTitle();
     void recordByTime();
     QString playingStationName() const;
