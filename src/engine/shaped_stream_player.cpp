@@ -32,7 +32,9 @@ void ShapedStreamPlayer::setChannelPan(float pan) {
     audio::channelSetAttribute(channel, audio::Attrib::Pan, pan);
 }
 
-bool ShapedStreamPlayer::floatProcessing() const { return AudioLibrary::extraFlags() == audio::kSampleFloat; }
+bool ShapedStreamPlayer::floatProcessing() const {
+    return AudioLibrary::extraFlags() == audio::kSampleFloat;
+}
 
 void ShapedStreamPlayer::setFloatProcessing(bool on) {
     suspend();

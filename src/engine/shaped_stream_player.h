@@ -26,7 +26,7 @@ public:
     bool floatProcessing() const;
     void setFloatProcessing(bool on);
 
-    // Run after every open, once the channel has its chain (the equalizer's ApplyToChannel).
+    // Run after every open, once the channel has its chain (the equalizer's applyToChannel).
     std::function<void()> afterOpen;
 
 protected:

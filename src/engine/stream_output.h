@@ -39,7 +39,7 @@ public:
     virtual double lengthSeconds() const = 0;
     virtual double positionSeconds() const = 0;
     virtual void setPositionSeconds(double seconds) = 0;
-    virtual int volume() const = 0;  // per cent
+    virtual int volume() const = 0; // per cent
     virtual void setVolume(int percent) = 0;
     // The title the stream announces ("Loading ..." while an address connects).
     virtual QString streamTitle() const = 0;

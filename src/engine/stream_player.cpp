@@ -80,7 +80,8 @@ void StreamPlayer::queueForItem(const QPointer<StreamPlayer>& self, quint64 seri
 }
 
 void StreamPlayer::applyVolume() {
-    audio::channelSetAttribute(channel, audio::Attrib::Volume, static_cast<float>(volumePercent) / 100.0f);
+    audio::channelSetAttribute(channel, audio::Attrib::Volume,
+                               static_cast<float>(volumePercent) / 100.0f);
 }
 
 void StreamPlayer::loadItem() {
@@ -97,8 +98,8 @@ void StreamPlayer::loadItem() {
     if (memoryItem) {
         openError_ = audio::kErrorIllParam;
         if (memoryData && !memoryData->isEmpty()) {
-            channel = audio::streamCreateMemory(memoryData->constData(),
-                                                static_cast<std::size_t>(memoryData->size()), extra);
+            channel = audio::streamCreateMemory(
+                memoryData->constData(), static_cast<std::size_t>(memoryData->size()), extra);
             openError_ = audio::lastError();
         }
         finishOpen(false);
@@ -141,7 +142,8 @@ void StreamPlayer::loadItem() {
 
 void StreamPlayer::openOnWorker(std::function<audio::Handle(const std::atomic<bool>*)> create, bool address) {
     // Loaded from now on, as a finished open without a channel would be: transport calls
-    // on channel 0 do nothing, and play, pause and stop are remembered through `played` and `paused`.
+    // on channel 0 do nothing, and play, pause and stop are remembered through `played` and
+    // `paused`.
     busy = false;
     loaded = true;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -207,7 +209,7 @@ void StreamPlayer::finishOpen(bool address) {
     if (channel)
         openError_ = audio::kOk;
     busy = false;
-    loaded = true;  // also without a channel: later calls on channel 0 do nothing
+    loaded = true; // also without a channel: later calls on channel 0 do nothing
     applyVolume();
     setSyncs(address);
     channelOpened();
@@ -218,11 +220,15 @@ void StreamPlayer::finishOpen(bool address) {
         if (address) {
             const quint64 serial = serial_;
             QPointer<StreamPlayer> self(this);
-            audio::channelSetSync(channel, audio::SyncType::Meta, [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
-                // The text is taken here, on the notification thread, so each title is seen.
-                auto text = audio::channelGetTags(ch, audio::TagType::Meta);
-                queueForItem(self, serial, [text](StreamPlayer* p) { p->streamTitleStep(text); });
-            });
+            audio::channelSetSync(channel, audio::SyncType::Meta,
+                                  [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
+                                      // The text is taken here, on the notification thread, so each
+                                      // title is seen.
+                                      auto text = audio::channelGetTags(ch, audio::TagType::Meta);
+                                      queueForItem(self, serial, [text](StreamPlayer* p) {
+                                          p->streamTitleStep(text);
+                                      });
+                                  });
         }
         Q_EMIT titleChanged(serial_);
     }
@@ -234,36 +240,40 @@ void StreamPlayer::setSyncs(bool address) {
     const quint64 serial = serial_;
     const QPointer<StreamPlayer> self(this);
     if (options_.endSync) {
-        audio::channelSetSync(channel, audio::SyncType::End, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
-            queueForItem(self, serial, [](StreamPlayer* p) {
-                if (!p->endHandling_)
-                    return;
-                const quint64 s = p->serial_;
-                p->stop();
-                Q_EMIT p->ended(s);
-            });
-        });
+        audio::channelSetSync(channel, audio::SyncType::End,
+                              [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
+                                  queueForItem(self, serial, [](StreamPlayer* p) {
+                                      if (!p->endHandling_)
+                                          return;
+                                      const quint64 s = p->serial_;
+                                      p->stop();
+                                      Q_EMIT p->ended(s);
+                                  });
+                              });
     }
     if (!address) {
-        audio::channelSetSync(channel, audio::SyncType::SetPos, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
-            queueForItem(self, serial, [](StreamPlayer* p) {
-                Q_EMIT p->positionSet(p->serial_);
-                if (!audio::channelIsSliding(p->channel, audio::Attrib::Volume))
-                    p->applyVolume();
+        audio::channelSetSync(
+            channel, audio::SyncType::SetPos,
+            [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
+                queueForItem(self, serial, [](StreamPlayer* p) {
+                    Q_EMIT p->positionSet(p->serial_);
+                    if (!audio::channelIsSliding(p->channel, audio::Attrib::Volume))
+                        p->applyVolume();
+                });
             });
-        });
     }
     if (options_.endSync) {
-        audio::channelSetSync(channel, audio::SyncType::Free, [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
-            queueForItem(self, serial, [ch](StreamPlayer* p) {
-                // Freed by the player itself (stop, a new open) or by the layer (an
-                // address that ended): either way the item is gone.
-                if (p->channel == ch || p->channel == 0) {
-                    p->loaded = false;
-                    Q_EMIT p->freed(p->serial_);
-                }
-            });
-        });
+        audio::channelSetSync(channel, audio::SyncType::Free,
+                              [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
+                                  queueForItem(self, serial, [ch](StreamPlayer* p) {
+                                      // Freed by the player itself (stop, a new open) or by the
+                                      // layer (an address that ended): either way the item is gone.
+                                      if (p->channel == ch || p->channel == 0) {
+                                          p->loaded = false;
+                                          Q_EMIT p->freed(p->serial_);
+                                      }
+                                  });
+                              });
     }
 }
 
@@ -435,8 +445,12 @@ void StreamPlayer::setPositionSeconds(double seconds) {
         audio::channelSetPosition(channel, audio::channelSeconds2Bytes(channel, seconds));
 }
 
-QString StreamPlayer::lengthText() const { return FormatSeconds(lengthSeconds()); }
-QString StreamPlayer::positionText() const { return FormatSeconds(positionSeconds()); }
+QString StreamPlayer::lengthText() const {
+    return FormatSeconds(lengthSeconds());
+}
+QString StreamPlayer::positionText() const {
+    return FormatSeconds(positionSeconds());
+}
 
 void StreamPlayer::setVolume(int value) {
     volumePercent = std::clamp(value, 0, 100);
@@ -460,7 +474,8 @@ void StreamPlayer::fadeOutBeside(int ms) {
         // The old channel fades out on its own and is released when its fade ends; a
         // channel that is not playing has nothing to fade and goes at once.
         if (audio::channelIsActive(channel) == audio::kPlaying)
-            audio::channelSlideAttribute(channel, audio::Attrib::Volume, -1.0f, std::clamp(ms, 0, 3000));
+            audio::channelSlideAttribute(channel, audio::Attrib::Volume, -1.0f,
+                                         std::clamp(ms, 0, 3000));
         else
             audio::streamFree(channel);
     }
@@ -475,7 +490,8 @@ void StreamPlayer::fadeIn(int ms) {
 void StreamPlayer::playFadingIn(int ms) {
     audio::channelSetAttribute(channel, audio::Attrib::Volume, 0.0f);
     audio::channelPlay(channel, false);
-    audio::channelSlideAttribute(channel, audio::Attrib::Volume, static_cast<float>(volumePercent) / 100.0f,
+    audio::channelSlideAttribute(channel, audio::Attrib::Volume,
+                                 static_cast<float>(volumePercent) / 100.0f,
                                  std::clamp(ms, 0, 3000));
 }
 
@@ -543,7 +559,7 @@ void StreamPlayer::resume() {
     paused = true;
     played = false;
     if (suspendedStatus == 1)
-        pause();  // resumes
+        pause(); // resumes
 }
 
 } // namespace korvex

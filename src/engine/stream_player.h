@@ -1,6 +1,6 @@
-// StreamPlayer: the stream player, the engine's StreamOutput. One playing channel of the audio layer: opens a file,
-// an address or a module, plays, pauses, stops, seeks, sets volume, fades between items
-// and reports stream titles. Lives on the UI thread; the layer's notifications (end,
+// StreamPlayer: the stream player, the engine's StreamOutput. One playing channel of the audio
+// layer: opens a file, an address or a module, plays, pauses, stops, seeks, sets volume, fades
+// between items and reports stream titles. Lives on the UI thread; the layer's notifications (end,
 // freed, position set, stream title) come back to it by queued calls that carry the serial
 // number of the item they belong to, and notices of an earlier item are dropped.
 // Addresses and tracker modules open on a worker (connecting to a station or reading a
@@ -124,7 +124,7 @@ public:
     bool freeOnStop = true;
     audio::Handle channel = 0;
     audio::Handle channel2 = 0;
-    StereoLevel levels;  // readLevel's result
+    StereoLevel levels; // readLevel's result
     Id3v1Tag id3v1{};
     QString title;
 
@@ -161,7 +161,7 @@ private:
     quint64 serial_ = 0;
     int openError_ = 0;
     OpenOptions options_;
-    bool endHandling_ = true;   // set by every open, cleared by dropChannel
+    bool endHandling_ = true;                        // set by every open, cleared by dropChannel
     std::shared_ptr<std::atomic<bool>> openCancel_;  // the open under way; null: none
     // The threads of opens under way or just ended; a cancelled one ends at FFmpeg's next
     // interrupt check. Joined when they are done, and all of them when the player goes.

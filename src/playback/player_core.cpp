@@ -1,5 +1,6 @@
 // UI thread only. The stream output's ended, titleChanged and ready come queued from the
-// audio layer's notification thread or the opening worker, and carry the serial of their item. Changes made inside one command are announced once, at its end.
+// audio layer's notification thread or the opening worker, and carry the serial of their item.
+// Changes made inside one command are announced once, at its end.
 #include "playback/player_core.h"
 
 #include "core/fields.h"
@@ -245,7 +246,7 @@ void PlayerCore::prepareAudio() {
     if (p_.player)
         p_.player->setVolume(s_.volume);
     if (p_.equalizer)
-        p_.equalizer->SetBalance(s_.balance);
+        p_.equalizer->setBalance(s_.balance);
     s_.kind = ItemKind::Audio;
 }
 
@@ -654,7 +655,7 @@ void PlayerCore::setBalance(int value) {
     if (!assign(s_.balance, std::clamp(value, -100, 100)))
         return;
     if (p_.equalizer)
-        p_.equalizer->SetBalance(s_.balance);
+        p_.equalizer->setBalance(s_.balance);
     note(Change::Volume);
 }
 
@@ -758,7 +759,8 @@ void PlayerCore::updatePosition() {
     }
     moved |= assign(s_.positionText, FormatSeconds(position));
     moved |= assign(s_.lengthText, FormatSeconds(length));
-    moved |= assign(s_.seekable, s_.source != SourceKind::Station && p_.player->status() > 0 && length > 0);
+    moved |= assign(s_.seekable,
+                    s_.source != SourceKind::Station && p_.player->status() > 0 && length > 0);
     if (moved)
         note(Change::Position);
 }
@@ -776,8 +778,8 @@ void PlayerCore::onPositionTick() {
     // The volume and the balance are the player's as the user set them, whatever reset them.
     if (p_.player->volume() != s_.volume)
         p_.player->setVolume(s_.volume);
-    if (p_.equalizer && p_.equalizer->Balance() != s_.balance)
-        p_.equalizer->SetBalance(s_.balance);
+    if (p_.equalizer && p_.equalizer->balance() != s_.balance)
+        p_.equalizer->setBalance(s_.balance);
 }
 
 void PlayerCore::onCrossfadeWatch() {

@@ -124,7 +124,7 @@ public:
     struct Parts {
         ProgramSettings* settings = nullptr;  // volume and crossfade lines
         NowPlayingList* nowPlaying = nullptr;
-        StreamOutput* player = nullptr;  // the audio output (the engine's stream player)
+        StreamOutput* player = nullptr;   // the audio output (the engine's stream player)
         Equalizer* equalizer = nullptr;   // balance
         RecordRules* record = nullptr;
         FileTypeTests fileTypes;

@@ -19,7 +19,9 @@ RecordRules::RecordRules(Recorder& recorder, StreamPlayer& player, QObject* pare
     });
 }
 
-bool RecordRules::recording() const { return state_ == State::Recording || rec_.recording(); }
+bool RecordRules::recording() const {
+    return state_ == State::Recording || rec_.recording();
+}
 
 void RecordRules::setState(State s) {
     if (state_ == s)
@@ -32,7 +34,8 @@ void RecordRules::startFile(const QString& title) {
     const QString dir = folder ? folder() : QString();
     const QString base = dir.isEmpty() ? QDir::homePath() : dir;
     rec_.setTitleTag(title);
-    rec_.recordChannel(player_.channel, player_.status() == 1, titleRecordingPath(base, title, kind), kind);
+    rec_.recordChannel(player_.channel, player_.status() == 1,
+                       titleRecordingPath(base, title, kind), kind);
 }
 
 void RecordRules::toggleTitleRecording(const QString& title, bool playing) {

@@ -25,11 +25,13 @@ public:
     // The recording folder (setting 18), read when a file starts.
     std::function<QString()> folder;
 
-    // The radio page's title-recording button (`SpeedButton29`): starts or ends the recording named after `title`. A title that is an
-    // address names no file: `noTitle` is reported and nothing starts.
+    // The radio page's title-recording button (`SpeedButton29`): starts or ends the recording
+    // named after `title`. A title that is an address names no file: `noTitle` is reported and
+    // nothing starts.
     void toggleTitleRecording(const QString& title, bool playing);
-    // The radio page's timestamp-recording button (`SpeedButton31`): starts or ends the recording named `prefix` + the date and time. Whether
-    // something plays is for the recorder to say.
+    // The radio page's timestamp-recording button (`SpeedButton31`): starts or ends the
+    // recording named `prefix` + the date and time. Whether something plays is for the
+    // recorder to say.
     void toggleTimestampRecording(const QString& prefix);
     // The title-change step: a running recording closes its file and, unless the new title is
     // an address, goes on in a file named after it.

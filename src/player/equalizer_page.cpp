@@ -184,8 +184,10 @@ QWidget* EqualizerPage::buildEffects(QWidget* page) {
     efNotebook_ = new QStackedWidget(page);
     efNotebook_->setObjectName(QStringLiteral("NotebookEF"));
     col->addWidget(efNotebook_, 1);
-    connect(effectsPlayTab, &QToolButton::clicked, this, [this] { showEffectsTab(QStringLiteral("effectplay")); });
-    connect(pluginTab, &QToolButton::clicked, this, [this] { showEffectsTab(QStringLiteral("plugin")); });
+    connect(effectsPlayTab, &QToolButton::clicked, this,
+            [this] { showEffectsTab(QStringLiteral("effectplay")); });
+    connect(pluginTab, &QToolButton::clicked, this,
+            [this] { showEffectsTab(QStringLiteral("plugin")); });
 
     auto* play = new QWidget;
     auto* pc = new QVBoxLayout(play);
@@ -203,7 +205,8 @@ QWidget* EqualizerPage::buildEffects(QWidget* page) {
         connect(s, &QSlider::valueChanged, this, [this, e](int v) { model_.setLevel(e, v); });
         return std::pair{c, s};
     };
-    std::tie(flangerBox, flangerLevel) = effect("CheckBox2", 37, "TrackBar134", SoundEffect::Flanger);
+    std::tie(flangerBox, flangerLevel) =
+        effect("CheckBox2", 37, "TrackBar134", SoundEffect::Flanger);
     std::tie(echoBox, echoLevel) = effect("CheckBox3", 38, "TrackBar132", SoundEffect::Echo);
     std::tie(reverbBox, reverbLevel) = effect("CheckBox4", 39, "TrackBar131", SoundEffect::Reverb);
     pc->addStretch(1);
@@ -267,7 +270,8 @@ QWidget* EqualizerPage::buildPresets(QWidget* page) {
         if (!name.isEmpty())
             model_.savePreset(name);
     });
-    connect(presetList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { model_.loadPreset(item->text()); });
+    connect(presetList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { model_.loadPreset(item->text()); });
     connect(resetButton, &QPushButton::clicked, this, [this] {
         balanceSlider->setValue(0);
         model_.resetSliders();
@@ -280,7 +284,8 @@ void EqualizerPage::showTab(const QString& page) {
         if (QWidget* w = notebookPage(nb, page))
             nb->setCurrentWidget(w);
     }
-    const std::pair<QToolButton*, int> tabs[] = {{bandsTab, 33}, {effectsTab, 36}, {presetsTab, 40}};
+    const std::pair<QToolButton*, int> tabs[] = {
+        {bandsTab, 33}, {effectsTab, 36}, {presetsTab, 40}};
     const QString names[] = {QStringLiteral("eq"), QStringLiteral("ef"), QStringLiteral("my")};
     for (int i = 0; i < 3; ++i) {
         QToolButton* b = tabs[i].first;

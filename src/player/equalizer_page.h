@@ -29,27 +29,27 @@ public:
 
     std::array<QSlider*, 10> bars{};        // Bar1 … Bar10 (the window's `tr`)
     // Each member's comment gives its object name (texts, style sheets, tests).
-    QCheckBox* equalizerOnBox = nullptr;       // `CheckBox5`
-    QSlider* balanceSlider = nullptr;          // `TrackBar2`
-    QCheckBox* flangerBox = nullptr;           // `CheckBox2`
-    QCheckBox* echoBox = nullptr;              // `CheckBox3`
-    QCheckBox* reverbBox = nullptr;            // `CheckBox4`
-    QSlider* flangerLevel = nullptr;           // `TrackBar134`
-    QSlider* echoLevel = nullptr;              // `TrackBar132`
-    QSlider* reverbLevel = nullptr;            // `TrackBar131`
-    QLineEdit* presetNameEdit = nullptr;       // `Edit3`
-    QPushButton* savePresetButton = nullptr;   // `Button14`
-    QPushButton* resetButton = nullptr;        // `Button13`
-    QListWidget* presetList = nullptr;         // `listmyEQ`
-    QListWidget* dspPluginList = nullptr;      // `ListBox3`
-    QToolButton* startPluginButton = nullptr;  // `SpeedButton25`
-    QToolButton* stopPluginButton = nullptr;   // `SpeedButton26`
-    QToolButton* bandsTab = nullptr;           // `SpeedButton14`, page "eq"
-    QToolButton* effectsTab = nullptr;         // `SpeedButton15`, page "ef"
-    QToolButton* presetsTab = nullptr;         // `SpeedButton16`, page "my"
-    QToolButton* effectsPlayTab = nullptr;     // `SpeedButton3`, effects page "effectplay"
-    QToolButton* pluginTab = nullptr;          // `SpeedButton4`, effects page "plugin"
-    QWidget* equalizerOffPanel = nullptr;      // `Panel140`, shown while the equalizer is off
+    QCheckBox* equalizerOnBox = nullptr;      // `CheckBox5`
+    QSlider* balanceSlider = nullptr;         // `TrackBar2`
+    QCheckBox* flangerBox = nullptr;          // `CheckBox2`
+    QCheckBox* echoBox = nullptr;             // `CheckBox3`
+    QCheckBox* reverbBox = nullptr;           // `CheckBox4`
+    QSlider* flangerLevel = nullptr;          // `TrackBar134`
+    QSlider* echoLevel = nullptr;             // `TrackBar132`
+    QSlider* reverbLevel = nullptr;           // `TrackBar131`
+    QLineEdit* presetNameEdit = nullptr;      // `Edit3`
+    QPushButton* savePresetButton = nullptr;  // `Button14`
+    QPushButton* resetButton = nullptr;       // `Button13`
+    QListWidget* presetList = nullptr;        // `listmyEQ`
+    QListWidget* dspPluginList = nullptr;     // `ListBox3`
+    QToolButton* startPluginButton = nullptr; // `SpeedButton25`
+    QToolButton* stopPluginButton = nullptr;  // `SpeedButton26`
+    QToolButton* bandsTab = nullptr;          // `SpeedButton14`, page "eq"
+    QToolButton* effectsTab = nullptr;        // `SpeedButton15`, page "ef"
+    QToolButton* presetsTab = nullptr;        // `SpeedButton16`, page "my"
+    QToolButton* effectsPlayTab = nullptr;    // `SpeedButton3`, effects page "effectplay"
+    QToolButton* pluginTab = nullptr;         // `SpeedButton4`, effects page "plugin"
+    QWidget* equalizerOffPanel = nullptr;     // `Panel140`, shown while the equalizer is off
 
     // Selects a page of NotebookEQ as its tab button does.
     void showTab(const QString& page);

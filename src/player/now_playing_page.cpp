@@ -237,13 +237,17 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     col->addLayout(times);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    c.compactPreviousButton = compactButton(pictureColumn_, "SpeedButton90", PlayerGlyph::Previous, 40);
-    c.compactPlayButton = compactButton(pictureColumn_, "SpeedButtonplay", PlayerGlyph::Play, 52, true);
-    c.compactPauseButton = compactButton(pictureColumn_, "SpeedButtonpause", PlayerGlyph::Pause, 52, true);
+    c.compactPreviousButton =
+        compactButton(pictureColumn_, "SpeedButton90", PlayerGlyph::Previous, 40);
+    c.compactPlayButton =
+        compactButton(pictureColumn_, "SpeedButtonplay", PlayerGlyph::Play, 52, true);
+    c.compactPauseButton =
+        compactButton(pictureColumn_, "SpeedButtonpause", PlayerGlyph::Pause, 52, true);
     c.compactPauseButton->hide();
     c.compactNextButton = compactButton(pictureColumn_, "SpeedButton59", PlayerGlyph::Next, 40);
     // Shuffle and repeat mirror the player bar's buttons.
-    c.compactShuffleButton = compactButton(pictureColumn_, "SpeedButton1011", PlayerGlyph::Shuffle, 36);
+    c.compactShuffleButton =
+        compactButton(pictureColumn_, "SpeedButton1011", PlayerGlyph::Shuffle, 36);
     c.compactRepeatButton = compactButton(pictureColumn_, "SpeedButton92", PlayerGlyph::Repeat, 36);
     for (QToolButton* b : {c.compactShuffleButton, c.compactRepeatButton})
         b->setCheckable(true);
@@ -251,7 +255,8 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
         "QToolButton[accent=\"true\"] { border-radius: 26px; }"));
     buttons->addStretch(1);
     buttons->addWidget(c.compactShuffleButton);
-    for (QToolButton* b : {c.compactPreviousButton, c.compactPlayButton, c.compactPauseButton, c.compactNextButton})
+    for (QToolButton* b :
+         {c.compactPreviousButton, c.compactPlayButton, c.compactPauseButton, c.compactNextButton})
         buttons->addWidget(b);
     buttons->addWidget(c.compactRepeatButton);
     buttons->addStretch(1);

@@ -26,9 +26,9 @@ public:
     NowPlayingPage(QWidget* showPage, QWidget* sidePage, NowPlayingList& list, PlaylistServices& services,
                    OpenPlaylist& openPlaylist, PlayerControls& controls, QObject* parent = nullptr);
 
-    QTreeView* ListViewnowplay() const { return view_; }
+    QTreeView* listView() const { return view_; }
     QTreeView* sideList() const { return sideView_; }
-    QMenu* MenuNowplaying() const { return menu_; }
+    QMenu* queueMenu() const { return menu_; }
 
     // Files dropped on the page: media files join the list, the last becomes current without
     // playing. Returns how many were added.

@@ -88,9 +88,11 @@ void PlayControl::connectControls() {
     on(c_.pauseButton, &PlayerCore::pause);
     on(c_.compactPauseButton, &PlayerCore::pause);
     on(c_.stopButton, &PlayerCore::stop);
-    const auto stepButton = [this](QAbstractButton* b, void (PlayControl::*fn)(bool), bool barCover) {
+    const auto stepButton = [this](QAbstractButton* b, void (PlayControl::*fn)(bool),
+                                   bool barCover) {
         if (b)
-            connect(b, &QAbstractButton::clicked, this, [this, fn, barCover] { (this->*fn)(barCover); });
+            connect(b, &QAbstractButton::clicked, this,
+                    [this, fn, barCover] { (this->*fn)(barCover); });
     };
     stepButton(c_.previousButton, &PlayControl::previous, true);
     stepButton(c_.compactPreviousButton, &PlayControl::previous, false);
@@ -100,12 +102,14 @@ void PlayControl::connectControls() {
     // The crossfade button and the settings page's tick are one switch.
     if (c_.crossfadeButton)
         connect(c_.crossfadeButton, &QAbstractButton::toggled, this, [this] {
-            quietly(c_.crossfadeBox, [this](QCheckBox* box) { box->setChecked(c_.crossfadeButton->isChecked()); });
+            quietly(c_.crossfadeBox,
+                    [this](QCheckBox* box) { box->setChecked(c_.crossfadeButton->isChecked()); });
             crossfadeFromControls();
         });
     if (c_.crossfadeBox)
         connect(c_.crossfadeBox, &QCheckBox::toggled, this, [this] {
-            quietly(c_.crossfadeButton, [this](QToolButton* b) { b->setChecked(c_.crossfadeBox->isChecked()); });
+            quietly(c_.crossfadeButton,
+                    [this](QToolButton* b) { b->setChecked(c_.crossfadeBox->isChecked()); });
             crossfadeFromControls();
         });
     for (QSlider* s : {c_.crossfadeLeadSlider, c_.crossfadeLengthSlider})
@@ -122,7 +126,8 @@ void PlayControl::connectControls() {
         if (b)
             connect(b, &QAbstractButton::toggled, &core_, &PlayerCore::setRepeat);
     if (c_.volumeButton && p_.volume)
-        connect(c_.volumeButton, &QAbstractButton::clicked, this, [this] { p_.volume->popupAt(QCursor::pos()); });
+        connect(c_.volumeButton, &QAbstractButton::clicked, this,
+                [this] { p_.volume->popupAt(QCursor::pos()); });
     if (p_.volume)
         connect(p_.volume, &VolumePopup::volumeChanged, &core_, [this](int step) { core_.setVolume(step * 10); });
 
@@ -153,9 +158,13 @@ void PlayControl::step(int direction, bool barCover, void (PlayerCore::*command)
     slideDirection_ = 0;
 }
 
-void PlayControl::previous(bool barCover) { step(1, barCover, &PlayerCore::previous); }
+void PlayControl::previous(bool barCover) {
+    step(1, barCover, &PlayerCore::previous);
+}
 
-void PlayControl::next(bool barCover) { step(-1, barCover, &PlayerCore::next); }
+void PlayControl::next(bool barCover) {
+    step(-1, barCover, &PlayerCore::next);
+}
 
 void PlayControl::crossfadeFromControls() {
     CrossfadeSettings c = core_.snapshot().crossfade;
@@ -164,7 +173,8 @@ void PlayControl::crossfadeFromControls() {
     else if (c_.crossfadeButton)
         c.on = c_.crossfadeButton->isChecked();
     if (c_.overlapRadio)
-        c.kind = c_.overlapRadio->isChecked() ? CrossfadeKind::Overlap : CrossfadeKind::FadeOutFirst;
+        c.kind =
+            c_.overlapRadio->isChecked() ? CrossfadeKind::Overlap : CrossfadeKind::FadeOutFirst;
     if (c_.crossfadeLeadSlider)
         c.leadSeconds = c_.crossfadeLeadSlider->value();
     if (c_.crossfadeLengthSlider)
@@ -223,7 +233,7 @@ void PlayControl::startSpectrum() {
     // The look's colours: the player bar's background, bars in the seek bar's played colour.
     const QPalette look = c_.playerBar ? c_.playerBar->palette() : QPalette();
     const QColor played = c_.seekBar ? c_.seekBar->palette().color(QPalette::Highlight)
-                                          : look.color(QPalette::Highlight);
+                                     : look.color(QPalette::Highlight);
     followThemeColours(*p_.spectrum, played, look.color(QPalette::Window));
     spectrumStarted_ = true;
 }
@@ -324,8 +334,10 @@ void PlayControl::drawModes(const PlayerSnapshot& s) {
     quietly(c_.crossfadeButton, [&](QToolButton* b) { b->setChecked(c.on); });
     quietly(c_.crossfadeLeadSlider, [&](QSlider* b) { b->setValue(c.leadSeconds); });
     quietly(c_.crossfadeLengthSlider, [&](QSlider* b) { b->setValue(c.lengthMs); });
-    quietly(c_.fadeOutFirstRadio, [&](QRadioButton* b) { b->setChecked(c.kind == CrossfadeKind::FadeOutFirst); });
-    quietly(c_.overlapRadio, [&](QRadioButton* b) { b->setChecked(c.kind == CrossfadeKind::Overlap); });
+    quietly(c_.fadeOutFirstRadio,
+            [&](QRadioButton* b) { b->setChecked(c.kind == CrossfadeKind::FadeOutFirst); });
+    quietly(c_.overlapRadio,
+            [&](QRadioButton* b) { b->setChecked(c.kind == CrossfadeKind::Overlap); });
     setText(c_.crossfadeLeadLabel, itext(88) + QString::number(c.leadSeconds) + itext(89));
     setText(c_.crossfadeLengthLabel, itext(86) + QString::number(c.lengthMs / 100) + itext(87));
     setShown(c_.crossfadeOffPanel, !c.on);

@@ -90,7 +90,7 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
     effects_ = std::make_unique<PlayerEffects>(streamPlayer);
     eqModel_ = std::make_unique<EqualizerModel>(*eq_, *effects_);
     streamPlayer->afterOpen = [this] {
-        eq_->ApplyToChannel();
+        eq_->applyToChannel();
         effects_->applyToChannel();
     };
     eqModel_->start();
@@ -199,9 +199,10 @@ PlayerControllers::~PlayerControllers() {
 
 void PlayerControllers::setHints(const PlayerControls& c) {
     const std::pair<QToolButton*, int> hints[] = {
-        {c.crossfadeButton, 90}, {c.previousButton, 413}, {c.compactPreviousButton, 413}, {c.playButton, 286},
-        {c.compactPlayButton, 286}, {c.pauseButton, 287}, {c.compactPauseButton, 287}, {c.nextButton, 288},
-        {c.compactNextButton, 288}, {c.stopButton, 98}, {c.shuffleButton, 414}, {c.repeatButton, 415},
+        {c.crossfadeButton, 90},     {c.previousButton, 413},    {c.compactPreviousButton, 413},
+        {c.playButton, 286},         {c.compactPlayButton, 286}, {c.pauseButton, 287},
+        {c.compactPauseButton, 287}, {c.nextButton, 288},        {c.compactNextButton, 288},
+        {c.stopButton, 98},          {c.shuffleButton, 414},     {c.repeatButton, 415},
         {c.volumeButton, 416},
     };
     for (const auto& [button, text] : hints)
@@ -303,7 +304,7 @@ void PlayerControllers::refreshNowPlaying() {
     if (!nowPlayingPage)
         return;
     nowPlayingPage->setNarrow(window_->width() < 620);
-    nowPlayingPage->ListViewnowplay()->viewport()->update();
+    nowPlayingPage->listView()->viewport()->update();
 }
 
 void PlayerControllers::startSpectrum() {
@@ -332,7 +333,7 @@ bool PlayerControllers::eventFilter(QObject* watched, QEvent* event) {
         // VK items have their own menu on the VK pages; a station has none.
         const PlayerSnapshot& s = core->snapshot();
         if (!s.vkItem && s.source == SourceKind::Other)
-            nowPlayingPage->MenuNowplaying()->popup(QCursor::pos());
+            nowPlayingPage->queueMenu()->popup(QCursor::pos());
         return true;
     }
     if (watched == window_ && event->type() == QEvent::Resize && nowPlayingPage)

@@ -49,17 +49,17 @@ struct PlayerControls {
     QLabel* largeCover = nullptr;                 // `ImageEnView6`
 
     // Playback settings page (crossfade).
-    QCheckBox* crossfadeBox = nullptr;            // `CheckBox1`, crossfade ticked (setting 17)
-    QRadioButton* fadeOutFirstRadio = nullptr;    // `RadioButton1`, kind "0": fade out, then start
-    QRadioButton* overlapRadio = nullptr;         // `RadioButton2`, kind "1": overlap
-    QSlider* crossfadeLeadSlider = nullptr;       // `TrackBar13`, 0 … 50 s (setting 15)
-    QSlider* crossfadeLengthSlider = nullptr;     // `TrackBar14`, 0 … 3000 ms (setting 14)
-    QLabel* crossfadeLeadLabel = nullptr;         // `Label27`
-    QLabel* crossfadeLengthLabel = nullptr;       // `Label28`
-    QWidget* crossfadeOffPanel = nullptr;         // `Panel37`, hidden while crossfade is on
+    QCheckBox* crossfadeBox = nullptr;         // `CheckBox1`, crossfade ticked (setting 17)
+    QRadioButton* fadeOutFirstRadio = nullptr; // `RadioButton1`, kind "0": fade out, then start
+    QRadioButton* overlapRadio = nullptr;      // `RadioButton2`, kind "1": overlap
+    QSlider* crossfadeLeadSlider = nullptr;    // `TrackBar13`, 0 … 50 s (setting 15)
+    QSlider* crossfadeLengthSlider = nullptr;  // `TrackBar14`, 0 … 3000 ms (setting 14)
+    QLabel* crossfadeLeadLabel = nullptr;      // `Label27`
+    QLabel* crossfadeLengthLabel = nullptr;    // `Label28`
+    QWidget* crossfadeOffPanel = nullptr;      // `Panel37`, hidden while crossfade is on
 
     // Equalizer page.
-    QSlider* balanceSlider = nullptr;             // `TrackBar2`, −10 … 10
+    QSlider* balanceSlider = nullptr; // `TrackBar2`, −10 … 10
 };
 
 } // namespace korvex

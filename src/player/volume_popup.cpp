@@ -43,7 +43,9 @@ VolumePopup::VolumePopup(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::Frame
     row->addWidget(volumeSlider);
     row->addWidget(systemVolumeSlider);
     row->addWidget(value_);
-    const auto show = [this] { value_->setText(QString::number(volumeSlider->value() * 10) + u'%'); };
+    const auto show = [this] {
+        value_->setText(QString::number(volumeSlider->value() * 10) + u'%');
+    };
     show();
     connect(TrackBar1, &QSlider::valueChanged, this, [this, show](int v) {
         show();

@@ -13,8 +13,8 @@ class VolumePopup : public QFrame {
 public:
     explicit VolumePopup(QWidget* parent = nullptr);
 
-    QSlider* volumeSlider = nullptr;        // `TrackBar1`
-    QSlider* systemVolumeSlider = nullptr;  // `TrackBar3`
+    QSlider* volumeSlider = nullptr;       // `TrackBar1`
+    QSlider* systemVolumeSlider = nullptr; // `TrackBar3`
 
     // Opens at the mouse: top = cursor y − 25, left = cursor x − 145 (kept on the screen).
     void popupAt(const QPoint& cursor);

@@ -77,7 +77,7 @@ TEST_F(PlayerTest, PlaysAToneAtItsPitchAndVolumeAndSignalsTheEnd) {
     ASSERT_TRUE(ends.wait(5000));
     EXPECT_EQ(ends.takeFirst().at(0).toULongLong(), player_->serial());
     EXPECT_EQ(plays.size(), 1);
-    EXPECT_EQ(player_->status(), -1);  // the end stops, and stopping frees
+    EXPECT_EQ(player_->status(), -1); // the end stops, and stopping frees
     Pcm out = finish();
     const std::size_t first = test::firstLoud(out.left);
     ASSERT_NE(first, std::string::npos);
@@ -106,10 +106,11 @@ TEST_F(PlayerTest, StatusFollowsTheTransport) {
     // Play with the same name on a paused player resumes where it stopped.
     player_->play(path("tone.wav"));
     EXPECT_EQ(player_->status(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->positionSeconds() > pausedAt + 0.1; }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return player_->positionSeconds() > pausedAt + 0.1; }, 10000));
     EXPECT_GT(player_->positionSeconds(), pausedAt + 0.1);
     player_->pause();
-    player_->pause();  // the toggle resumes
+    player_->pause(); // the toggle resumes
     EXPECT_EQ(player_->status(), 1);
     // Stopped but still open: Play restarts from 0.
     player_->freeOnStop = false;
@@ -247,7 +248,8 @@ TEST_F(PlayerTest, OverlappingFadeKeepsTheOldItemGoingAndReleasesIt) {
     // The faded channel is released by its own fade.
     EXPECT_TRUE(QTest::qWaitFor([&] { return audio::channelIsActive(old) == audio::kStopped &&
                                              !audio::channelPlay(old, false); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return audio::channelIsActive(player_->channel) == audio::kStopped; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return audio::channelIsActive(player_->channel) == audio::kStopped; }, 5000));
     Pcm out = finish();
     // Where the new item starts, the old one still sounds; a fade later only the new one.
     const std::size_t win = 2205;
@@ -300,7 +302,7 @@ TEST_F(PlayerTest, SuspendResumeLevelsAndMemoryItems) {
     EXPECT_EQ(player_->status(), -1);
     EXPECT_EQ(player_->suspendedStatus, 2);
     player_->resume();
-    EXPECT_EQ(player_->status(), 2);  // it was paused: it stays paused
+    EXPECT_EQ(player_->status(), 2); // it was paused: it stays paused
     EXPECT_NEAR(player_->positionSeconds(), before, 0.1);
     player_->setFloatProcessing(true);
 

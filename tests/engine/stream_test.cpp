@@ -121,10 +121,11 @@ TEST_F(StreamTest, TitleChangesReachThePlayer) {
                                       url, QStringLiteral("Last")}));
     // The META block without a title raised nothing: the address appears once, for "A".
     EXPECT_EQ(titles.mid(titles.indexOf(QStringLiteral("First Song"))).count(url), 1);
-    EXPECT_TRUE(audio::channelGetTags(player_->channel, audio::TagType::Icy).value_or("").find("Korvex test") !=
-                std::string::npos);
+    EXPECT_TRUE(audio::channelGetTags(player_->channel, audio::TagType::Icy)
+                    .value_or("")
+                    .find("Korvex test") != std::string::npos);
     EXPECT_EQ(player_->status(), 1);
-    EXPECT_EQ(player_->lengthSeconds(), 0.0);  // a live stream has no length
+    EXPECT_EQ(player_->lengthSeconds(), 0.0); // a live stream has no length
 }
 
 TEST_F(StreamTest, PlayListAddressesAreFollowed) {
@@ -326,14 +327,14 @@ TEST_F(StreamTest, AddressesOpenAsideAndANewerOpenWins) {
     const QString stalled = QStringLiteral("http://127.0.0.1:%1/live").arg(silent.serverPort());
     player_->play(stalled);
     EXPECT_TRUE(player_->opening());
-    EXPECT_EQ(player_->status(), 1);  // playing as far as the user is concerned
+    EXPECT_EQ(player_->status(), 1); // playing as far as the user is concerned
     EXPECT_EQ(player_->title, QStringLiteral("Loading ..."));
     // The open is under way once the station has the connection.
     ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 10000));
     QTcpSocket* station = silent.nextPendingConnection();
     ASSERT_NE(station, nullptr);
 
-    player_->play(wav);  // the user moves on before the station answers
+    player_->play(wav); // the user moves on before the station answers
     EXPECT_FALSE(player_->opening());
     const audio::Handle local = player_->channel;
     const quint64 serial = player_->serial();

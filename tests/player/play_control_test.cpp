@@ -145,7 +145,7 @@ TEST(PlayControl, NextAndPreviousWalkTheQueueAndDoNothingAtItsEnds) {
 
     w.click("SpeedButton10");  // next at the last entry
     EXPECT_EQ(np.currentIndex(), 2);
-    EXPECT_EQ(w.player->streamPlayer->serial(), serial);  // nothing was opened again
+    EXPECT_EQ(w.player->streamPlayer->serial(), serial); // nothing was opened again
 
     w.click("SpeedButton90");
     EXPECT_EQ(w.state().CurrentItem, files[1]);

@@ -43,7 +43,7 @@ public:
         AudioLibrary::outputSetting = output;
         player = std::make_unique<ShapedStreamPlayer>();
         eq = std::make_unique<Equalizer>(player.get());
-        player->afterOpen = [this] { eq->ApplyToChannel(); };
+        player->afterOpen = [this] { eq->applyToChannel(); };
         PlayerCore::Parts parts;
         parts.nowPlaying = &list;
         parts.player = player.get();
@@ -234,7 +234,7 @@ TEST(PlayerCore, PositionTimerRunsOnlyWhileAnItemPlays) {
     EXPECT_FALSE(r.core->positionTimer().isActive());
     r.core->startStatusWatch();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(r.core->crossfadeWatch().isActive());  // the crossfade watch waits for the position
+    EXPECT_FALSE(r.core->crossfadeWatch().isActive()); // the crossfade watch waits for the position
 
     r.core->play();
     EXPECT_TRUE(r.core->positionTimer().isActive());
@@ -474,7 +474,7 @@ TEST(PlayerCoreVideo, CommandsReachTheRendererAndTheEndAdvances) {
     EXPECT_EQ(video.calls, QStringList{QStringLiteral("open clip.mp4")});
     EXPECT_EQ(video.openSerial, r.s().serial);
     EXPECT_EQ(video.volume, 70);
-    EXPECT_EQ(r.player->status(), -1);  // the stream player gives way
+    EXPECT_EQ(r.player->status(), -1); // the stream player gives way
     EXPECT_EQ(r.started, QStringList{clip});
 
     // Two hours exactly read as two hours.

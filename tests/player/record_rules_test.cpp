@@ -41,7 +41,7 @@ TEST(RecordRules, TitleRecordingFollowsTheTitleAndEndsWithPause) {
     const double intoA = player.positionSeconds();
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.positionSeconds() > intoA + 0.2; }, 10000));
     rules.titleChanged(QStringLiteral("https://station/no-title"));
-    EXPECT_EQ(rules.state(), RecordRules::State::Recording);  // waits for the next proper title
+    EXPECT_EQ(rules.state(), RecordRules::State::Recording); // waits for the next proper title
     rules.titleChanged(QStringLiteral("Song/B"));   // a title never names a folder
     const double intoB = player.positionSeconds();
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.positionSeconds() > intoB + 0.2; }, 10000));

@@ -81,12 +81,15 @@ void recordStation(int kind) {
     audio::channelSetSync(stream, audio::SyncType::Meta, [&](audio::Handle, audio::Handle ch, std::uint32_t) {
         const auto meta = audio::channelGetTags(ch, audio::TagType::Meta);
         const QString title = streamTitle(meta.value_or(std::string()));
-        QMetaObject::invokeMethod(&context, [&, title] {
-            rec.stop();
-            rec.recordChannel(stream, true, titleRecordingPath(folder, title, kind), kind);
-            if (title == QLatin1String("Closing"))
-                closingFrom = played();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context,
+            [&, title] {
+                rec.stop();
+                rec.recordChannel(stream, true, titleRecordingPath(folder, title, kind), kind);
+                if (title == QLatin1String("Closing"))
+                    closingFrom = played();
+            },
+            Qt::QueuedConnection);
     });
     ASSERT_TRUE(audio::channelPlay(stream, false));
 

@@ -239,7 +239,8 @@ TEST(Recorder, AChannelFreedWhileTheRecorderGoesAwayTouchesNothingOfIt) {
         ASSERT_TRUE(audio::channelPlay(stream, false));
         auto rec = std::make_unique<Recorder>();
         QSignalSpy ended(rec.get(), &Recorder::recordingEnded);
-        ASSERT_TRUE(rec->recordChannel(stream, true, dir.filePath(QStringLiteral("%1.mp3").arg(round)), 1));
+        ASSERT_TRUE(
+            rec->recordChannel(stream, true, dir.filePath(QStringLiteral("%1.mp3").arg(round)), 1));
         std::thread freer([stream] { audio::streamFree(stream); });
         if (round % 2 == 1)
             rec.reset();

@@ -81,7 +81,10 @@ TEST_F(PlayerSpectrumTest, ToneOfOneKilohertzLightsItsBarsAndStopClears) {
 
     player_->stop();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return player_->status() != 1 && sp.frame().pixel(5 * 4 + 2 + 1, 10) == playerBar.rgb(); }, 10000));
+        [&] {
+            return player_->status() != 1 && sp.frame().pixel(5 * 4 + 2 + 1, 10) == playerBar.rgb();
+        },
+        10000));
     EXPECT_NE(player_->status(), 1);
     EXPECT_EQ(sp.frame().pixel(5 * 4 + 2 + 1, 10), playerBar.rgb());
     sp.StopDraw();

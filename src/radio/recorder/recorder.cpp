@@ -57,15 +57,14 @@ void Recorder::fail(const QString& encoderName, int errorCode) {
     Q_EMIT recorderMessage(text);
 }
 
-bool Recorder::recordChannel(const StreamPlayer& player, const QString& filename,
-                                       int typeenc) {
+bool Recorder::recordChannel(const StreamPlayer& player, const QString& filename, int typeenc) {
     const auto* fx = qobject_cast<const ShapedStreamPlayer*>(&player);
     return recordChannel(player.channel, player.status() == 1, filename, typeenc,
-                             fx ? fx->floatProcessing() : true);
+                         fx ? fx->floatProcessing() : true);
 }
 
-bool Recorder::recordChannel(audio::Handle playerStream, bool playing,
-                                       const QString& filename, int typeenc, bool floatInput) {
+bool Recorder::recordChannel(audio::Handle playerStream, bool playing, const QString& filename,
+                             int typeenc, bool floatInput) {
     channelSource_ = true;
     if (recording_)
         stop();
@@ -133,7 +132,8 @@ bool Recorder::startEncoder(const QString& filename, int typeenc, bool floatInpu
     closePendingFile();
     kind_ = typeenc == Mp3 ? Mp3 : AcmWav;
     const auto kind = kind_ == Mp3 ? audio::EncoderKind::Mp3 : audio::EncoderKind::Wav;
-    const QString encoderName = kind_ == Mp3 ? QStringLiteral("MP3 ") : QStringLiteral("Windows ACM ");
+    const QString encoderName =
+        kind_ == Mp3 ? QStringLiteral("MP3 ") : QStringLiteral("Windows ACM ");
 
     // Channels play stereo at the mixing rate, and that is what the tap hands over.
     audio::ChannelInfo info;

@@ -41,7 +41,7 @@ public:
     // the recorder message names the last audio error and nothing starts. `floatInput` feeds
     // the MP3 encoder float samples (the player's float-processing test).
     bool recordChannel(audio::Handle playerStream, bool playing, const QString& filename,
-                           int typeenc, bool floatInput = true);
+                       int typeenc, bool floatInput = true);
     // Records from the capture device `captureDevice` (-1: none chosen).
     bool recordDevice(const QString& filename, int typeenc);
     void stop();

@@ -174,10 +174,12 @@ TEST(TagEditorPage, SavingThePlayingFileStopsItAndResumesWhereItWas) {
     ASSERT_TRUE(core.open(playing));
     ASSERT_TRUE(QTest::qWaitFor([&] { return core.snapshot().state == PlayState::Playing; }, 10000));
     core.seek(6);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        core.onPositionTick();
-        return core.snapshot().position >= 6;
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            core.onPositionTick();
+            return core.snapshot().position >= 6;
+        },
+        10000));
 
     struct Case {
         QString path;
