@@ -11,11 +11,11 @@ constexpr int kDefaultBands[10] = {32, 64, 125, 250, 500, 1000, 2000, 4000, 8000
 Equalizer::Equalizer(ShapingPlayer* player) : player_(player) {}
 
 void Equalizer::loadDefaultBands() {
-    bandsHz_.Clear();
-    bandGains_.Clear();
+    bandsHz_.clear();
+    bandGains_.clear();
     for (int hz : kDefaultBands) {
-        bandsHz_.Add(hz);
-        bandGains_.Add(0);
+        bandsHz_.add(hz);
+        bandGains_.add(0);
     }
 }
 
@@ -24,8 +24,8 @@ void Equalizer::addBand(int hz) {
         return;
     if (player_ && player_->status() >= 0)
         player_->reset();
-    bandsHz_.Add(hz);
-    bandGains_.Add(0);
+    bandsHz_.add(hz);
+    bandGains_.add(0);
 }
 
 void Equalizer::removeBand(int hz) {
@@ -34,24 +34,24 @@ void Equalizer::removeBand(int hz) {
         return;
     if (player_ && player_->status() >= 0)
         player_->reset();
-    bandsHz_.Delete(i);
-    bandGains_.Delete(i);
+    bandsHz_.removeAt(i);
+    bandGains_.removeAt(i);
 }
 
 int Equalizer::bandHzAt(int index) const {
-    return index >= 0 && index < bandsHz_.Count() ? bandsHz_.Rc(index) : -1;
+    return index >= 0 && index < bandsHz_.count() ? bandsHz_.at(index) : -1;
 }
 
 int Equalizer::bandGain(int hz) {
     const int i = bandsHz_.indexOf(hz);
-    return i < 0 ? 0 : bandGains_.Rc(i);
+    return i < 0 ? 0 : bandGains_.at(i);
 }
 
 void Equalizer::setBandGain(int hz, int value) {
     const int i = bandsHz_.indexOf(hz);
     if (i < 0)
         return;
-    bandGains_.Wc(i, value);
+    bandGains_.set(i, value);
     if (player_ && player_->status() >= 0)
         setBand(i);
 }
@@ -64,8 +64,8 @@ void Equalizer::setBand(int index) {
     p.band = index;
     p.bandwidth = bandWidth;
     p.q = 0.0f;
-    p.center = static_cast<float>(bandsHz_.Rc(index));
-    p.gain = static_cast<float>(bandGains_.Rc(index));
+    p.center = static_cast<float>(bandsHz_.at(index));
+    p.gain = static_cast<float>(bandGains_.at(index));
     p.channel = -1;
     chain->setParameters(bandsFx_, p);
 }
@@ -73,8 +73,8 @@ void Equalizer::setBand(int index) {
 void Equalizer::clearBands() {
     if (player_ && player_->status() >= 0)
         player_->freeChannel();
-    bandsHz_.Clear();
-    bandGains_.Clear();
+    bandsHz_.clear();
+    bandGains_.clear();
     balance_ = 0;
 }
 
@@ -89,7 +89,7 @@ void Equalizer::applyToChannel() {
         return;
     // The balance belongs to every channel, with or without bands to shape it.
     setBalance(balance_);
-    if (bandsHz_.Count() == 0)
+    if (bandsHz_.count() == 0)
         return;
     auto chain = player_->channelEffects();
     if (!chain)
@@ -99,7 +99,7 @@ void Equalizer::applyToChannel() {
         chain->remove(bandsFx_);
     bandsFx_ = chain->add(audio::EffectType::PeakEq, 0);
     bandsChain_ = chain;
-    for (int i = 0; i < bandsHz_.Count(); ++i)
+    for (int i = 0; i < bandsHz_.count(); ++i)
         setBand(i);
 }
 

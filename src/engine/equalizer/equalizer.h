@@ -19,7 +19,7 @@ public:
     void addBand(int hz);
     void removeBand(int hz);
     int bandHzAt(int index) const;
-    int bandCount() const { return bandsHz_.Count(); }
+    int bandCount() const { return bandsHz_.count(); }
     int bandGain(int hz);
     void setBandGain(int hz, int value);
     void clearBands();
