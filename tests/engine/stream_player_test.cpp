@@ -284,7 +284,7 @@ TEST_F(PlayerTest, SuspendResumeLevelsAndMemoryItems) {
     player_->readLevel(false);
     EXPECT_NEAR(player_->levels.left, 0.5, 0.02);
     player_->readLevel(true);
-    EXPECT_NEAR(player_->level.right, 0.25, 0.01);
+    EXPECT_NEAR(player_->levels.right, 0.25, 0.01);
 
     // Suspend and resume (a device change) keep the place and the playing state; switching
     // floating-point processing goes through the same steps.
