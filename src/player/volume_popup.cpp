@@ -47,7 +47,7 @@ VolumePopup::VolumePopup(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::Frame
         value_->setText(QString::number(volumeSlider->value() * 10) + u'%');
     };
     show();
-    connect(TrackBar1, &QSlider::valueChanged, this, [this, show](int v) {
+    connect(volumeSlider, &QSlider::valueChanged, this, [this, show](int v) {
         show();
         Q_EMIT volumeChanged(v);
     });
@@ -71,8 +71,8 @@ void VolumePopup::popupAt(const QPoint& cursor) {
 }
 
 void VolumePopup::showAudioSlider(bool audio) {
-    TrackBar1->setVisible(audio);
-    TrackBar3->setVisible(!audio);
+    volumeSlider->setVisible(audio);
+    systemVolumeSlider->setVisible(!audio);
     value_->setVisible(audio);
 }
 
