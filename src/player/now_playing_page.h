@@ -26,7 +26,7 @@ public:
     NowPlayingPage(QWidget* showPage, QWidget* sidePage, NowPlayingList& list, PlaylistServices& services,
                    OpenPlaylist& openPlaylist, PlayerControls& controls, QObject* parent = nullptr);
 
-    QTreeView* listView() const { return view_; }
+    QTreeView* queueView() const { return view_; }
     QTreeView* sideList() const { return sideView_; }
     QMenu* queueMenu() const { return menu_; }
 

@@ -304,7 +304,7 @@ void PlayerControllers::refreshNowPlaying() {
     if (!nowPlayingPage)
         return;
     nowPlayingPage->setNarrow(window_->width() < 620);
-    nowPlayingPage->listView()->viewport()->update();
+    nowPlayingPage->queueView()->viewport()->update();
 }
 
 void PlayerControllers::startSpectrum() {
