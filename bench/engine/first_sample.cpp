@@ -47,12 +47,12 @@ int main(int argc, char** argv) {
     });
     std::vector<double> ms;
     for (int r = 0; r < runs; ++r) {
-        player.Reset();
+        player.reset();
         std::this_thread::sleep_for(std::chrono::milliseconds(150));  // let the output idle
         firstAt = 0;
         const auto t0 = Clock::now();
-        player.Play(file);
-        if (!player.Stream) {
+        player.play(file);
+        if (!player.channel) {
             std::fprintf(stderr, "cannot open %s\n", argv[1]);
             return 1;
         }
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     std::printf("first sample after Play (%s): median %.1f ms (min %.1f, max %.1f, %d runs)\n", argv[2],
                 ms[ms.size() / 2], ms.front(), ms.back(), runs);
-    player.Reset();
+    player.reset();
     AudioLibrary::stop();
     return 0;
 }

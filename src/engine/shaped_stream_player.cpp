@@ -10,12 +10,12 @@ ShapedStreamPlayer::ShapedStreamPlayer(QObject* parent) : StreamPlayer(parent, t
 
 void ShapedStreamPlayer::channelOpened() {
     chain_.reset();
-    if (!Stream)
+    if (!channel)
         return;
     // The chain runs on the layer's output thread as the channel's one DSP callback.
     chain_ = std::make_shared<audio::EffectChain>();
     audio::channelSetDsp(
-        Stream,
+        channel,
         [chain = chain_](float* samples, int frames, int channels, int rate) {
             chain->process(samples, frames, channels, rate);
         },
@@ -25,20 +25,22 @@ void ShapedStreamPlayer::channelOpened() {
 }
 
 std::shared_ptr<audio::EffectChain> ShapedStreamPlayer::channelEffects() {
-    return Stream ? chain_ : nullptr;
+    return channel ? chain_ : nullptr;
 }
 
 void ShapedStreamPlayer::setChannelPan(float pan) {
-    audio::channelSetAttribute(Stream, audio::Attrib::Pan, pan);
+    audio::channelSetAttribute(channel, audio::Attrib::Pan, pan);
 }
 
-bool ShapedStreamPlayer::FloatDSP() const { return AudioLibrary::extraFlags() == audio::kSampleFloat; }
+bool ShapedStreamPlayer::floatProcessing() const {
+    return AudioLibrary::extraFlags() == audio::kSampleFloat;
+}
 
-void ShapedStreamPlayer::SetFloatDSP(bool on) {
-    ProcessPause();
+void ShapedStreamPlayer::setFloatProcessing(bool on) {
+    suspend();
     AudioLibrary::setExtraFlags(on ? audio::kSampleFloat : 0);
     audio::setConfig(audio::Config::FloatDsp, on ? 1 : 0);
-    ProcessContinue();
+    resume();
 }
 
 } // namespace korvex

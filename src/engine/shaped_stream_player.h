@@ -15,18 +15,18 @@ class ShapedStreamPlayer : public StreamPlayer, public ShapingPlayer {
 public:
     explicit ShapedStreamPlayer(QObject* parent = nullptr);
 
-    int Status() const override { return StreamPlayer::Status(); }
-    void Reset() override { StreamPlayer::Reset(); }
-    void FreeStream() override { StreamPlayer::FreeStream(); }
+    int status() const override { return StreamPlayer::status(); }
+    void reset() override { StreamPlayer::reset(); }
+    void freeChannel() override { StreamPlayer::freeChannel(); }
     std::shared_ptr<audio::EffectChain> channelEffects() override;
     void setChannelPan(float pan) override;
 
     // Floating-point samples: on when the extra channel flags are the float flag. Switching
     // suspends and resumes the current item.
-    bool FloatDSP() const;
-    void SetFloatDSP(bool on);
+    bool floatProcessing() const;
+    void setFloatProcessing(bool on);
 
-    // Run after every open, once the channel has its chain (the equalizer's ApplyToChannel).
+    // Run after every open, once the channel has its chain (the equalizer's applyToChannel).
     std::function<void()> afterOpen;
 
 protected:

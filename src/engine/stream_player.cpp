@@ -39,7 +39,7 @@ QString tagText(const char* field, int size) {
 
 StreamPlayer::StreamPlayer(QObject* parent) : StreamPlayer(parent, false) {}
 
-StreamPlayer::StreamPlayer(QObject* parent, bool fx) : QObject(parent) {
+StreamPlayer::StreamPlayer(QObject* parent, bool fx) : StreamOutput(parent) {
     try {
         AudioLibrary::start(fx);
         lastStartError.clear();  // a later start that worked leaves no old reason behind
@@ -47,17 +47,17 @@ StreamPlayer::StreamPlayer(QObject* parent, bool fx) : QObject(parent) {
         lastStartError = QString::fromStdString(e.what());
         qCWarning(lcEngine).noquote() << "no sound:" << lastStartError;
     }
-    Rvolume = 100;
-    RadioTitleUnicode = true;
-    FreeOnStop = true;
-    ProcessPosition = -1.0;
-    ProcessState = -1;
-    StreamPlayer::Reset();
+    volumePercent = 100;
+    titlesAreUtf8 = true;
+    freeOnStop = true;
+    suspendedPosition = -1.0;
+    suspendedStatus = -1;
+    StreamPlayer::reset();
 }
 
 StreamPlayer::~StreamPlayer() {
-    Busy = false;
-    FreeStream();
+    busy = false;
+    freeChannel();
     // A cancelled open gives up at FFmpeg's next interrupt check; its result then finds no
     // player and frees its channel.
     for (Opener& o : openers_)
@@ -80,49 +80,50 @@ void StreamPlayer::queueForItem(const QPointer<StreamPlayer>& self, quint64 seri
 }
 
 void StreamPlayer::applyVolume() {
-    audio::channelSetAttribute(Stream, audio::Attrib::Volume, static_cast<float>(Rvolume) / 100.0f);
+    audio::channelSetAttribute(channel, audio::Attrib::Volume,
+                               static_cast<float>(volumePercent) / 100.0f);
 }
 
-void StreamPlayer::LoadStream() {
-    if (Busy)
+void StreamPlayer::loadItem() {
+    if (busy)
         return;
-    FreeStream();
-    Busy = true;
-    Loaded = false;
-    bassRadio = false;
+    freeChannel();
+    busy = true;
+    loaded = false;
+    addressItem = false;
     endHandling_ = true;
     ++serial_;
     const quint32 extra = AudioLibrary::extraFlags();
     openError_ = audio::kErrorFileOpen;
-    if (bassMemory) {
+    if (memoryItem) {
         openError_ = audio::kErrorIllParam;
-        if (MemoryPointer && !MemoryPointer->isEmpty()) {
-            Stream = audio::streamCreateMemory(MemoryPointer->constData(),
-                                               static_cast<std::size_t>(MemoryPointer->size()), extra);
+        if (memoryData && !memoryData->isEmpty()) {
+            channel = audio::streamCreateMemory(
+                memoryData->constData(), static_cast<std::size_t>(memoryData->size()), extra);
             openError_ = audio::lastError();
         }
         finishOpen(false);
         return;
     }
-    if (Rfilename.size() < 4) {
-        Busy = false;
+    if (itemName.size() < 4) {
+        busy = false;
         return;
     }
-    const QString head = Rfilename.left(4).toLower();
-    const QFileInfo info(Rfilename);
+    const QString head = itemName.left(4).toLower();
+    const QFileInfo info(itemName);
     const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().toLower();
     if (head.contains(QLatin1String("http")) || head.contains(QLatin1String("mss"))) {
         title = QStringLiteral("Loading ...");
-        bassRadio = true;
-        Q_EMIT OnTitleChange(serial_);
-        const std::string url = Rfilename.toStdString();
+        addressItem = true;
+        Q_EMIT titleChanged(serial_);
+        const std::string url = itemName.toStdString();
         openOnWorker([url, extra](const std::atomic<bool>* cancel) {
             return audio::streamCreateUrl(url, extra | audio::kStreamAutoFree, cancel);
         }, true);
         return;
     }
     if (info.exists() && info.isFile() && !ext.isEmpty()) {
-        const std::string path = QFile::encodeName(Rfilename).toStdString();
+        const std::string path = QFile::encodeName(itemName).toStdString();
         openError_ = audio::kErrorFileForm;
         if (kModulePatterns.contains(ext)) {
             // A module is read whole before it plays: not on the UI thread.
@@ -132,7 +133,7 @@ void StreamPlayer::LoadStream() {
             return;
         }
         if ((kStreamPatterns + PluginPatterns()).contains(ext)) {
-            Stream = audio::streamCreateFile(path, extra | audio::kUnicode);
+            channel = audio::streamCreateFile(path, extra | audio::kUnicode);
             openError_ = audio::lastError();
         }
     }
@@ -141,9 +142,10 @@ void StreamPlayer::LoadStream() {
 
 void StreamPlayer::openOnWorker(std::function<audio::Handle(const std::atomic<bool>*)> create, bool address) {
     // Loaded from now on, as a finished open without a channel would be: transport calls
-    // on channel 0 do nothing, and Play/Pause/Stop are remembered through Played/Paused.
-    Busy = false;
-    Loaded = true;
+    // on channel 0 do nothing, and play, pause and stop are remembered through `played` and
+    // `paused`.
+    busy = false;
+    loaded = true;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     openCancel_ = cancel;
     const quint64 serial = serial_;
@@ -190,322 +192,336 @@ void StreamPlayer::cancelOpen() {
     openCancel_.reset();
 }
 
-void StreamPlayer::adoptChannel(audio::Handle channel, int error, bool address) {
+void StreamPlayer::adoptChannel(audio::Handle opened, int error, bool address) {
     openCancel_.reset();
-    Stream = channel;
+    channel = opened;
     openError_ = error;
     if (address)
         streamTitleStep();
     finishOpen(address);
     // What the user asked for while it opened: play (from the start), or stay paused.
-    if (Stream && Played && !Paused)
-        audio::channelPlay(Stream, true);
+    if (channel && played && !paused)
+        audio::channelPlay(channel, true);
 }
 
 // The rest of an open once the channel (or its absence) is known.
 void StreamPlayer::finishOpen(bool address) {
-    if (Stream)
+    if (channel)
         openError_ = audio::kOk;
-    Busy = false;
-    Loaded = true;  // also without a channel: later calls on channel 0 do nothing
+    busy = false;
+    loaded = true; // also without a channel: later calls on channel 0 do nothing
     applyVolume();
     setSyncs(address);
     channelOpened();
-    if (!bassMemory)
-        ReadTitleTag();
-    Q_EMIT OnReady(serial_);
-    if (!bassMemory && isSignalConnected(QMetaMethod::fromSignal(&StreamPlayer::OnTitleChange))) {
+    if (!memoryItem)
+        readTitleTag();
+    Q_EMIT ready(serial_);
+    if (!memoryItem && isSignalConnected(QMetaMethod::fromSignal(&StreamPlayer::titleChanged))) {
         if (address) {
             const quint64 serial = serial_;
             QPointer<StreamPlayer> self(this);
-            audio::channelSetSync(Stream, audio::SyncType::Meta, [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
-                // The text is taken here, on the notification thread, so each title is seen.
-                auto text = audio::channelGetTags(ch, audio::TagType::Meta);
-                queueForItem(self, serial, [text](StreamPlayer* p) { p->streamTitleStep(text); });
-            });
+            audio::channelSetSync(channel, audio::SyncType::Meta,
+                                  [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
+                                      // The text is taken here, on the notification thread, so each
+                                      // title is seen.
+                                      auto text = audio::channelGetTags(ch, audio::TagType::Meta);
+                                      queueForItem(self, serial, [text](StreamPlayer* p) {
+                                          p->streamTitleStep(text);
+                                      });
+                                  });
         }
-        Q_EMIT OnTitleChange(serial_);
+        Q_EMIT titleChanged(serial_);
     }
 }
 
 void StreamPlayer::setSyncs(bool address) {
-    if (!Stream)
+    if (!channel)
         return;
     const quint64 serial = serial_;
     const QPointer<StreamPlayer> self(this);
     if (options_.endSync) {
-        audio::channelSetSync(Stream, audio::SyncType::End, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
-            queueForItem(self, serial, [](StreamPlayer* p) {
-                if (!p->endHandling_)
-                    return;
-                const quint64 s = p->serial_;
-                p->Stop();
-                Q_EMIT p->OnEndPlay(s);
-            });
-        });
+        audio::channelSetSync(channel, audio::SyncType::End,
+                              [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
+                                  queueForItem(self, serial, [](StreamPlayer* p) {
+                                      if (!p->endHandling_)
+                                          return;
+                                      const quint64 s = p->serial_;
+                                      p->stop();
+                                      Q_EMIT p->ended(s);
+                                  });
+                              });
     }
     if (!address) {
-        audio::channelSetSync(Stream, audio::SyncType::SetPos, [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
-            queueForItem(self, serial, [](StreamPlayer* p) {
-                Q_EMIT p->OnChangePosition(p->serial_);
-                if (!audio::channelIsSliding(p->Stream, audio::Attrib::Volume))
-                    p->applyVolume();
+        audio::channelSetSync(
+            channel, audio::SyncType::SetPos,
+            [self, serial](audio::Handle, audio::Handle, std::uint32_t) {
+                queueForItem(self, serial, [](StreamPlayer* p) {
+                    Q_EMIT p->positionSet(p->serial_);
+                    if (!audio::channelIsSliding(p->channel, audio::Attrib::Volume))
+                        p->applyVolume();
+                });
             });
-        });
     }
     if (options_.endSync) {
-        audio::channelSetSync(Stream, audio::SyncType::Free, [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
-            queueForItem(self, serial, [ch](StreamPlayer* p) {
-                // Freed by the player itself (stop, a new open) or by the layer (an
-                // address that ended): either way the item is gone.
-                if (p->Stream == ch || p->Stream == 0) {
-                    p->Loaded = false;
-                    Q_EMIT p->OnFree(p->serial_);
-                }
-            });
-        });
+        audio::channelSetSync(channel, audio::SyncType::Free,
+                              [self, serial](audio::Handle, audio::Handle ch, std::uint32_t) {
+                                  queueForItem(self, serial, [ch](StreamPlayer* p) {
+                                      // Freed by the player itself (stop, a new open) or by the
+                                      // layer (an address that ended): either way the item is gone.
+                                      if (p->channel == ch || p->channel == 0) {
+                                          p->loaded = false;
+                                          Q_EMIT p->freed(p->serial_);
+                                      }
+                                  });
+                              });
     }
 }
 
-void StreamPlayer::ReadTitleTag() {
-    const auto tag = audio::channelGetTags(Stream, audio::TagType::Id3);
-    std::memset(&IDv1Tag, 0, sizeof IDv1Tag);
-    if (bassRadio)
+void StreamPlayer::readTitleTag() {
+    const auto tag = audio::channelGetTags(channel, audio::TagType::Id3);
+    std::memset(&id3v1, 0, sizeof id3v1);
+    if (addressItem)
         return;
-    if (tag && tag->size() >= sizeof IDv1Tag) {
-        std::memcpy(&IDv1Tag, tag->data(), sizeof IDv1Tag);
-        const QString artist = tagText(IDv1Tag.artist, 30);
-        const QString name = tagText(IDv1Tag.title, 30);
+    if (tag && tag->size() >= sizeof id3v1) {
+        std::memcpy(&id3v1, tag->data(), sizeof id3v1);
+        const QString artist = tagText(id3v1.artist, 30);
+        const QString name = tagText(id3v1.title, 30);
         if (artist.size() >= 2 && name.size() > 1)
             title = artist + QStringLiteral(" - ") + name;
         else
-            title = QFileInfo(Rfilename).fileName();
+            title = QFileInfo(itemName).fileName();
     } else {
-        std::memcpy(IDv1Tag.id, "non", 3);
-        title = QFileInfo(Rfilename).fileName();
+        std::memcpy(id3v1.id, "non", 3);
+        title = QFileInfo(itemName).fileName();
     }
 }
 
 void StreamPlayer::streamTitleStep(std::optional<std::string> meta) {
-    title = Rfilename;
+    title = itemName;
     if (!meta)
-        meta = audio::channelGetTags(Stream, audio::TagType::Meta);
+        meta = audio::channelGetTags(channel, audio::TagType::Meta);
     if (!meta)
         return;
     const QByteArray bytes = QByteArray::fromStdString(*meta);
-    const QString text = RadioTitleUnicode ? QString::fromUtf8(bytes) : decodeLegacy(bytes);
+    const QString text = titlesAreUtf8 ? QString::fromUtf8(bytes) : decodeLegacy(bytes);
     std::u16string found;
     if (!audio::streamTitleOf(text.toStdU16String(), found))
         return;
     const QString t = QString::fromStdU16String(found);
-    title = t.trimmed().size() < 2 ? Rfilename : t;
-    Q_EMIT OnTitleChange(serial_);
+    title = t.trimmed().size() < 2 ? itemName : t;
+    Q_EMIT titleChanged(serial_);
 }
 
-void StreamPlayer::OpenFile(const QString& name, const OpenOptions& options) {
+void StreamPlayer::openFile(const QString& name, const OpenOptions& options) {
     options_ = options;
     // A name always means a file or address, also after a memory item has ended and
     // closed (otherwise the next named item would not open at all).
     if (!name.isEmpty())
-        bassMemory = false;
-    if (bassMemory)
+        memoryItem = false;
+    if (memoryItem)
         return;
     if (name.size() > 2) {
-        if (!Loaded || name != Rfilename) {
-            Rfilename = name;
-            LoadStream();
+        if (!loaded || name != itemName) {
+            itemName = name;
+            loadItem();
         }
-    } else if (!Loaded && Rfilename.size() > 3) {
-        LoadStream();
+    } else if (!loaded && itemName.size() > 3) {
+        loadItem();
     }
 }
 
-void StreamPlayer::OpenStream(const QByteArray* memory, const OpenOptions& options) {
+void StreamPlayer::openMemory(const QByteArray* memory, const OpenOptions& options) {
     options_ = options;
-    MemoryPointer = memory;
-    bassMemory = true;
-    LoadStream();
+    memoryData = memory;
+    memoryItem = true;
+    loadItem();
 }
 
-void StreamPlayer::Play(const QString& name, const OpenOptions& options) {
+void StreamPlayer::play(const QString& name, const OpenOptions& options) {
     if (name.isEmpty()) {
         // A resume or a reopen of the current item keeps the options it was opened with.
-        OpenFile(name, options_);
+        openFile(name, options_);
     } else {
-        OpenFile(name, options);
+        openFile(name, options);
     }
     playLoaded();
 }
 
-void StreamPlayer::Play(const QByteArray* memory, const OpenOptions& options) {
-    OpenStream(memory, options);
+void StreamPlayer::play(const QByteArray* memory, const OpenOptions& options) {
+    openMemory(memory, options);
     playLoaded();
 }
 
 // Starts what an open just loaded: from the start, unless it was paused.
 void StreamPlayer::playLoaded() {
-    if (!Loaded)
+    if (!loaded)
         return;
-    audio::channelPlay(Stream, !Paused);
-    Paused = false;
-    Played = true;
-    Q_EMIT OnPlay(serial_);
-    Q_EMIT OnServerPlay(serial_);
+    audio::channelPlay(channel, !paused);
+    paused = false;
+    played = true;
+    Q_EMIT started(serial_);
+    Q_EMIT serverStarted(serial_);
 }
 
-void StreamPlayer::Pause() {
-    if (!Loaded)
+void StreamPlayer::pause() {
+    if (!loaded)
         return;
-    if (Paused) {
-        Play();
+    if (paused) {
+        play();
         return;
     }
-    audio::channelPause(Stream);
-    Paused = true;
-    Played = false;
+    audio::channelPause(channel);
+    paused = true;
+    played = false;
 }
 
-void StreamPlayer::Stop() {
-    if (!Loaded)
+void StreamPlayer::stop() {
+    if (!loaded)
         return;
-    bassRadio = false;
-    audio::channelStop(Stream);
-    // Without FreeOnStop the channel stays open at its start, so Play restarts it from 0.
-    if (!FreeOnStop)
-        audio::channelSetPosition(Stream, 0);
-    Paused = false;
-    Played = false;
-    Q_EMIT OnStop(serial_);
-    if (FreeOnStop)
-        FreeStream();
+    addressItem = false;
+    audio::channelStop(channel);
+    // Without freeOnStop the channel stays open at its start, so play restarts it from 0.
+    if (!freeOnStop)
+        audio::channelSetPosition(channel, 0);
+    paused = false;
+    played = false;
+    Q_EMIT stopped(serial_);
+    if (freeOnStop)
+        freeChannel();
 }
 
-void StreamPlayer::FreeStream() {
-    if (Busy)
+void StreamPlayer::freeChannel() {
+    if (busy)
         return;
     cancelOpen();
-    Loaded = false;
-    Played = false;
-    Paused = false;
-    if (Stream) {
-        audio::channelStop(Stream);
-        audio::streamFree(Stream);
+    loaded = false;
+    played = false;
+    paused = false;
+    if (channel) {
+        audio::channelStop(channel);
+        audio::streamFree(channel);
     }
-    Stream = 0;
+    channel = 0;
 }
 
-void StreamPlayer::Reset() {
-    Loaded = false;
-    Played = false;
-    Paused = false;
-    Rfilename.clear();
-    FreeStream();
+void StreamPlayer::reset() {
+    loaded = false;
+    played = false;
+    paused = false;
+    itemName.clear();
+    freeChannel();
 }
 
-int StreamPlayer::Status() const {
-    if (!Loaded)
+int StreamPlayer::status() const {
+    if (!loaded)
         return -1;
-    if (Paused)
+    if (paused)
         return 2;
-    if (Played)
+    if (played)
         return 1;
     return 0;
 }
 
-double StreamPlayer::SecondsLength() const {
-    if (!Stream)
+double StreamPlayer::lengthSeconds() const {
+    if (!channel)
         return 0.0;
-    const std::uint64_t len = audio::channelGetLength(Stream);
+    const std::uint64_t len = audio::channelGetLength(channel);
     if (len == UINT64_MAX)
         return 0.0;
-    return std::max(0.0, audio::channelBytes2Seconds(Stream, len));
+    return std::max(0.0, audio::channelBytes2Seconds(channel, len));
 }
 
-double StreamPlayer::SecondsPosition() const {
-    if (!Stream)
+double StreamPlayer::positionSeconds() const {
+    if (!channel)
         return 0.0;
-    const std::uint64_t pos = audio::channelGetPosition(Stream);
+    const std::uint64_t pos = audio::channelGetPosition(channel);
     if (pos == UINT64_MAX)
         return 0.0;
-    return std::max(0.0, audio::channelBytes2Seconds(Stream, pos));
+    return std::max(0.0, audio::channelBytes2Seconds(channel, pos));
 }
 
-void StreamPlayer::SetSecondsPosition(double seconds) {
-    if (Loaded && Stream)
-        audio::channelSetPosition(Stream, audio::channelSeconds2Bytes(Stream, seconds));
+void StreamPlayer::setPositionSeconds(double seconds) {
+    if (loaded && channel)
+        audio::channelSetPosition(channel, audio::channelSeconds2Bytes(channel, seconds));
 }
 
-QString StreamPlayer::TimeLength() const { return FormatSeconds(SecondsLength()); }
-QString StreamPlayer::TimePosition() const { return FormatSeconds(SecondsPosition()); }
+QString StreamPlayer::lengthText() const {
+    return FormatSeconds(lengthSeconds());
+}
+QString StreamPlayer::positionText() const {
+    return FormatSeconds(positionSeconds());
+}
 
-void StreamPlayer::SetVolume(int value) {
-    Rvolume = std::clamp(value, 0, 100);
-    if (Loaded)
+void StreamPlayer::setVolume(int value) {
+    volumePercent = std::clamp(value, 0, 100);
+    if (loaded)
         applyVolume();
 }
 
-void StreamPlayer::perehod(int ms) {
-    if (audio::channelIsActive(Stream) != audio::kPlaying)
+void StreamPlayer::startFadeOut(int ms) {
+    if (audio::channelIsActive(channel) != audio::kPlaying)
         return;
-    audio::channelSlideAttribute(Stream, audio::Attrib::Volume, 0.0f, std::clamp(ms, 0, 3000));
+    audio::channelSlideAttribute(channel, audio::Attrib::Volume, 0.0f, std::clamp(ms, 0, 3000));
 }
 
 bool StreamPlayer::fading() const {
-    return Stream && audio::channelIsSliding(Stream, audio::Attrib::Volume);
+    return channel && audio::channelIsSliding(channel, audio::Attrib::Volume);
 }
 
-void StreamPlayer::perehod2(int ms) {
+void StreamPlayer::fadeOutBeside(int ms) {
     cancelOpen();
-    if (Stream) {
+    if (channel) {
         // The old channel fades out on its own and is released when its fade ends; a
         // channel that is not playing has nothing to fade and goes at once.
-        if (audio::channelIsActive(Stream) == audio::kPlaying)
-            audio::channelSlideAttribute(Stream, audio::Attrib::Volume, -1.0f, std::clamp(ms, 0, 3000));
+        if (audio::channelIsActive(channel) == audio::kPlaying)
+            audio::channelSlideAttribute(channel, audio::Attrib::Volume, -1.0f,
+                                         std::clamp(ms, 0, 3000));
         else
-            audio::streamFree(Stream);
+            audio::streamFree(channel);
     }
-    Stream = 0;
+    channel = 0;
 }
 
-void StreamPlayer::PlayStream(int ms) {
-    if (audio::channelIsActive(Stream) != audio::kPlaying)
-        Play12(ms);
+void StreamPlayer::fadeIn(int ms) {
+    if (audio::channelIsActive(channel) != audio::kPlaying)
+        playFadingIn(ms);
 }
 
-void StreamPlayer::Play12(int ms) {
-    audio::channelSetAttribute(Stream, audio::Attrib::Volume, 0.0f);
-    audio::channelPlay(Stream, false);
-    audio::channelSlideAttribute(Stream, audio::Attrib::Volume, static_cast<float>(Rvolume) / 100.0f,
+void StreamPlayer::playFadingIn(int ms) {
+    audio::channelSetAttribute(channel, audio::Attrib::Volume, 0.0f);
+    audio::channelPlay(channel, false);
+    audio::channelSlideAttribute(channel, audio::Attrib::Volume,
+                                 static_cast<float>(volumePercent) / 100.0f,
                                  std::clamp(ms, 0, 3000));
 }
 
-void StreamPlayer::AFTERperehod() {
+void StreamPlayer::dropChannel() {
     endHandling_ = false;
     cancelOpen();
-    bassMemory = false;
-    Played = false;
-    Paused = false;
-    audio::channelStop(Stream);
-    audio::streamFree(Stream);
+    memoryItem = false;
+    played = false;
+    paused = false;
+    audio::channelStop(channel);
+    audio::streamFree(channel);
 }
 
-void StreamPlayer::ChannelLevel(bool volume_calc) {
-    Channel = StereoLevel{};
-    if (Status() != 1)
+void StreamPlayer::readLevel(bool volume_calc) {
+    levels = StereoLevel{};
+    if (status() != 1)
         return;
-    const std::uint32_t level = audio::channelGetLevel(Stream);
+    const std::uint32_t level = audio::channelGetLevel(channel);
     if (level == UINT32_MAX)
         return;
-    const double f = volume_calc ? Rvolume / 100.0 : 1.0;
-    Channel.left = (level & 0xFFFF) * f / 32768.0;
-    Channel.right = (level >> 16) * f / 32768.0;
+    const double f = volume_calc ? volumePercent / 100.0 : 1.0;
+    levels.left = (level & 0xFFFF) * f / 32768.0;
+    levels.right = (level >> 16) * f / 32768.0;
 }
 
 int StreamPlayer::kbps() const {
-    if (Status() < 0 || !Stream)
+    if (status() < 0 || !channel)
         return 0;
-    const std::uint64_t size = audio::streamGetFilePosition(Stream, audio::FilePos::End);
-    const double seconds = SecondsLength();
+    const std::uint64_t size = audio::streamGetFilePosition(channel, audio::FilePos::End);
+    const double seconds = lengthSeconds();
     if (size == UINT64_MAX || seconds <= 0)
         return 0;
     return static_cast<int>(static_cast<double>(size) / (seconds * 125.0) + 0.5);
@@ -513,37 +529,37 @@ int StreamPlayer::kbps() const {
 
 int StreamPlayer::kHz() const {
     audio::ChannelInfo info;
-    if (Status() < 0 || !audio::channelGetInfo(Stream, info))
+    if (status() < 0 || !audio::channelGetInfo(channel, info))
         return 0;
     return info.rate;
 }
 
-int StreamPlayer::Channels() const {
+int StreamPlayer::channelCount() const {
     audio::ChannelInfo info;
-    if (Status() < 0 || !audio::channelGetInfo(Stream, info))
+    if (status() < 0 || !audio::channelGetInfo(channel, info))
         return 0;
     return info.channels;
 }
 
-QString StreamPlayer::ChannelsText() const {
-    return Channels() == 1 ? QStringLiteral("mono") : QStringLiteral("stereo");
+QString StreamPlayer::channelsText() const {
+    return channelCount() == 1 ? QStringLiteral("mono") : QStringLiteral("stereo");
 }
 
-void StreamPlayer::ProcessPause() {
-    ProcessState = Status();
-    ProcessPosition = (bassRadio || ProcessState < 0) ? -1.0 : SecondsPosition();
-    FreeStream();
+void StreamPlayer::suspend() {
+    suspendedStatus = status();
+    suspendedPosition = (addressItem || suspendedStatus < 0) ? -1.0 : positionSeconds();
+    freeChannel();
 }
 
-void StreamPlayer::ProcessContinue() {
-    if (Status() >= 0 || ProcessPosition < 0)
+void StreamPlayer::resume() {
+    if (status() >= 0 || suspendedPosition < 0)
         return;
-    OpenFile(Rfilename, options_);
-    SetSecondsPosition(ProcessPosition);
-    Paused = true;
-    Played = false;
-    if (ProcessState == 1)
-        Pause();  // resumes
+    openFile(itemName, options_);
+    setPositionSeconds(suspendedPosition);
+    paused = true;
+    played = false;
+    if (suspendedStatus == 1)
+        pause(); // resumes
 }
 
 } // namespace korvex

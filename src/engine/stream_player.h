@@ -1,13 +1,14 @@
-// StreamPlayer: the stream player. One playing channel of the audio layer: opens a file,
-// an address or a module, plays, pauses, stops, seeks, sets volume, fades between items
-// and reports stream titles. Lives on the UI thread; the layer's notifications (end,
+// StreamPlayer: the stream player, the engine's StreamOutput. One playing channel of the audio
+// layer: opens a file, an address or a module, plays, pauses, stops, seeks, sets volume, fades
+// between items and reports stream titles. Lives on the UI thread; the layer's notifications (end,
 // freed, position set, stream title) come back to it by queued calls that carry the serial
 // number of the item they belong to, and notices of an earlier item are dropped.
 // Addresses and tracker modules open on a worker (connecting to a station or reading a
 // module can take seconds): until the channel arrives the player is `opening()`, commands
-// act on what will open, and OnReady says when it is there. A newer open cancels an older.
+// act on what will open, and ready() says when it is there. A newer open cancels an older.
 #pragma once
 #include "engine/audio/audio_types.h"
+#include "engine/stream_output.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -44,14 +45,7 @@ struct Id3v1Tag {
 #pragma pack(pop)
 static_assert(sizeof(Id3v1Tag) == 128);
 
-// What the caller decides for each open.
-struct OpenOptions {
-    // Report the end of the item (OnEndPlay). Off while crossfade starts the next item
-    // early itself.
-    bool endSync = true;
-};
-
-class StreamPlayer : public QObject {
+class StreamPlayer : public StreamOutput {
     Q_OBJECT
 public:
     // Starts the audio library (once per process). A start failure leaves the player
@@ -60,90 +54,87 @@ public:
     ~StreamPlayer() override;
 
     static QString startError();
+    QString outputError() const override { return startError(); }
 
-    virtual void LoadStream();
-    virtual void ReadTitleTag();
-    virtual void Stop();
-    virtual void Pause();
-    virtual void Reset();
+    virtual void loadItem();
+    virtual void readTitleTag();
+    void stop() override;
+    void pause() override;
+    virtual void reset();
 
-    void OpenFile(const QString& name, const OpenOptions& options = {});
-    void OpenStream(const QByteArray* memory, const OpenOptions& options = {});
-    void Play(const QString& name = QString(), const OpenOptions& options = {});
-    void Play(const QByteArray* memory, const OpenOptions& options = {});
+    void openFile(const QString& name, const OpenOptions& options = {});
+    void openMemory(const QByteArray* memory, const OpenOptions& options = {});
+    void play(const QString& name = QString(), const OpenOptions& options = {}) override;
+    void play(const QByteArray* memory, const OpenOptions& options = {});
     // An address or module is still being opened on the worker.
-    bool opening() const { return openCancel_ != nullptr; }
-    void FreeStream();
-    int Status() const;
+    bool opening() const override { return openCancel_ != nullptr; }
+    void freeChannel();
+    int status() const override;
 
-    double SecondsLength() const;
-    double SecondsPosition() const;
-    void SetSecondsPosition(double seconds);
-    QString TimeLength() const;
-    QString TimePosition() const;
+    double lengthSeconds() const override;
+    double positionSeconds() const override;
+    void setPositionSeconds(double seconds) override;
+    QString lengthText() const;
+    QString positionText() const;
 
-    int Volume() const { return Rvolume; }
-    void SetVolume(int value);
-    QString filename() const { return Rfilename; }
-    bool Radio() const { return bassRadio; }
-    bool Memory() const { return bassMemory; }
-    void SetMemory(bool on) { bassMemory = on; }
+    int volume() const override { return volumePercent; }
+    void setVolume(int value) override;
+    QString streamTitle() const override { return title; }
+    QString filename() const { return itemName; }
+    bool isAddress() const { return addressItem; }
+    bool isMemory() const { return memoryItem; }
+    void setMemory(bool on) { memoryItem = on; }
 
-    // Fades between items, over `ms` (0 … 3000). perehod starts the fade-out of the playing
-    // channel and returns; fading() tells when it has ended (callers wait on their event
-    // loop, never in a loop here). perehod2 lets the channel fade out on its own and forgets
-    // it, so the next open starts a new one beside it.
-    void perehod(int ms);
-    bool fading() const;
-    void perehod2(int ms);
-    void PlayStream(int ms);
-    void Play12(int ms);
-    void AFTERperehod();
+    // The fades of crossfade (see StreamOutput). playFadingIn starts the channel from silence
+    // whether or not it plays.
+    void startFadeOut(int ms) override;
+    bool fading() const override;
+    void fadeOutBeside(int ms) override;
+    void fadeIn(int ms) override;
+    void playFadingIn(int ms);
+    void dropChannel() override;
 
-    void ChannelLevel(bool volume_calc);
+    void readLevel(bool volume_calc);
     int kbps() const;
     int kHz() const;
-    int Channels() const;
-    QString ChannelsText() const;
+    int channelCount() const;
+    QString channelsText() const;
 
-    void ProcessPause();
-    void ProcessContinue();
+    void suspend();
+    void resume();
 
     // Why the last open gave no channel (an audio error code; kOk when it gave one).
     int openError() const { return openError_; }
     // The serial number of the open item (a new open increments it).
-    quint64 serial() const { return serial_; }
+    quint64 serial() const override { return serial_; }
 
     // Fields, in the player's terms.
-    int Rvolume = 100;
-    bool Loaded = false;
-    bool bassMemory = false;
-    const QByteArray* MemoryPointer = nullptr;
-    bool Played = false;
-    bool Paused = false;
-    bool Busy = false;
-    bool bassRadio = false;
-    QString Rfilename;
-    double ProcessPosition = -1.0;
-    int ProcessState = -1;
-    bool RadioTitleUnicode = true;
-    bool FreeOnStop = true;
-    audio::Handle Stream = 0;
-    audio::Handle Stream2 = 0;
-    StereoLevel Channel;
-    Id3v1Tag IDv1Tag{};
+    int volumePercent = 100;
+    bool loaded = false;
+    bool memoryItem = false;
+    const QByteArray* memoryData = nullptr;
+    bool played = false;
+    bool paused = false;
+    bool busy = false;
+    bool addressItem = false;
+    QString itemName;
+    double suspendedPosition = -1.0;
+    int suspendedStatus = -1;
+    bool titlesAreUtf8 = true;
+    bool freeOnStop = true;
+    audio::Handle channel = 0;
+    audio::Handle channel2 = 0;
+    StereoLevel levels; // readLevel's result
+    Id3v1Tag id3v1{};
     QString title;
 
 Q_SIGNALS:
-    void OnEndPlay(quint64 serial);
-    void OnStop(quint64 serial);
-    void OnPlay(quint64 serial);
-    void OnFree(quint64 serial);
-    void OnReady(quint64 serial);
-    void OnChangePosition(quint64 serial);
-    void OnTitleChange(quint64 serial);
-    void OnServerPlay(quint64 serial);
-    void OnServerStop();
+    void stopped(quint64 serial);
+    void started(quint64 serial);
+    void freed(quint64 serial);
+    void positionSet(quint64 serial);
+    void serverStarted(quint64 serial);
+    void serverStopped();
 
 protected:
     // `fx`: start the library as the FX variant does (floating-point processing).
@@ -170,7 +161,7 @@ private:
     quint64 serial_ = 0;
     int openError_ = 0;
     OpenOptions options_;
-    bool endHandling_ = true;   // set by every open, cleared by AFTERperehod
+    bool endHandling_ = true;                        // set by every open, cleared by dropChannel
     std::shared_ptr<std::atomic<bool>> openCancel_;  // the open under way; null: none
     // The threads of opens under way or just ended; a cancelled one ends at FFmpeg's next
     // interrupt check. Joined when they are done, and all of them when the player goes.

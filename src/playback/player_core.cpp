@@ -1,13 +1,13 @@
-// UI thread only. The stream player's OnEndPlay, OnTitleChange and OnReady come queued from
-// the audio layer's notification thread or the opening worker, already filtered to the item
-// that is open. Changes made inside one command are announced once, at its end.
+// UI thread only. The stream output's ended, titleChanged and ready come queued from the
+// audio layer's notification thread or the opening worker, and carry the serial of their item.
+// Changes made inside one command are announced once, at its end.
 #include "playback/player_core.h"
 
 #include "core/fields.h"
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
-#include "engine/shaped_stream_player.h"
 #include "engine/equalizer/equalizer.h"
+#include "engine/stream_output.h"
 #include "library/tag_reader.h"
 #include "playback/record_rules.h"
 #include "playback/video_output.h"
@@ -76,29 +76,29 @@ QString PlayerSnapshot::itemOriginText() const { return origin == ItemOrigin::Ad
 
 PlayerCore::PlayerCore(Parts parts, QObject* parent) : QObject(parent), p_(std::move(parts)) {
     setObjectName(QStringLiteral("PlayerCore"));
-    timermain_.setObjectName(QStringLiteral("Timermain"));
-    timermain_.setInterval(1000);
-    timerstatus_.setObjectName(QStringLiteral("Timerstatus"));
-    timerstatus_.setSingleShot(true);
-    timerstatus_.setInterval(0);
+    positionTimer_.setObjectName(QStringLiteral("Timermain"));
+    positionTimer_.setInterval(1000);
+    crossfadeWatch_.setObjectName(QStringLiteral("Timerstatus"));
+    crossfadeWatch_.setSingleShot(true);
+    crossfadeWatch_.setInterval(0);
     fadeWait_.setInterval(10);
-    connect(&timermain_, &QTimer::timeout, this, &PlayerCore::TimermainTimer);
-    connect(&timerstatus_, &QTimer::timeout, this, &PlayerCore::TimerstatusTimer);
+    connect(&positionTimer_, &QTimer::timeout, this, &PlayerCore::onPositionTick);
+    connect(&crossfadeWatch_, &QTimer::timeout, this, &PlayerCore::onCrossfadeWatch);
     connect(&fadeWait_, &QTimer::timeout, this, &PlayerCore::finishPendingStart);
 
     if (p_.player) {
         // Each notice names the item it belongs to; one about an item that is no longer open
         // (the user moved on while it was on its way) is dropped.
         const auto current = [this](quint64 serial) { return serial == p_.player->serial(); };
-        connect(p_.player, &StreamPlayer::OnEndPlay, this, [this, current](quint64 serial) {
+        connect(p_.player, &StreamOutput::ended, this, [this, current](quint64 serial) {
             if (current(serial))
-                onEndPlay();
+                onEnded();
         });
-        connect(p_.player, &StreamPlayer::OnTitleChange, this, [this, current](quint64 serial) {
+        connect(p_.player, &StreamOutput::titleChanged, this, [this, current](quint64 serial) {
             if (current(serial))
-                onTitleChange();
+                onTitleChanged();
         });
-        connect(p_.player, &StreamPlayer::OnReady, this, [this, current](quint64 serial) {
+        connect(p_.player, &StreamOutput::ready, this, [this, current](quint64 serial) {
             if (current(serial))
                 onReady();
         });
@@ -107,19 +107,21 @@ PlayerCore::PlayerCore(Parts parts, QObject* parent) : QObject(parent), p_(std::
         s_.shuffle = np->shuffle();
         s_.repeat = np->repeat();
         connect(np, &NowPlayingList::playRequested, this, [this](int, const QString& path) {
+            // What the page said of the list, then what the entry's own path says.
+            OpenContext context = listContext_.value_or(OpenContext{});
             const VkMarkers m = vkMarkersForPath(path);
             if (m.first)
-                stationMarker_ = *m.first == u"0";
+                context.station = *m.first == u"0";
             if (m.second)
-                vkContext_ = *m.second == u"1";
-            open(path);
+                context.vkTrack = *m.second == u"1";
+            open(path, context);
         });
         connect(np, &NowPlayingList::stopRequested, this, &PlayerCore::stop);
     }
     connectVideo();
     loadSettings();
     // A sound output that did not start leaves a usable, silent player; the user is told once.
-    if (const QString why = StreamPlayer::startError(); !why.isEmpty()) {
+    if (const QString why = p_.player ? p_.player->outputError() : QString(); !why.isEmpty()) {
         s_.notice = itext(kNoSoundText) + QStringLiteral(" (") + QString(why).replace(u'\r', u' ').simplified() +
                     QStringLiteral(")");
         s_.status = s_.notice;
@@ -143,18 +145,18 @@ void PlayerCore::flush() {
     // The watch runs after the command that moved the position (or switched crossfade),
     // never inside it.
     if (statusWatch_ && (what & (Change::Position | Change::Modes)))
-        timerstatus_.start();
+        crossfadeWatch_.start();
     Q_EMIT changed(s_, what);
 }
 
 void PlayerCore::followPlayState() {
     const bool run = s_.state == PlayState::Playing && !shutDown_;
-    if (run == timermain_.isActive())
+    if (run == positionTimer_.isActive())
         return;
     if (run)
-        timermain_.start();
+        positionTimer_.start();
     else
-        timermain_.stop();
+        positionTimer_.stop();
 }
 
 // ---- settings ------------------------------------------------------------------------------
@@ -170,7 +172,7 @@ void PlayerCore::loadSettings() {
     };
     s_.volume = std::clamp(intLine(Setting::VolumeStep, 10), 0, 10) * 10;
     if (p_.player)
-        p_.player->SetVolume(s_.volume);
+        p_.player->setVolume(s_.volume);
     s_.crossfade.lengthMs = std::clamp(intLine(Setting::CrossfadeLength, 1000), 0, 3000);
     s_.crossfade.leadSeconds = std::clamp(intLine(Setting::CrossfadeLead, 5), 0, 50);
     s_.crossfade.kind = par.value(Setting::CrossfadeKind) == u"1" ? CrossfadeKind::Overlap : CrossfadeKind::FadeOutFirst;
@@ -191,30 +193,46 @@ void PlayerCore::collectSettings() {
 
 // ---- open ----------------------------------------------------------------------------------
 
-bool PlayerCore::open(const QString& StreamName) {
+void PlayerCore::applyContext(const OpenContext& context) {
+    if (context.station)
+        stationMarker_ = *context.station;
+    if (context.vkTrack)
+        vkContext_ = *context.vkTrack;
+}
+
+void PlayerCore::openThroughList(const OpenContext& context, const std::function<void()>& start) {
+    // The context holds for the start only; what it said is kept as open keeps it.
+    listContext_ = context;
+    applyContext(context);
+    start();
+    listContext_.reset();
+}
+
+bool PlayerCore::open(const QString& item, const OpenContext& context) {
+    applyContext(context);
     {
         ChangeBatch batch(*this);
         ++s_.serial;
-        s_.currentItem = StreamName;
+        s_.currentItem = item;
         note(Change::Item);
         // Case-sensitive, anywhere in the name: a folder called "http" takes the address road too.
-        if (StreamName.contains(QLatin1String("http")) || StreamName.contains(QLatin1String("mms"))) {
-            addressRoad(StreamName);
+        if (item.contains(QLatin1String("http")) || item.contains(QLatin1String("mms"))) {
+            addressRoad(item);
         } else {
-            const QString suffix = QFileInfo(StreamName).suffix();
+            const QString suffix = QFileInfo(item).suffix();
             if (suffix != u"mp4" && suffix != u"MP4")
-                localRoad(StreamName);
-            if (p_.fileTypes.isVideoFile(StreamName)) {
+                localRoad(item);
+            if (p_.fileTypes.isVideoFile(item)) {
                 if (p_.video)
-                    videoRoad(StreamName);
+                    videoRoad(item);
                 else
-                    videoRefused(StreamName);
+                    videoRefused(item);
             }
         }
     }
     const bool started = s_.state == PlayState::Playing;
     if (started)
-        Q_EMIT itemStarted(StreamName);
+        Q_EMIT itemStarted(item);
     return started;
 }
 
@@ -226,9 +244,9 @@ void PlayerCore::prepareAudio() {
     s_.lengthMs = 0;
     failedInARow_ = 0;
     if (p_.player)
-        p_.player->SetVolume(s_.volume);
+        p_.player->setVolume(s_.volume);
     if (p_.equalizer)
-        p_.equalizer->SetBalance(s_.balance);
+        p_.equalizer->setBalance(s_.balance);
     s_.kind = ItemKind::Audio;
 }
 
@@ -241,23 +259,23 @@ void PlayerCore::startOnPlayer(const QString& name) {
     OpenOptions options;
     options.endSync = !s_.crossfade.on;
     if (!s_.crossfade.on) {
-        p_.player->Play(name, options);
+        p_.player->play(name, options);
         return;
     }
     const int ms = s_.crossfade.lengthMs;
     if (s_.crossfade.kind == CrossfadeKind::Overlap) {
-        p_.player->perehod2(ms);
-        p_.player->Play(name, options);
+        p_.player->fadeOutBeside(ms);
+        p_.player->play(name, options);
         return;
     }
-    p_.player->perehod(ms);
+    p_.player->startFadeOut(ms);
     if (p_.player->fading()) {
         fadeNext_ = name;
         fadeWait_.start();
         return;
     }
-    p_.player->PlayStream(ms);
-    p_.player->Play(name, options);
+    p_.player->fadeIn(ms);
+    p_.player->play(name, options);
 }
 
 void PlayerCore::finishPendingStart() {
@@ -271,8 +289,8 @@ void PlayerCore::finishPendingStart() {
     const QString name = std::exchange(fadeNext_, QString());
     OpenOptions options;
     options.endSync = !s_.crossfade.on;
-    p_.player->PlayStream(s_.crossfade.lengthMs);
-    p_.player->Play(name, options);
+    p_.player->fadeIn(s_.crossfade.lengthMs);
+    p_.player->play(name, options);
     ChangeBatch batch(*this);
     onReady();
 }
@@ -370,9 +388,9 @@ void PlayerCore::addressRoad(const QString& name) {
     if (station) {
         fadeWait_.stop();
         fadeNext_.clear();
-        p_.player->Play(name, OpenOptions{});
+        p_.player->play(name, OpenOptions{});
         // While the station connects the player's title says so; its own title follows.
-        const QString t = p_.player->title.isEmpty() ? name : p_.player->title;
+        const QString t = p_.player->streamTitle().isEmpty() ? name : p_.player->streamTitle();
         setTitles(t, t + QStringLiteral(" - ") + kProductCaption);
         s_.status = t;
     } else {
@@ -393,7 +411,7 @@ void PlayerCore::videoRefused(const QString& name) {
         p_.record->endRecording();
     fadeWait_.stop();
     fadeNext_.clear();
-    p_.player->Stop();
+    p_.player->stop();
     s_.origin = ItemOrigin::Local;
     s_.source = SourceKind::Other;
     s_.state = PlayState::Stopped;
@@ -441,7 +459,7 @@ void PlayerCore::videoRoad(const QString& name) {
         p_.record->endRecording();
     fadeWait_.stop();
     fadeNext_.clear();
-    p_.player->Stop();
+    p_.player->stop();
     s_.kind = ItemKind::Video;
     s_.origin = ItemOrigin::Local;
     s_.source = SourceKind::Other;
@@ -512,7 +530,7 @@ void PlayerCore::play() {
     if (s_.kind == ItemKind::Audio) {
         OpenOptions options;
         options.endSync = !s_.crossfade.on;
-        p_.player->Play(s_.currentItem, options);
+        p_.player->play(s_.currentItem, options);
         s_.opening = p_.player->opening();
     } else if (p_.video) {
         p_.video->play();
@@ -531,14 +549,14 @@ void PlayerCore::pause() {
         // The old item was fading out for the next one: the next one waits for play now.
         fadeWait_.stop();
         fadeNext_.clear();
-        p_.player->Stop();
+        p_.player->stop();
         return;
     }
     if (s_.kind == ItemKind::Audio)
-        p_.player->Pause();
+        p_.player->pause();
     else if (p_.video)
         p_.video->pause();
-    // `Timermain` rests while paused: the position where the item stopped is read now.
+    // The position timer rests while paused: the position where the item stopped is read now.
     updatePosition();
 }
 
@@ -551,10 +569,10 @@ void PlayerCore::stop() {
     s_.state = PlayState::Stopped;
     s_.opening = false;
     note(Change::State);
-    p_.player->Stop();
+    p_.player->stop();
     if (s_.kind == ItemKind::Video && p_.video)
         p_.video->stop();
-    // `Timermain` rests while stopped: the bars and times go back to the start now.
+    // The position timer rests while stopped: the bars and times go back to the start now.
     updatePosition();
 }
 
@@ -589,7 +607,7 @@ void PlayerCore::seek(int seconds) {
         return;
     ChangeBatch batch(*this);
     const int value = std::clamp(seconds, 0, s_.length);
-    p_.player->SetSecondsPosition(value);
+    p_.player->setPositionSeconds(value);
     s_.position = value;
     s_.positionText = FormatSeconds(value);
     note(Change::Seeked | Change::Position);
@@ -627,7 +645,7 @@ void PlayerCore::setVolume(int percent) {
     if (assign(s_.volume, std::clamp(percent, 0, 100)))
         note(Change::Volume);
     if (s_.kind == ItemKind::Audio)
-        p_.player->SetVolume(s_.volume);
+        p_.player->setVolume(s_.volume);
     else if (p_.video)
         p_.video->setVolume(s_.volume);
     collectSettings();
@@ -637,7 +655,7 @@ void PlayerCore::setBalance(int value) {
     if (!assign(s_.balance, std::clamp(value, -100, 100)))
         return;
     if (p_.equalizer)
-        p_.equalizer->SetBalance(s_.balance);
+        p_.equalizer->setBalance(s_.balance);
     note(Change::Volume);
 }
 
@@ -674,23 +692,23 @@ void PlayerCore::setCrossfade(const CrossfadeSettings& settings) {
     collectSettings();
     if (switched && crossfadeReady_) {
         // The end notification is set when a channel opens, so the current one is dropped.
-        p_.player->AFTERperehod();
+        p_.player->dropChannel();
         stop();
-        p_.player->AFTERperehod();
+        p_.player->dropChannel();
     }
 }
 
 // ---- notifications -------------------------------------------------------------------------
 
-void PlayerCore::onEndPlay() {
+void PlayerCore::onEnded() {
     if (p_.nowPlaying)
         p_.nowPlaying->advance();
 }
 
-void PlayerCore::onTitleChange() {
+void PlayerCore::onTitleChanged() {
     if (s_.origin != ItemOrigin::Address)
         return;
-    const QString t = p_.player->title;
+    const QString t = p_.player->streamTitle();
     if (t.isEmpty())
         return;
     ChangeBatch batch(*this);
@@ -732,8 +750,8 @@ void PlayerCore::updatePosition() {
     if (s_.kind != ItemKind::Audio)
         return;
     // One reading of the channel serves the bars, the time texts and whether it can seek.
-    const double length = p_.player->SecondsLength();
-    const double position = p_.player->SecondsPosition();
+    const double length = p_.player->lengthSeconds();
+    const double position = p_.player->positionSeconds();
     bool moved = false;
     if (s_.source != SourceKind::Station && !s_.dragging) {
         moved |= assign(s_.length, static_cast<int>(length));
@@ -741,12 +759,13 @@ void PlayerCore::updatePosition() {
     }
     moved |= assign(s_.positionText, FormatSeconds(position));
     moved |= assign(s_.lengthText, FormatSeconds(length));
-    moved |= assign(s_.seekable, s_.source != SourceKind::Station && p_.player->Status() > 0 && length > 0);
+    moved |= assign(s_.seekable,
+                    s_.source != SourceKind::Station && p_.player->status() > 0 && length > 0);
     if (moved)
         note(Change::Position);
 }
 
-void PlayerCore::TimermainTimer() {
+void PlayerCore::onPositionTick() {
     if (s_.kind == ItemKind::Video) {
         ChangeBatch batch(*this);
         updatePosition();
@@ -757,13 +776,13 @@ void PlayerCore::TimermainTimer() {
     ChangeBatch batch(*this);
     updatePosition();
     // The volume and the balance are the player's as the user set them, whatever reset them.
-    if (p_.player->Volume() != s_.volume)
-        p_.player->SetVolume(s_.volume);
-    if (p_.equalizer && p_.equalizer->Balance() != s_.balance)
-        p_.equalizer->SetBalance(s_.balance);
+    if (p_.player->volume() != s_.volume)
+        p_.player->setVolume(s_.volume);
+    if (p_.equalizer && p_.equalizer->balance() != s_.balance)
+        p_.equalizer->setBalance(s_.balance);
 }
 
-void PlayerCore::TimerstatusTimer() {
+void PlayerCore::onCrossfadeWatch() {
     if (!s_.crossfade.on)
         return;
     const int pos = s_.position;
@@ -777,7 +796,7 @@ void PlayerCore::TimerstatusTimer() {
     const bool leadReached = startAt > 0 && pos >= startAt;
     const bool atEnd = s_.positionText == s_.lengthText;
     if (pos != 0 && !s_.dragging && (leadReached || startAt == pos || atEnd))
-        onEndPlay();
+        onEnded();
 }
 
 void PlayerCore::showNotice(const QString& text) {
@@ -790,14 +809,14 @@ void PlayerCore::startStatusWatch() {
     if (shutDown_)
         return;
     statusWatch_ = true;
-    timerstatus_.start();
+    crossfadeWatch_.start();
 }
 
 void PlayerCore::shutDown() {
     shutDown_ = true;
     statusWatch_ = false;
-    timerstatus_.stop();
-    timermain_.stop();
+    crossfadeWatch_.stop();
+    positionTimer_.stop();
     fadeWait_.stop();
 }
 

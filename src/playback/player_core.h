@@ -2,8 +2,9 @@
 // every playback command as a method (buttons, menus, keys, MPRIS, hand-off codes, jump-list
 // tasks and timers all call the same method) and announces each change with one signal that
 // carries a snapshot. Views draw from the snapshot and never read state back from a widget.
-// No widgets here; UI thread only. The stream player's notifications arrive queued and are
-// filtered to the item that is open.
+// No widgets here; UI thread only. Audio plays through a StreamOutput (the engine's stream
+// player), video through a VideoOutput; their notices arrive queued and are filtered to the
+// item that is open.
 #pragma once
 #include "library/file_types.h"
 
@@ -21,7 +22,7 @@ class NowPlayingList;
 class ProgramSettings;
 class RecordRules;
 class Equalizer;
-class ShapedStreamPlayer;
+class StreamOutput;
 class VideoOutput;
 
 enum class PlayState { Stopped, Playing, Paused };
@@ -40,6 +41,22 @@ struct CrossfadeSettings {
     int leadSeconds = 5;  // the next item starts this long before the end, 0 … 50
     int lengthMs = 1000;  // length of the fade, 0 … 3000
     bool operator==(const CrossfadeSettings&) const = default;
+};
+
+// What the page that starts an item says of it. A part left unsaid stays as the last item
+// that said it (a list that goes on to its next entry keeps what its first entry was).
+struct OpenContext {
+    // A radio station (the play-source marker "0"), not an on-demand stream.
+    std::optional<bool> station;
+    // The VK track context applies: the title comes from `PlayerCore::vkTrack`.
+    std::optional<bool> vkTrack;
+
+    // A station (true) or an on-demand stream (false); the VK context unsaid.
+    static OpenContext asStation(bool station) {
+        OpenContext c;
+        c.station = station;
+        return c;
+    }
 };
 
 // A track of the VK context: found by its stream address.
@@ -80,7 +97,8 @@ struct PlayerSnapshot {
 
     QString notice;  // a message for the status line that is not about the item (no sound)
 
-    // The texts that files and other parts compare.
+    // The state as short texts, for logs and the tests' tables; no part of the program
+    // compares them.
     QString playStateText() const;   // "play", "pause", "stop"
     QString playerKindText() const;  // "m" audio, "v" video
     QString sourceKindText() const;  // "r" station, "m" anything else
@@ -106,7 +124,7 @@ public:
     struct Parts {
         ProgramSettings* settings = nullptr;  // volume and crossfade lines
         NowPlayingList* nowPlaying = nullptr;
-        ShapedStreamPlayer* player = nullptr;      // PlayerMusicfile
+        StreamOutput* player = nullptr;   // the audio output (the engine's stream player)
         Equalizer* equalizer = nullptr;   // balance
         RecordRules* record = nullptr;
         FileTypeTests fileTypes;
@@ -121,13 +139,17 @@ public:
     void setVideoOutput(VideoOutput* video);
 
     // ---- commands ----
-    // Starts any item (path or address) and picks its road. Returns whether it plays or is
-    // being opened; false when it was refused (a video, a missing file).
-    bool open(const QString& item);
-    // The page that starts an item says first what it is: a radio station (the play-source
-    // marker "0") or an on-demand stream, and whether the VK track context applies.
-    void setStationMarker(bool station) { stationMarker_ = station; }
-    void setVkContext(bool on) { vkContext_ = on; }
+    // Starts any item (path or address) as what `context` says it is and picks its road.
+    // Returns whether it plays or is being opened; false when it was refused (a video, a
+    // missing file).
+    bool open(const QString& item, const OpenContext& context = {});
+    // Runs `start`, which starts an item through the now-playing list (a station list that
+    // becomes the list and plays its row), with `context` applying to the item it opens as
+    // open's does; the markers of the item's own path still have the last word.
+    void openThroughList(const OpenContext& context, const std::function<void()>& start);
+    // Says what the items that come are without opening one (a station taken from the radio
+    // directory makes the marker "station"); open and openThroughList say it with the item.
+    void setContext(const OpenContext& context) { applyContext(context); }
 
     void play();
     void pause();
@@ -153,14 +175,14 @@ public:
     // The VK track context lookup; empty: no context.
     std::function<std::optional<VkTrack>(const QString& address)> vkTrack;
 
-    // Timers. `Timermain` reads the position every second while an item plays; it rests while
-    // nothing plays, since no position moves then. `Timerstatus` is the crossfade watch: it
-    // runs once after each change of the position or of the crossfade settings, its inputs
-    // (from the end of start-up on), instead of polling them.
-    QTimer& Timermain() { return timermain_; }
-    QTimer& Timerstatus() { return timerstatus_; }
-    void TimermainTimer();
-    void TimerstatusTimer();
+    // Timers. The position timer (object name `Timermain`) reads the position every second
+    // while an item plays; it rests while nothing plays, since no position moves then. The
+    // crossfade watch (`Timerstatus`) runs once after each change of the position or of the
+    // crossfade settings, its inputs (from the end of start-up on), instead of polling them.
+    QTimer& positionTimer() { return positionTimer_; }
+    QTimer& crossfadeWatch() { return crossfadeWatch_; }
+    void onPositionTick();
+    void onCrossfadeWatch();
     // Start step "status timer": the crossfade watch follows the position from here on.
     void startStatusWatch();
 
@@ -189,14 +211,15 @@ private:
     void connectVideo();
     void startOnPlayer(const QString& name);
     void finishPendingStart();
-    void onEndPlay();
-    void onTitleChange();
+    void applyContext(const OpenContext& context);
+    void onEnded();
+    void onTitleChanged();
     void onReady();
     void updatePosition();
     void setTitles(const QString& title, const QString& caption);
     void note(Changes what);
     void flush();
-    // Runs `Timermain` exactly while an item plays.
+    // Runs the position timer exactly while an item plays.
     void followPlayState();
 
     Parts p_;
@@ -205,12 +228,14 @@ private:
     int batch_ = 0;
     bool stationMarker_ = false;
     bool vkContext_ = false;
+    // The context of a start through the now-playing list (openThroughList), while it runs.
+    std::optional<OpenContext> listContext_;
     bool crossfadeReady_ = false;
     int mirrorPos_ = 0;
     // Videos that failed one after another; the list is not walked round more than once.
     int failedInARow_ = 0;
-    QTimer timermain_;
-    QTimer timerstatus_;
+    QTimer positionTimer_;
+    QTimer crossfadeWatch_;
     bool statusWatch_ = false;  // the crossfade watch is on (start-up is over, not shut down)
     bool shutDown_ = false;
     // Crossfade kind "fade out first": the next item waits for the fade of the old one.

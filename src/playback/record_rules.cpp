@@ -12,16 +12,18 @@ namespace korvex {
 RecordRules::RecordRules(Recorder& recorder, StreamPlayer& player, QObject* parent)
     : QObject(parent), rec_(recorder), player_(player) {
     connect(&rec_, &Recorder::recordingEnded, this, [this] {
-        // The recorded channel went away on its own (a station that ended): stay in "p" only
+        // The recorded channel went away on its own (a station that ended): stay recording only
         // while a title recording waits for the next title of the same item.
-        if (player_.Status() < 0)
-            setState(QStringLiteral("s"));
+        if (player_.status() < 0)
+            setState(State::Idle);
     });
 }
 
-bool RecordRules::recording() const { return state_ == u"p" || rec_.Recording(); }
+bool RecordRules::recording() const {
+    return state_ == State::Recording || rec_.recording();
+}
 
-void RecordRules::setState(const QString& s) {
+void RecordRules::setState(State s) {
     if (state_ == s)
         return;
     state_ = s;
@@ -32,46 +34,47 @@ void RecordRules::startFile(const QString& title) {
     const QString dir = folder ? folder() : QString();
     const QString base = dir.isEmpty() ? QDir::homePath() : dir;
     rec_.setTitleTag(title);
-    rec_.StartRecordByBass(player_.Stream, player_.Status() == 1, titleRecordingPath(base, title, kind), kind);
+    rec_.recordChannel(player_.channel, player_.status() == 1,
+                       titleRecordingPath(base, title, kind), kind);
 }
 
 void RecordRules::toggleTitleRecording(const QString& title, bool playing) {
     if (!playing)
         return;
-    if (state_ == u"s") {
+    if (state_ == State::Idle) {
         if (titleIsAddress(title)) {
             Q_EMIT noTitle();
             return;
         }
-        setState(QStringLiteral("p"));
+        setState(State::Recording);
         startFile(title);
         return;
     }
-    setState(QStringLiteral("s"));
-    rec_.StopRecord();
+    setState(State::Idle);
+    rec_.stop();
 }
 
 void RecordRules::toggleTimestampRecording(const QString& prefix) {
-    if (state_ == u"p") {
-        setState(QStringLiteral("s"));
-        rec_.StopRecord();
+    if (state_ == State::Recording) {
+        setState(State::Idle);
+        rec_.stop();
         return;
     }
-    setState(QStringLiteral("p"));
+    setState(State::Recording);
     const QString dir = folder ? folder() : QString();
     // The stream's title as heard now, when it has one.
     rec_.setTitleTag(titleIsAddress(player_.title) ? QString() : player_.title);
     const QString path = timestampRecordingPath(dir.isEmpty() ? QDir::homePath() : dir, prefix,
                                                 QDateTime::currentDateTime(), kind);
-    if (!rec_.StartRecordByBass(player_, path, kind))
-        setState(QStringLiteral("s"));
+    if (!rec_.recordChannel(player_, path, kind))
+        setState(State::Idle);
 }
 
 void RecordRules::titleChanged(const QString& title) {
-    if (state_ != u"p")
+    if (state_ != State::Recording)
         return;
     // The notice comes when the title is heard; the file ends where its sound began.
-    rec_.StopRecordAtTitle();
+    rec_.stopAtTitle();
     if (!title.contains(QLatin1String("http://")) && !title.contains(QLatin1String("https://")))
         startFile(title);
 }
@@ -79,8 +82,8 @@ void RecordRules::titleChanged(const QString& title) {
 void RecordRules::endRecording() {
     if (!recording())
         return;
-    rec_.StopRecord();
-    setState(QStringLiteral("s"));
+    rec_.stop();
+    setState(State::Idle);
 }
 
 } // namespace korvex

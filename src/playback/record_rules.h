@@ -17,19 +17,21 @@ class RecordRules : public QObject {
 public:
     RecordRules(Recorder& recorder, StreamPlayer& player, QObject* parent = nullptr);
 
-    // "s" idle, "p" recording.
-    QString state() const { return state_; }
+    enum class State { Idle, Recording };
+    State state() const { return state_; }
     bool recording() const;
     // 0 WAV, 1 MP3 (chosen at every start).
     int kind = 1;
     // The recording folder (setting 18), read when a file starts.
     std::function<QString()> folder;
 
-    // SpeedButton29: starts or ends the recording named after `title`. A title that is an
-    // address names no file: `noTitle` is reported and nothing starts.
+    // The radio page's title-recording button (`SpeedButton29`): starts or ends the recording
+    // named after `title`. A title that is an address names no file: `noTitle` is reported and
+    // nothing starts.
     void toggleTitleRecording(const QString& title, bool playing);
-    // SpeedButton31: starts or ends the recording named `prefix` + the date and time. Whether
-    // something plays is for the recorder to say.
+    // The radio page's timestamp-recording button (`SpeedButton31`): starts or ends the
+    // recording named `prefix` + the date and time. Whether something plays is for the
+    // recorder to say.
     void toggleTimestampRecording(const QString& prefix);
     // The title-change step: a running recording closes its file and, unless the new title is
     // an address, goes on in a file named after it.
@@ -38,16 +40,16 @@ public:
     void endRecording();
 
 Q_SIGNALS:
-    void stateChanged(const QString& state);
+    void stateChanged(korvex::RecordRules::State state);
     void noTitle();
 
 private:
     void startFile(const QString& title);
-    void setState(const QString& s);
+    void setState(State s);
 
     Recorder& rec_;
     StreamPlayer& player_;
-    QString state_ = QStringLiteral("s");
+    State state_ = State::Idle;
 };
 
 } // namespace korvex

@@ -66,17 +66,17 @@ EqualizerPage::EqualizerPage(QWidget* eqNotebook, EqualizerModel& model, QObject
     auto* tabs = new QHBoxLayout(strip);
     tabs->setContentsMargins(8, 8, 8, 4);
     tabs->setSpacing(4);
-    SpeedButton14 = tabButton(strip, "SpeedButton14");
-    SpeedButton15 = tabButton(strip, "SpeedButton15");
-    SpeedButton16 = tabButton(strip, "SpeedButton16");
-    for (QToolButton* b : {SpeedButton14, SpeedButton15, SpeedButton16})
+    bandsTab = tabButton(strip, "SpeedButton14");
+    effectsTab = tabButton(strip, "SpeedButton15");
+    presetsTab = tabButton(strip, "SpeedButton16");
+    for (QToolButton* b : {bandsTab, effectsTab, presetsTab})
         tabs->addWidget(b);
     tabs->addStretch(1);
     if (auto* l = qobject_cast<QBoxLayout*>(host->layout()))
         l->insertWidget(0, strip);
-    connect(SpeedButton14, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("eq")); });
-    connect(SpeedButton15, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("ef")); });
-    connect(SpeedButton16, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("my")); });
+    connect(bandsTab, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("eq")); });
+    connect(effectsTab, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("ef")); });
+    connect(presetsTab, &QToolButton::clicked, this, [this] { showTab(QStringLiteral("my")); });
 
     // The side panel keeps the dark chrome in every look.
     buildBands(notebookPage(nb, QStringLiteral("eq")));
@@ -98,22 +98,22 @@ QWidget* EqualizerPage::buildBands(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(8, 6, 8, 8);
     col->setSpacing(8);
-    CheckBox5 = new QCheckBox(page);
-    CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
-    caption(CheckBox5, 96);
-    col->addWidget(CheckBox5);
-    Panel140 = new QFrame(page);
-    Panel140->setObjectName(QStringLiteral("Panel140"));
-    auto* p140 = new QHBoxLayout(Panel140);
+    equalizerOnBox = new QCheckBox(page);
+    equalizerOnBox->setObjectName(QStringLiteral("CheckBox5"));
+    caption(equalizerOnBox, 96);
+    col->addWidget(equalizerOnBox);
+    equalizerOffPanel = new QFrame(page);
+    equalizerOffPanel->setObjectName(QStringLiteral("Panel140"));
+    auto* p140 = new QHBoxLayout(equalizerOffPanel);
     p140->setContentsMargins(8, 4, 8, 4);
-    auto* off = new QLabel(Panel140);
+    auto* off = new QLabel(equalizerOffPanel);
     off->setObjectName(QStringLiteral("Panel140Text"));
     off->setWordWrap(true);
     off->setText(itext(33) + QStringLiteral(": ") + itext(96).toLower() + QStringLiteral(" \u2610"));
     off->setStyleSheet(QStringLiteral("font-size: 11px;"));
     off->setProperty("muted", true);
     p140->addWidget(off);
-    col->addWidget(Panel140);
+    col->addWidget(equalizerOffPanel);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(0);
@@ -147,18 +147,18 @@ QWidget* EqualizerPage::buildBands(QWidget* page) {
     auto* balanceRow = new QHBoxLayout;
     auto* bl = new QLabel(itext(34), page);
     bl->setObjectName(QStringLiteral("BalanceLabel"));
-    TrackBar2 = levelSlider(page, "TrackBar2", -10, 10);
-    TrackBar2->setPageStep(2);
+    balanceSlider = levelSlider(page, "TrackBar2", -10, 10);
+    balanceSlider->setPageStep(2);
     balanceRow->addWidget(bl);
-    balanceRow->addWidget(TrackBar2, 1);
+    balanceRow->addWidget(balanceSlider, 1);
     col->addLayout(balanceRow);
-    connect(TrackBar2, &QSlider::valueChanged, this, [this](int v) {
+    connect(balanceSlider, &QSlider::valueChanged, this, [this](int v) {
         if (setBalance)
             setBalance(v);
         else
             model_.setBalancePosition(v);
     });
-    connect(CheckBox5, &QCheckBox::toggled, this, [this](bool on) {
+    connect(equalizerOnBox, &QCheckBox::toggled, this, [this](bool on) {
         model_.setEqualizerOn(on);
         refreshStatus();
     });
@@ -175,17 +175,19 @@ QWidget* EqualizerPage::buildEffects(QWidget* page) {
     auto* tabs = new QHBoxLayout(strip);
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(4);
-    SpeedButton3 = tabButton(strip, "SpeedButton3");
-    SpeedButton4 = tabButton(strip, "SpeedButton4");
-    tabs->addWidget(SpeedButton3);
-    tabs->addWidget(SpeedButton4);
+    effectsPlayTab = tabButton(strip, "SpeedButton3");
+    pluginTab = tabButton(strip, "SpeedButton4");
+    tabs->addWidget(effectsPlayTab);
+    tabs->addWidget(pluginTab);
     tabs->addStretch(1);
     col->addWidget(strip);
     efNotebook_ = new QStackedWidget(page);
     efNotebook_->setObjectName(QStringLiteral("NotebookEF"));
     col->addWidget(efNotebook_, 1);
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { showEffectsTab(QStringLiteral("effectplay")); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { showEffectsTab(QStringLiteral("plugin")); });
+    connect(effectsPlayTab, &QToolButton::clicked, this,
+            [this] { showEffectsTab(QStringLiteral("effectplay")); });
+    connect(pluginTab, &QToolButton::clicked, this,
+            [this] { showEffectsTab(QStringLiteral("plugin")); });
 
     auto* play = new QWidget;
     auto* pc = new QVBoxLayout(play);
@@ -203,37 +205,38 @@ QWidget* EqualizerPage::buildEffects(QWidget* page) {
         connect(s, &QSlider::valueChanged, this, [this, e](int v) { model_.setLevel(e, v); });
         return std::pair{c, s};
     };
-    std::tie(CheckBox2, TrackBar134) = effect("CheckBox2", 37, "TrackBar134", SoundEffect::Flanger);
-    std::tie(CheckBox3, TrackBar132) = effect("CheckBox3", 38, "TrackBar132", SoundEffect::Echo);
-    std::tie(CheckBox4, TrackBar131) = effect("CheckBox4", 39, "TrackBar131", SoundEffect::Reverb);
+    std::tie(flangerBox, flangerLevel) =
+        effect("CheckBox2", 37, "TrackBar134", SoundEffect::Flanger);
+    std::tie(echoBox, echoLevel) = effect("CheckBox3", 38, "TrackBar132", SoundEffect::Echo);
+    std::tie(reverbBox, reverbLevel) = effect("CheckBox4", 39, "TrackBar131", SoundEffect::Reverb);
     pc->addStretch(1);
     addNotebookPage(efNotebook_, QStringLiteral("effectplay"), play);
 
     auto* plugin = new QWidget;
     auto* plc = new QVBoxLayout(plugin);
     plc->setContentsMargins(0, 8, 0, 0);
-    ListBox3 = new QListWidget(plugin);
-    ListBox3->setObjectName(QStringLiteral("ListBox3"));
-    plc->addWidget(ListBox3, 1);
+    dspPluginList = new QListWidget(plugin);
+    dspPluginList->setObjectName(QStringLiteral("ListBox3"));
+    plc->addWidget(dspPluginList, 1);
     auto* buttons = new QHBoxLayout;
-    SpeedButton25 = new QToolButton(plugin);
-    SpeedButton25->setObjectName(QStringLiteral("SpeedButton25"));
-    caption(SpeedButton25, 97);
-    SpeedButton26 = new QToolButton(plugin);
-    SpeedButton26->setObjectName(QStringLiteral("SpeedButton26"));
-    caption(SpeedButton26, 98);
-    SpeedButton26->hide();
-    buttons->addWidget(SpeedButton25);
-    buttons->addWidget(SpeedButton26);
+    startPluginButton = new QToolButton(plugin);
+    startPluginButton->setObjectName(QStringLiteral("SpeedButton25"));
+    caption(startPluginButton, 97);
+    stopPluginButton = new QToolButton(plugin);
+    stopPluginButton->setObjectName(QStringLiteral("SpeedButton26"));
+    caption(stopPluginButton, 98);
+    stopPluginButton->hide();
+    buttons->addWidget(startPluginButton);
+    buttons->addWidget(stopPluginButton);
     buttons->addStretch(1);
     plc->addLayout(buttons);
     addNotebookPage(efNotebook_, QStringLiteral("plugin"), plugin);
-    connect(SpeedButton25, &QToolButton::clicked, this, [this] {
-        const QListWidgetItem* item = ListBox3->currentItem();
+    connect(startPluginButton, &QToolButton::clicked, this, [this] {
+        const QListWidgetItem* item = dspPluginList->currentItem();
         if (item)
             model_.dspStart(item->text());
     });
-    connect(SpeedButton26, &QToolButton::clicked, this, [this] { model_.dspStop(); });
+    connect(stopPluginButton, &QToolButton::clicked, this, [this] { model_.dspStop(); });
     return page;
 }
 
@@ -245,31 +248,32 @@ QWidget* EqualizerPage::buildPresets(QWidget* page) {
     col->setSpacing(6);
     auto* nameLabel = new QLabel(itext(41), page);
     nameLabel->setObjectName(QStringLiteral("Label12"));
-    Edit3 = new QLineEdit(page);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Button14 = new QPushButton(page);
-    Button14->setObjectName(QStringLiteral("Button14"));
-    caption(Button14, 42);
+    presetNameEdit = new QLineEdit(page);
+    presetNameEdit->setObjectName(QStringLiteral("Edit3"));
+    savePresetButton = new QPushButton(page);
+    savePresetButton->setObjectName(QStringLiteral("Button14"));
+    caption(savePresetButton, 42);
     auto* saveRow = new QHBoxLayout;
-    saveRow->addWidget(Edit3, 1);
-    saveRow->addWidget(Button14);
-    listmyEQ = new QListWidget(page);
-    listmyEQ->setObjectName(QStringLiteral("listmyEQ"));
-    Button13 = new QPushButton(page);
-    Button13->setObjectName(QStringLiteral("Button13"));
-    caption(Button13, 35);
+    saveRow->addWidget(presetNameEdit, 1);
+    saveRow->addWidget(savePresetButton);
+    presetList = new QListWidget(page);
+    presetList->setObjectName(QStringLiteral("listmyEQ"));
+    resetButton = new QPushButton(page);
+    resetButton->setObjectName(QStringLiteral("Button13"));
+    caption(resetButton, 35);
     col->addWidget(nameLabel);
     col->addLayout(saveRow);
-    col->addWidget(listmyEQ, 1);
-    col->addWidget(Button13, 0, Qt::AlignLeft);
-    connect(Button14, &QPushButton::clicked, this, [this] {
-        const QString name = Edit3->text().trimmed();
+    col->addWidget(presetList, 1);
+    col->addWidget(resetButton, 0, Qt::AlignLeft);
+    connect(savePresetButton, &QPushButton::clicked, this, [this] {
+        const QString name = presetNameEdit->text().trimmed();
         if (!name.isEmpty())
             model_.savePreset(name);
     });
-    connect(listmyEQ, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { model_.loadPreset(item->text()); });
-    connect(Button13, &QPushButton::clicked, this, [this] {
-        TrackBar2->setValue(0);
+    connect(presetList, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { model_.loadPreset(item->text()); });
+    connect(resetButton, &QPushButton::clicked, this, [this] {
+        balanceSlider->setValue(0);
         model_.resetSliders();
     });
     return page;
@@ -280,7 +284,8 @@ void EqualizerPage::showTab(const QString& page) {
         if (QWidget* w = notebookPage(nb, page))
             nb->setCurrentWidget(w);
     }
-    const std::pair<QToolButton*, int> tabs[] = {{SpeedButton14, 33}, {SpeedButton15, 36}, {SpeedButton16, 40}};
+    const std::pair<QToolButton*, int> tabs[] = {
+        {bandsTab, 33}, {effectsTab, 36}, {presetsTab, 40}};
     const QString names[] = {QStringLiteral("eq"), QStringLiteral("ef"), QStringLiteral("my")};
     for (int i = 0; i < 3; ++i) {
         QToolButton* b = tabs[i].first;
@@ -296,22 +301,22 @@ void EqualizerPage::showEffectsTab(const QString& page) {
     if (QWidget* w = notebookPage(efNotebook_, page))
         efNotebook_->setCurrentWidget(w);
     const bool play = page == u"effectplay";
-    SpeedButton3->setChecked(play);
-    SpeedButton4->setChecked(!play);
-    SpeedButton3->setFixedWidth(play ? 177 : 45);
-    SpeedButton4->setFixedWidth(play ? 45 : 145);
-    SpeedButton3->setText(play ? itext(8) : QString(QChar(0x2022)));
-    SpeedButton4->setText(play ? QString(QChar(0x2022)) : itext(9));
+    effectsPlayTab->setChecked(play);
+    pluginTab->setChecked(!play);
+    effectsPlayTab->setFixedWidth(play ? 177 : 45);
+    pluginTab->setFixedWidth(play ? 45 : 145);
+    effectsPlayTab->setText(play ? itext(8) : QString(QChar(0x2022)));
+    pluginTab->setText(play ? QString(QChar(0x2022)) : itext(9));
     if (!play)
         model_.refreshDspList();
 }
 
 void EqualizerPage::refreshStatus() {
-    const bool on = CheckBox5->isChecked();
-    if (Panel140->isHidden() != on)
-        Panel140->setVisible(!on);
-    if (SpeedButton16->isEnabled() != on)
-        SpeedButton16->setEnabled(on);
+    const bool on = equalizerOnBox->isChecked();
+    if (equalizerOffPanel->isHidden() != on)
+        equalizerOffPanel->setVisible(!on);
+    if (presetsTab->isEnabled() != on)
+        presetsTab->setEnabled(on);
 }
 
 void EqualizerPage::syncFromModel() {
@@ -337,32 +342,32 @@ void EqualizerPage::syncFromModel() {
             s->setValue(v);
         }
     };
-    box(CheckBox5, model_.equalizerOn());
-    box(CheckBox2, model_.effectOn(SoundEffect::Flanger));
-    box(CheckBox3, model_.effectOn(SoundEffect::Echo));
-    box(CheckBox4, model_.effectOn(SoundEffect::Reverb));
-    slider(TrackBar134, model_.level(SoundEffect::Flanger));
-    slider(TrackBar132, model_.level(SoundEffect::Echo));
-    slider(TrackBar131, model_.level(SoundEffect::Reverb));
-    slider(TrackBar2, balancePosition ? balancePosition() : model_.balancePosition());
+    box(equalizerOnBox, model_.equalizerOn());
+    box(flangerBox, model_.effectOn(SoundEffect::Flanger));
+    box(echoBox, model_.effectOn(SoundEffect::Echo));
+    box(reverbBox, model_.effectOn(SoundEffect::Reverb));
+    slider(flangerLevel, model_.level(SoundEffect::Flanger));
+    slider(echoLevel, model_.level(SoundEffect::Echo));
+    slider(reverbLevel, model_.level(SoundEffect::Reverb));
+    slider(balanceSlider, balancePosition ? balancePosition() : model_.balancePosition());
     const QStringList presets = model_.presetNames();
     QStringList shown;
-    for (int i = 0; i < listmyEQ->count(); ++i)
-        shown.append(listmyEQ->item(i)->text());
+    for (int i = 0; i < presetList->count(); ++i)
+        shown.append(presetList->item(i)->text());
     if (shown != presets) {
-        listmyEQ->clear();
-        listmyEQ->addItems(presets);
+        presetList->clear();
+        presetList->addItems(presets);
     }
     const QStringList dsp = model_.dspNames();
     QStringList dspShown;
-    for (int i = 0; i < ListBox3->count(); ++i)
-        dspShown.append(ListBox3->item(i)->text());
+    for (int i = 0; i < dspPluginList->count(); ++i)
+        dspShown.append(dspPluginList->item(i)->text());
     if (dspShown != dsp) {
-        ListBox3->clear();
-        ListBox3->addItems(dsp);
+        dspPluginList->clear();
+        dspPluginList->addItems(dsp);
     }
-    SpeedButton25->setVisible(!model_.dspRunning());
-    SpeedButton26->setVisible(model_.dspRunning());
+    startPluginButton->setVisible(!model_.dspRunning());
+    stopPluginButton->setVisible(model_.dspRunning());
     refreshStatus();
 }
 

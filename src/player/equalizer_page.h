@@ -28,32 +28,33 @@ public:
     EqualizerPage(QWidget* eqNotebook, EqualizerModel& model, QObject* parent = nullptr);
 
     std::array<QSlider*, 10> bars{};        // Bar1 … Bar10 (the window's `tr`)
-    QCheckBox* CheckBox5 = nullptr;          // equalizer on
-    QSlider* TrackBar2 = nullptr;            // balance
-    QCheckBox* CheckBox2 = nullptr;          // flanger
-    QCheckBox* CheckBox3 = nullptr;          // echo
-    QCheckBox* CheckBox4 = nullptr;          // reverb
-    QSlider* TrackBar134 = nullptr;          // flanger level
-    QSlider* TrackBar132 = nullptr;          // echo level
-    QSlider* TrackBar131 = nullptr;          // reverb level
-    QLineEdit* Edit3 = nullptr;              // preset name
-    QPushButton* Button14 = nullptr;         // save preset
-    QPushButton* Button13 = nullptr;         // reset
-    QListWidget* listmyEQ = nullptr;
-    QListWidget* ListBox3 = nullptr;         // DSP plug-ins
-    QToolButton* SpeedButton25 = nullptr;    // start the plug-in
-    QToolButton* SpeedButton26 = nullptr;    // stop it
-    QToolButton* SpeedButton14 = nullptr;    // tabs: "eq", "ef", "my"
-    QToolButton* SpeedButton15 = nullptr;
-    QToolButton* SpeedButton16 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;     // effects tabs: "effectplay", "plugin"
-    QToolButton* SpeedButton4 = nullptr;
-    QWidget* Panel140 = nullptr;             // shown while the equalizer is off
+    // Each member's comment gives its object name (texts, style sheets, tests).
+    QCheckBox* equalizerOnBox = nullptr;      // `CheckBox5`
+    QSlider* balanceSlider = nullptr;         // `TrackBar2`
+    QCheckBox* flangerBox = nullptr;          // `CheckBox2`
+    QCheckBox* echoBox = nullptr;             // `CheckBox3`
+    QCheckBox* reverbBox = nullptr;           // `CheckBox4`
+    QSlider* flangerLevel = nullptr;          // `TrackBar134`
+    QSlider* echoLevel = nullptr;             // `TrackBar132`
+    QSlider* reverbLevel = nullptr;           // `TrackBar131`
+    QLineEdit* presetNameEdit = nullptr;      // `Edit3`
+    QPushButton* savePresetButton = nullptr;  // `Button14`
+    QPushButton* resetButton = nullptr;       // `Button13`
+    QListWidget* presetList = nullptr;        // `listmyEQ`
+    QListWidget* dspPluginList = nullptr;     // `ListBox3`
+    QToolButton* startPluginButton = nullptr; // `SpeedButton25`
+    QToolButton* stopPluginButton = nullptr;  // `SpeedButton26`
+    QToolButton* bandsTab = nullptr;          // `SpeedButton14`, page "eq"
+    QToolButton* effectsTab = nullptr;        // `SpeedButton15`, page "ef"
+    QToolButton* presetsTab = nullptr;        // `SpeedButton16`, page "my"
+    QToolButton* effectsPlayTab = nullptr;    // `SpeedButton3`, effects page "effectplay"
+    QToolButton* pluginTab = nullptr;         // `SpeedButton4`, effects page "plugin"
+    QWidget* equalizerOffPanel = nullptr;     // `Panel140`, shown while the equalizer is off
 
     // Selects a page of NotebookEQ as its tab button does.
     void showTab(const QString& page);
     void showEffectsTab(const QString& page);
-    // The status refresh duty: Panel140 and the preset tab follow CheckBox5. It runs when the
+    // The status refresh duty: the off panel and the preset tab follow the on box. It runs when the
     // box changes (a click or syncFromModel), its only input, so it needs no timer.
     void refreshStatus();
 

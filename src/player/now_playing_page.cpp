@@ -196,31 +196,31 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     auto* col = new QVBoxLayout(pictureColumn_);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
-    c.ImageEnView6 = new QLabel(pictureColumn_);
-    c.ImageEnView6->setObjectName(QStringLiteral("ImageEnView6"));
-    c.ImageEnView6->setFixedSize(280, 280);
-    showCover(c.ImageEnView6, QImage());
-    col->addWidget(c.ImageEnView6);
+    c.largeCover = new QLabel(pictureColumn_);
+    c.largeCover->setObjectName(QStringLiteral("ImageEnView6"));
+    c.largeCover->setFixedSize(280, 280);
+    showCover(c.largeCover, QImage());
+    col->addWidget(c.largeCover);
     col->addSpacing(8);
     auto* title = new ElidedLabel(pictureColumn_);
     title->setObjectName(QStringLiteral("Label54"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     title->setText(itext(289));
-    c.Label54 = title;
+    c.titleLabel = title;
     auto* artist = new ElidedLabel(pictureColumn_);
     artist->setObjectName(QStringLiteral("Label55"));
     artist->setStyleSheet(QStringLiteral("font-size: 13px;"));
     artist->setProperty("muted", true);
-    c.Label55 = artist;
-    c.Label82 = new QLabel(pictureColumn_);
-    c.Label82->setObjectName(QStringLiteral("Label82"));
-    c.Label82->hide(); // title and artist in one line, for the compact player's hint
+    c.artistLabel = artist;
+    c.titleArtistLabel = new QLabel(pictureColumn_);
+    c.titleArtistLabel->setObjectName(QStringLiteral("Label82"));
+    c.titleArtistLabel->hide(); // title and artist in one line, for the compact player's hint
     col->addWidget(title);
     col->addWidget(artist);
-    col->addWidget(c.Label82);
+    col->addWidget(c.titleArtistLabel);
     col->addSpacing(6);
-    c.PictureBar2 = makeSeekBar(pictureColumn_, QStringLiteral("PictureBar2"), 12);
-    col->addWidget(c.PictureBar2);
+    c.compactSeekBar = makeSeekBar(pictureColumn_, QStringLiteral("PictureBar2"), 12);
+    col->addWidget(c.compactSeekBar);
     auto* times = new QHBoxLayout;
     const auto timeLabel = [this](const char* name) {
         auto* l = new QLabel(QStringLiteral("00:00"), pictureColumn_);
@@ -229,41 +229,48 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
         l->setProperty("muted", true);
         return l;
     };
-    c.Label817 = timeLabel("Label817");
-    c.Label84 = timeLabel("Label84");
-    times->addWidget(c.Label817);
+    c.compactPositionLabel = timeLabel("Label817");
+    c.compactLengthLabel = timeLabel("Label84");
+    times->addWidget(c.compactPositionLabel);
     times->addStretch(1);
-    times->addWidget(c.Label84);
+    times->addWidget(c.compactLengthLabel);
     col->addLayout(times);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    c.SpeedButton90 = compactButton(pictureColumn_, "SpeedButton90", PlayerGlyph::Previous, 40);
-    c.SpeedButtonplay = compactButton(pictureColumn_, "SpeedButtonplay", PlayerGlyph::Play, 52, true);
-    c.SpeedButtonpause = compactButton(pictureColumn_, "SpeedButtonpause", PlayerGlyph::Pause, 52, true);
-    c.SpeedButtonpause->hide();
-    c.SpeedButton59 = compactButton(pictureColumn_, "SpeedButton59", PlayerGlyph::Next, 40);
+    c.compactPreviousButton =
+        compactButton(pictureColumn_, "SpeedButton90", PlayerGlyph::Previous, 40);
+    c.compactPlayButton =
+        compactButton(pictureColumn_, "SpeedButtonplay", PlayerGlyph::Play, 52, true);
+    c.compactPauseButton =
+        compactButton(pictureColumn_, "SpeedButtonpause", PlayerGlyph::Pause, 52, true);
+    c.compactPauseButton->hide();
+    c.compactNextButton = compactButton(pictureColumn_, "SpeedButton59", PlayerGlyph::Next, 40);
     // Shuffle and repeat mirror the player bar's buttons.
-    c.SpeedButton1011 = compactButton(pictureColumn_, "SpeedButton1011", PlayerGlyph::Shuffle, 36);
-    c.SpeedButton92 = compactButton(pictureColumn_, "SpeedButton92", PlayerGlyph::Repeat, 36);
-    for (QToolButton* b : {c.SpeedButton1011, c.SpeedButton92})
+    c.compactShuffleButton =
+        compactButton(pictureColumn_, "SpeedButton1011", PlayerGlyph::Shuffle, 36);
+    c.compactRepeatButton = compactButton(pictureColumn_, "SpeedButton92", PlayerGlyph::Repeat, 36);
+    for (QToolButton* b : {c.compactShuffleButton, c.compactRepeatButton})
         b->setCheckable(true);
     pictureColumn_->setStyleSheet(QStringLiteral(
         "QToolButton[accent=\"true\"] { border-radius: 26px; }"));
     buttons->addStretch(1);
-    buttons->addWidget(c.SpeedButton1011);
-    for (QToolButton* b : {c.SpeedButton90, c.SpeedButtonplay, c.SpeedButtonpause, c.SpeedButton59})
+    buttons->addWidget(c.compactShuffleButton);
+    for (QToolButton* b :
+         {c.compactPreviousButton, c.compactPlayButton, c.compactPauseButton, c.compactNextButton})
         buttons->addWidget(b);
-    buttons->addWidget(c.SpeedButton92);
+    buttons->addWidget(c.compactRepeatButton);
     buttons->addStretch(1);
     // Swiping the cover: left is next, right is previous (as the compact buttons do), up shows
     // the playing row in the list.
-    new CoverSwipe(c.ImageEnView6, [this, prev = c.SpeedButton90, next = c.SpeedButton59](CoverSwipe::Way way) {
+    new CoverSwipe(c.largeCover, [this](CoverSwipe::Way way) {
         switch (way) {
         case CoverSwipe::Way::Left:
-            next->click();
+            if (next)
+                next();
             break;
         case CoverSwipe::Way::Right:
-            prev->click();
+            if (previous)
+                previous();
             break;
         case CoverSwipe::Way::Up:
             selectCurrent();

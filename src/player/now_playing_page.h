@@ -26,9 +26,9 @@ public:
     NowPlayingPage(QWidget* showPage, QWidget* sidePage, NowPlayingList& list, PlaylistServices& services,
                    OpenPlaylist& openPlaylist, PlayerControls& controls, QObject* parent = nullptr);
 
-    QTreeView* ListViewnowplay() const { return view_; }
+    QTreeView* queueView() const { return view_; }
     QTreeView* sideList() const { return sideView_; }
-    QMenu* MenuNowplaying() const { return menu_; }
+    QMenu* queueMenu() const { return menu_; }
 
     // Files dropped on the page: media files join the list, the last becomes current without
     // playing. Returns how many were added.
@@ -46,6 +46,10 @@ public:
     std::function<QString()> askUrl;
     std::function<QString()> askPlaylistName;
     std::function<void(const QString&)> showMessage;
+    // The large cover's swipes: the previous and the next item (the play control's, which
+    // slide the cover).
+    std::function<void()> previous;
+    std::function<void()> next;
     // The side panel's play page is asked for after a drop.
     std::function<void()> showSidePlayPage;
     // The media file patterns ("*.mp3;*.ogg;…") of the open-files dialog.

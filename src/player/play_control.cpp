@@ -64,7 +64,7 @@ PlayControl::PlayControl(PlayerCore& core, Parts parts, QObject* parent)
     connectControls();
     // A new look while something plays: the spectrum restarts in the new colours.
     // The bar outlives this object: the follower asks whether it is still there.
-    followPalette(c_.Panel4, [self = QPointer<PlayControl>(this)](const QPalette&) {
+    followPalette(c_.playerBar, [self = QPointer<PlayControl>(this)](const QPalette&) {
         if (self && spectrumRuns(self->core_.snapshot()))
             self->startSpectrum();
     });
@@ -83,64 +83,55 @@ void PlayControl::connectControls() {
         if (b)
             connect(b, &QAbstractButton::clicked, &core_, fn);
     };
-    on(c_.SpeedButton8, &PlayerCore::play);
-    on(c_.SpeedButtonplay, &PlayerCore::play);
-    on(c_.SpeedButton9, &PlayerCore::pause);
-    on(c_.SpeedButtonpause, &PlayerCore::pause);
-    on(c_.SpeedButton11, &PlayerCore::stop);
-    on(c_.SpeedButton7, &PlayerCore::previous);
-    on(c_.SpeedButton90, &PlayerCore::previous);
-    on(c_.SpeedButton10, &PlayerCore::next);
-    on(c_.SpeedButton59, &PlayerCore::next);
+    on(c_.playButton, &PlayerCore::play);
+    on(c_.compactPlayButton, &PlayerCore::play);
+    on(c_.pauseButton, &PlayerCore::pause);
+    on(c_.compactPauseButton, &PlayerCore::pause);
+    on(c_.stopButton, &PlayerCore::stop);
+    const auto stepButton = [this](QAbstractButton* b, void (PlayControl::*fn)(bool),
+                                   bool barCover) {
+        if (b)
+            connect(b, &QAbstractButton::clicked, this,
+                    [this, fn, barCover] { (this->*fn)(barCover); });
+    };
+    stepButton(c_.previousButton, &PlayControl::previous, true);
+    stepButton(c_.compactPreviousButton, &PlayControl::previous, false);
+    stepButton(c_.nextButton, &PlayControl::next, true);
+    stepButton(c_.compactNextButton, &PlayControl::next, false);
 
     // The crossfade button and the settings page's tick are one switch.
-    if (c_.SpeedButtonfade)
-        connect(c_.SpeedButtonfade, &QAbstractButton::toggled, this, [this] {
-            quietly(c_.CheckBox1, [this](QCheckBox* box) { box->setChecked(c_.SpeedButtonfade->isChecked()); });
+    if (c_.crossfadeButton)
+        connect(c_.crossfadeButton, &QAbstractButton::toggled, this, [this] {
+            quietly(c_.crossfadeBox,
+                    [this](QCheckBox* box) { box->setChecked(c_.crossfadeButton->isChecked()); });
             crossfadeFromControls();
         });
-    if (c_.CheckBox1)
-        connect(c_.CheckBox1, &QCheckBox::toggled, this, [this] {
-            quietly(c_.SpeedButtonfade, [this](QToolButton* b) { b->setChecked(c_.CheckBox1->isChecked()); });
+    if (c_.crossfadeBox)
+        connect(c_.crossfadeBox, &QCheckBox::toggled, this, [this] {
+            quietly(c_.crossfadeButton,
+                    [this](QToolButton* b) { b->setChecked(c_.crossfadeBox->isChecked()); });
             crossfadeFromControls();
         });
-    for (QSlider* s : {c_.TrackBar13, c_.TrackBar14})
+    for (QSlider* s : {c_.crossfadeLeadSlider, c_.crossfadeLengthSlider})
         if (s)
             connect(s, &QSlider::valueChanged, this, &PlayControl::crossfadeFromControls);
-    for (QRadioButton* r : {c_.RadioButton1, c_.RadioButton2})
+    for (QRadioButton* r : {c_.fadeOutFirstRadio, c_.overlapRadio})
         if (r)
             connect(r, &QRadioButton::toggled, this, &PlayControl::crossfadeFromControls);
 
-    for (QToolButton* b : {c_.SpeedButton13, c_.SpeedButton1011})
+    for (QToolButton* b : {c_.shuffleButton, c_.compactShuffleButton})
         if (b)
             connect(b, &QAbstractButton::toggled, &core_, &PlayerCore::setShuffle);
-    for (QToolButton* b : {c_.SpeedButton23, c_.SpeedButton92})
+    for (QToolButton* b : {c_.repeatButton, c_.compactRepeatButton})
         if (b)
             connect(b, &QAbstractButton::toggled, &core_, &PlayerCore::setRepeat);
-    // Previous and next slide the cover: the old picture leaves towards where the new item
-    // comes from (the compact buttons move the large cover only).
-    // The direction is set before the core acts on the click and cleared after it, so only
-    // the item this click opens slides.
-    const auto slide = [this](QAbstractButton* b, int direction, bool bothViews) {
-        if (!b)
-            return;
-        connect(b, &QAbstractButton::pressed, this, [this, direction, bothViews] {
-            slideDirection_ = direction;
-            slideBoth_ = bothViews;
-        });
-        connect(b, &QAbstractButton::clicked, this, [this] { slideDirection_ = 0; });
-    };
-    slide(c_.SpeedButton7, 1, true);
-    slide(c_.SpeedButton10, -1, true);
-    slide(c_.SpeedButton90, 1, false);
-    slide(c_.SpeedButton59, -1, false);
-
-    if (c_.SpeedButton36 && p_.volume)
-        connect(c_.SpeedButton36, &QAbstractButton::clicked, this, [this] { p_.volume->popupAt(QCursor::pos()); });
+    if (c_.volumeButton && p_.volume)
+        connect(c_.volumeButton, &QAbstractButton::clicked, this,
+                [this] { p_.volume->popupAt(QCursor::pos()); });
     if (p_.volume)
         connect(p_.volume, &VolumePopup::volumeChanged, &core_, [this](int step) { core_.setVolume(step * 10); });
 
-    for (PictureBar* bar : {c_.progressbar1, c_.PictureBar2}) {
+    for (PictureBar* bar : {c_.seekBar, c_.compactSeekBar}) {
         if (!bar)
             continue;
         connect(bar, &PictureBar::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
@@ -157,18 +148,37 @@ void PlayControl::connectControls() {
     }
 }
 
+// Previous and next slide the cover: the old picture leaves towards where the new item comes
+// from. The direction is set before the core acts and cleared after it, so only the item this
+// command opens slides.
+void PlayControl::step(int direction, bool barCover, void (PlayerCore::*command)()) {
+    slideDirection_ = direction;
+    slideBoth_ = barCover;
+    (core_.*command)();
+    slideDirection_ = 0;
+}
+
+void PlayControl::previous(bool barCover) {
+    step(1, barCover, &PlayerCore::previous);
+}
+
+void PlayControl::next(bool barCover) {
+    step(-1, barCover, &PlayerCore::next);
+}
+
 void PlayControl::crossfadeFromControls() {
     CrossfadeSettings c = core_.snapshot().crossfade;
-    if (c_.CheckBox1)
-        c.on = c_.CheckBox1->isChecked();
-    else if (c_.SpeedButtonfade)
-        c.on = c_.SpeedButtonfade->isChecked();
-    if (c_.RadioButton2)
-        c.kind = c_.RadioButton2->isChecked() ? CrossfadeKind::Overlap : CrossfadeKind::FadeOutFirst;
-    if (c_.TrackBar13)
-        c.leadSeconds = c_.TrackBar13->value();
-    if (c_.TrackBar14)
-        c.lengthMs = c_.TrackBar14->value();
+    if (c_.crossfadeBox)
+        c.on = c_.crossfadeBox->isChecked();
+    else if (c_.crossfadeButton)
+        c.on = c_.crossfadeButton->isChecked();
+    if (c_.overlapRadio)
+        c.kind =
+            c_.overlapRadio->isChecked() ? CrossfadeKind::Overlap : CrossfadeKind::FadeOutFirst;
+    if (c_.crossfadeLeadSlider)
+        c.leadSeconds = c_.crossfadeLeadSlider->value();
+    if (c_.crossfadeLengthSlider)
+        c.lengthMs = c_.crossfadeLengthSlider->value();
     core_.setCrossfade(c);
 }
 
@@ -178,7 +188,7 @@ void PlayControl::seekMoved(PictureBar* bar, QPoint pos) {
     const PlayerSnapshot& s = core_.snapshot();
     if (!s.dragging)
         return;
-    if (bar == c_.progressbar1 && s.source == SourceKind::Station)
+    if (bar == c_.seekBar && s.source == SourceKind::Station)
         return;
     bar->setPosition(barValueAt(bar, pos.x()));
 }
@@ -189,7 +199,7 @@ void PlayControl::seekReleased(PictureBar* bar, QPoint pos) {
     core_.endSeekDrag();
     const PlayerSnapshot& s = core_.snapshot();
     // A station has no length to seek in; the compact bar seeks audio only.
-    if (s.source == SourceKind::Station || (s.kind == ItemKind::Video && bar != c_.progressbar1))
+    if (s.source == SourceKind::Station || (s.kind == ItemKind::Video && bar != c_.seekBar))
         return;
     const int value = barValueAt(bar, pos.x());
     bar->setPosition(value);
@@ -218,31 +228,31 @@ void PlayControl::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
 }
 
 void PlayControl::startSpectrum() {
-    if (!p_.sp)
+    if (!p_.spectrum)
         return;
     // The look's colours: the player bar's background, bars in the seek bar's played colour.
-    const QPalette look = c_.Panel4 ? c_.Panel4->palette() : QPalette();
-    const QColor played = c_.progressbar1 ? c_.progressbar1->palette().color(QPalette::Highlight)
-                                          : look.color(QPalette::Highlight);
-    followThemeColours(*p_.sp, played, look.color(QPalette::Window));
+    const QPalette look = c_.playerBar ? c_.playerBar->palette() : QPalette();
+    const QColor played = c_.seekBar ? c_.seekBar->palette().color(QPalette::Highlight)
+                                     : look.color(QPalette::Highlight);
+    followThemeColours(*p_.spectrum, played, look.color(QPalette::Window));
     spectrumStarted_ = true;
 }
 
 void PlayControl::drawState(const PlayerSnapshot& s) {
     const bool playing = s.state == PlayState::Playing;
     // The buttons always offer the command that is not in effect.
-    setShown(c_.SpeedButton8, !playing);
-    setShown(c_.SpeedButton9, playing);
-    setShown(c_.SpeedButtonplay, !playing);
-    setShown(c_.SpeedButtonpause, playing);
+    setShown(c_.playButton, !playing);
+    setShown(c_.pauseButton, playing);
+    setShown(c_.compactPlayButton, !playing);
+    setShown(c_.compactPauseButton, playing);
     if (spectrumRuns(s)) {
         if (drawnState_ != PlayState::Playing || drawnSerial_ != s.serial)
             startSpectrum();
-    } else if (p_.sp && spectrumStarted_) {
+    } else if (p_.spectrum && spectrumStarted_) {
         if (s.state == PlayState::Paused && s.kind == ItemKind::Audio) {
-            p_.sp->PauseDraw();
+            p_.spectrum->PauseDraw();
         } else {
-            p_.sp->StopDraw();
+            p_.spectrum->StopDraw();
             spectrumStarted_ = false;
         }
     }
@@ -254,16 +264,16 @@ void PlayControl::drawItem(const PlayerSnapshot& s) {
     // A video sounds through the renderer at the player's own volume: the same slider serves.
     if (p_.volume)
         p_.volume->showAudioSlider(true);
-    if (s.state != PlayState::Playing && s.coverFile.isEmpty() && p_.sp)
-        p_.sp->StopDraw();
+    if (s.state != PlayState::Playing && s.coverFile.isEmpty() && p_.spectrum)
+        p_.spectrum->StopDraw();
     if (s.state == PlayState::Playing)
-        setShown(c_.Panel39, true);
+        setShown(c_.spectrumStrip, true);
     const QImage cover = s.coverFile.isEmpty() ? QImage() : embeddedCover(s.coverFile);
     const int direction = std::exchange(slideDirection_, 0);
-    for (QLabel* view : {c_.ImageEnView3, c_.ImageEnView6}) {
+    for (QLabel* view : {c_.cover, c_.largeCover}) {
         if (!view)
             continue;
-        const bool slides = direction != 0 && (slideBoth_ || view == c_.ImageEnView6);
+        const bool slides = direction != 0 && (slideBoth_ || view == c_.largeCover);
         const QPixmap before = slides ? view->pixmap() : QPixmap();
         showCover(view, cover);
         if (slides)
@@ -272,12 +282,12 @@ void PlayControl::drawItem(const PlayerSnapshot& s) {
 }
 
 void PlayControl::drawTitles(const PlayerSnapshot& s) {
-    setText(c_.Label54, s.title);
-    setText(c_.Label55, s.artist);
-    setText(c_.Label71, s.status);
-    if (c_.Label71 && c_.Label71->toolTip() != s.status)
-        c_.Label71->setToolTip(s.status);
-    setText(c_.Label82, s.title + QStringLiteral(" - ") + s.artist);
+    setText(c_.titleLabel, s.title);
+    setText(c_.artistLabel, s.artist);
+    setText(c_.statusLabel, s.status);
+    if (c_.statusLabel && c_.statusLabel->toolTip() != s.status)
+        c_.statusLabel->setToolTip(s.status);
+    setText(c_.titleArtistLabel, s.title + QStringLiteral(" - ") + s.artist);
     if (p_.window && !s.caption.isEmpty() && p_.window->windowTitle() != s.caption)
         p_.window->setWindowTitle(s.caption);
 }
@@ -285,24 +295,24 @@ void PlayControl::drawTitles(const PlayerSnapshot& s) {
 void PlayControl::drawPosition(const PlayerSnapshot& s) {
     if (s.kind == ItemKind::Video) {
         // A video's bar counts milliseconds; the compact bar belongs to audio.
-        if (PictureBar* bar = c_.progressbar1; bar && !s.dragging) {
+        if (PictureBar* bar = c_.seekBar; bar && !s.dragging) {
             if (bar->Max() != int(s.lengthMs))
                 bar->setMax(int(s.lengthMs));
             if (bar->Position() != int(s.positionMs))
                 bar->setPosition(int(s.positionMs));
         }
-        setText(c_.Label10, s.positionText);
-        setText(c_.Label11, s.lengthText);
+        setText(c_.positionLabel, s.positionText);
+        setText(c_.lengthLabel, s.lengthText);
         return;
     }
     if (s.kind != ItemKind::Audio)
         return;
     if (!s.dragging) {
-        for (PictureBar* bar : {c_.progressbar1, c_.PictureBar2}) {
+        for (PictureBar* bar : {c_.seekBar, c_.compactSeekBar}) {
             if (!bar)
                 continue;
             if (s.source == SourceKind::Station) {
-                if (bar == c_.progressbar1 && bar->Position() != 0)
+                if (bar == c_.seekBar && bar->Position() != 0)
                     bar->setPosition(0);
                 continue;
             }
@@ -312,26 +322,28 @@ void PlayControl::drawPosition(const PlayerSnapshot& s) {
                 bar->setPosition(s.position);
         }
     }
-    setText(c_.Label10, s.positionText);
-    setText(c_.Label11, s.lengthText);
-    setText(c_.Label817, s.positionText);
-    setText(c_.Label84, s.lengthText);
+    setText(c_.positionLabel, s.positionText);
+    setText(c_.lengthLabel, s.lengthText);
+    setText(c_.compactPositionLabel, s.positionText);
+    setText(c_.compactLengthLabel, s.lengthText);
 }
 
 void PlayControl::drawModes(const PlayerSnapshot& s) {
     const CrossfadeSettings& c = s.crossfade;
-    quietly(c_.CheckBox1, [&](QCheckBox* b) { b->setChecked(c.on); });
-    quietly(c_.SpeedButtonfade, [&](QToolButton* b) { b->setChecked(c.on); });
-    quietly(c_.TrackBar13, [&](QSlider* b) { b->setValue(c.leadSeconds); });
-    quietly(c_.TrackBar14, [&](QSlider* b) { b->setValue(c.lengthMs); });
-    quietly(c_.RadioButton1, [&](QRadioButton* b) { b->setChecked(c.kind == CrossfadeKind::FadeOutFirst); });
-    quietly(c_.RadioButton2, [&](QRadioButton* b) { b->setChecked(c.kind == CrossfadeKind::Overlap); });
-    setText(c_.Label27, itext(88) + QString::number(c.leadSeconds) + itext(89));
-    setText(c_.Label28, itext(86) + QString::number(c.lengthMs / 100) + itext(87));
-    setShown(c_.Panel37, !c.on);
-    for (QToolButton* shuffle : {c_.SpeedButton13, c_.SpeedButton1011})
+    quietly(c_.crossfadeBox, [&](QCheckBox* b) { b->setChecked(c.on); });
+    quietly(c_.crossfadeButton, [&](QToolButton* b) { b->setChecked(c.on); });
+    quietly(c_.crossfadeLeadSlider, [&](QSlider* b) { b->setValue(c.leadSeconds); });
+    quietly(c_.crossfadeLengthSlider, [&](QSlider* b) { b->setValue(c.lengthMs); });
+    quietly(c_.fadeOutFirstRadio,
+            [&](QRadioButton* b) { b->setChecked(c.kind == CrossfadeKind::FadeOutFirst); });
+    quietly(c_.overlapRadio,
+            [&](QRadioButton* b) { b->setChecked(c.kind == CrossfadeKind::Overlap); });
+    setText(c_.crossfadeLeadLabel, itext(88) + QString::number(c.leadSeconds) + itext(89));
+    setText(c_.crossfadeLengthLabel, itext(86) + QString::number(c.lengthMs / 100) + itext(87));
+    setShown(c_.crossfadeOffPanel, !c.on);
+    for (QToolButton* shuffle : {c_.shuffleButton, c_.compactShuffleButton})
         quietly(shuffle, [&](QToolButton* b) { b->setChecked(s.shuffle); });
-    for (QToolButton* repeat : {c_.SpeedButton23, c_.SpeedButton92})
+    for (QToolButton* repeat : {c_.repeatButton, c_.compactRepeatButton})
         quietly(repeat, [&](QToolButton* b) { b->setChecked(s.repeat); });
 }
 
@@ -339,10 +351,10 @@ void PlayControl::drawVolume(const PlayerSnapshot& s) {
     // Not quietly: the pop-up shows its value beside the slider. Its answer is the same step.
     if (p_.volume) {
         const int step = (s.volume + 5) / 10;
-        if (p_.volume->TrackBar1->value() != step)
-            p_.volume->TrackBar1->setValue(step);
+        if (p_.volume->volumeSlider->value() != step)
+            p_.volume->volumeSlider->setValue(step);
     }
-    quietly(c_.TrackBar2, [&](QSlider* b) {
+    quietly(c_.balanceSlider, [&](QSlider* b) {
         const int v = s.balance / 10;
         if (b->value() != v)
             b->setValue(v);

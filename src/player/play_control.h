@@ -21,18 +21,24 @@ public:
     struct Parts {
         QWidget* window = nullptr;  // caption
         VolumePopup* volume = nullptr;
-        Spectrum* sp = nullptr;
+        Spectrum* spectrum = nullptr;
         PlayerControls controls;
     };
     PlayControl(PlayerCore& core, Parts parts, QObject* parent = nullptr);
 
     PlayerCore& core() { return core_; }
+    // The core's previous and next, with the cover sliding the way the items go: the large
+    // cover always, the player bar's too when `barCover` (its own buttons, not the compact
+    // ones or the large cover's swipes).
+    void previous(bool barCover);
+    void next(bool barCover);
     // The spectrum starts again on the player bar's colours (a view that shows the bar's
     // music, or a new look).
     void startSpectrum();
 
 private:
     void connectControls();
+    void step(int direction, bool barCover, void (PlayerCore::*command)());
     void crossfadeFromControls();
     void draw(const PlayerSnapshot& s, PlayerCore::Changes what);
     void drawState(const PlayerSnapshot& s);

@@ -68,14 +68,14 @@ PictureBar* makeSeekBar(QWidget* parent, const QString& name, int height) {
 
 PlayerControls buildPlayerBarControls(const PlayerFrame& frame) {
     PlayerControls c;
-    c.SpeedButton7 = frame.previous;
-    c.SpeedButton8 = frame.play;
-    c.SpeedButton9 = frame.pause;
-    c.SpeedButton10 = frame.next;
-    c.SpeedButton11 = frame.stop;
-    c.Panel4 = frame.bar;
-    c.Panel39 = frame.spectrum;
-    c.ImageEnView3 = frame.cover;
+    c.previousButton = frame.previous;
+    c.playButton = frame.play;
+    c.pauseButton = frame.pause;
+    c.nextButton = frame.next;
+    c.stopButton = frame.stop;
+    c.playerBar = frame.bar;
+    c.spectrumStrip = frame.spectrum;
+    c.cover = frame.cover;
     QWidget* panel394 = frame.info;
     QWidget* panel151 = frame.titleRow;
     if (!panel394 || !panel151 || !panel394->layout())
@@ -94,12 +94,12 @@ PlayerControls buildPlayerBarControls(const PlayerFrame& frame) {
     auto* status = new ElidedLabel(panel151);
     status->setObjectName(QStringLiteral("Label71"));
     titleRow->addWidget(status, 1);
-    if (c.Panel39) {
+    if (c.spectrumStrip) {
         // One pixel per bar: the hundred bars of the player bar's spectrum.
-        c.Panel39->setFixedSize(100, 18);
-        titleRow->addWidget(c.Panel39, 0, Qt::AlignVCenter);
+        c.spectrumStrip->setFixedSize(100, 18);
+        titleRow->addWidget(c.spectrumStrip, 0, Qt::AlignVCenter);
     }
-    c.Label71 = status;
+    c.statusLabel = status;
 
     // Progress row: position, seek bar, length.
     auto* column = new QWidget(panel394);
@@ -118,13 +118,13 @@ PlayerControls buildPlayerBarControls(const PlayerFrame& frame) {
         l->setMinimumWidth(36);
         return l;
     };
-    c.Label10 = timeLabel("Label10");
-    c.Label11 = timeLabel("Label11");
-    c.Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    c.progressbar1 = makeSeekBar(column, QStringLiteral("progressbar1"), 12);
-    progressRow->addWidget(c.Label10);
-    progressRow->addWidget(c.progressbar1, 1);
-    progressRow->addWidget(c.Label11);
+    c.positionLabel = timeLabel("Label10");
+    c.lengthLabel = timeLabel("Label11");
+    c.positionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.seekBar = makeSeekBar(column, QStringLiteral("progressbar1"), 12);
+    progressRow->addWidget(c.positionLabel);
+    progressRow->addWidget(c.seekBar, 1);
+    progressRow->addWidget(c.lengthLabel);
     col->addLayout(progressRow);
     info->insertWidget(at, column, 1);
 
@@ -134,11 +134,11 @@ PlayerControls buildPlayerBarControls(const PlayerFrame& frame) {
     auto* sideRow = new QHBoxLayout(side);
     sideRow->setContentsMargins(4, 0, 0, 0);
     sideRow->setSpacing(2);
-    c.SpeedButtonfade = toolButton(side, "SpeedButtonfade", PlayerGlyph::Crossfade, 32, true);
-    c.SpeedButton13 = toolButton(side, "SpeedButton13", PlayerGlyph::Shuffle, 32, true);
-    c.SpeedButton23 = toolButton(side, "SpeedButton23", PlayerGlyph::Repeat, 32, true);
-    c.SpeedButton36 = toolButton(side, "SpeedButton36", PlayerGlyph::Volume, 32, false);
-    for (QToolButton* b : {c.SpeedButtonfade, c.SpeedButton13, c.SpeedButton23, c.SpeedButton36})
+    c.crossfadeButton = toolButton(side, "SpeedButtonfade", PlayerGlyph::Crossfade, 32, true);
+    c.shuffleButton = toolButton(side, "SpeedButton13", PlayerGlyph::Shuffle, 32, true);
+    c.repeatButton = toolButton(side, "SpeedButton23", PlayerGlyph::Repeat, 32, true);
+    c.volumeButton = toolButton(side, "SpeedButton36", PlayerGlyph::Volume, 32, false);
+    for (QToolButton* b : {c.crossfadeButton, c.shuffleButton, c.repeatButton, c.volumeButton})
         sideRow->addWidget(b);
     info->addWidget(side);
     return c;
@@ -149,20 +149,20 @@ void buildPlaybackSettings(QWidget* page, PlayerControls& c) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(10);
-    c.CheckBox1 = new QCheckBox(page);
-    c.CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    c.CheckBox1->hide(); // the crossfade button of the player bar shows this state
+    c.crossfadeBox = new QCheckBox(page);
+    c.crossfadeBox->setObjectName(QStringLiteral("CheckBox1"));
+    c.crossfadeBox->hide(); // the crossfade button of the player bar shows this state
     auto* heading = new QLabel(itext(91), page);
     heading->setObjectName(QStringLiteral("PlaybackHeading"));
     heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
     col->addWidget(heading);
-    c.RadioButton1 = new QRadioButton(page);
-    c.RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    c.RadioButton2 = new QRadioButton(page);
-    c.RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    c.RadioButton1->setChecked(true);
-    col->addWidget(c.RadioButton1);
-    col->addWidget(c.RadioButton2);
+    c.fadeOutFirstRadio = new QRadioButton(page);
+    c.fadeOutFirstRadio->setObjectName(QStringLiteral("RadioButton1"));
+    c.overlapRadio = new QRadioButton(page);
+    c.overlapRadio->setObjectName(QStringLiteral("RadioButton2"));
+    c.fadeOutFirstRadio->setChecked(true);
+    col->addWidget(c.fadeOutFirstRadio);
+    col->addWidget(c.overlapRadio);
     const auto slider = [page](const char* name, int lo, int hi, int step) {
         auto* s = new QSlider(Qt::Horizontal, page);
         s->setObjectName(QString::fromLatin1(name));
@@ -171,18 +171,18 @@ void buildPlaybackSettings(QWidget* page, PlayerControls& c) {
         s->setPageStep(step * 5);
         return s;
     };
-    c.Label27 = new QLabel(page);
-    c.Label27->setObjectName(QStringLiteral("Label27"));
-    c.Label27->setWordWrap(true);
-    c.TrackBar13 = slider("TrackBar13", 0, 50, 1);
-    c.Label28 = new QLabel(page);
-    c.Label28->setObjectName(QStringLiteral("Label28"));
-    c.Label28->setWordWrap(true);
-    c.TrackBar14 = slider("TrackBar14", 0, 3000, 100);
-    col->addWidget(c.Label27);
-    col->addWidget(c.TrackBar13);
-    col->addWidget(c.Label28);
-    col->addWidget(c.TrackBar14);
+    c.crossfadeLeadLabel = new QLabel(page);
+    c.crossfadeLeadLabel->setObjectName(QStringLiteral("Label27"));
+    c.crossfadeLeadLabel->setWordWrap(true);
+    c.crossfadeLeadSlider = slider("TrackBar13", 0, 50, 1);
+    c.crossfadeLengthLabel = new QLabel(page);
+    c.crossfadeLengthLabel->setObjectName(QStringLiteral("Label28"));
+    c.crossfadeLengthLabel->setWordWrap(true);
+    c.crossfadeLengthSlider = slider("TrackBar14", 0, 3000, 100);
+    col->addWidget(c.crossfadeLeadLabel);
+    col->addWidget(c.crossfadeLeadSlider);
+    col->addWidget(c.crossfadeLengthLabel);
+    col->addWidget(c.crossfadeLengthSlider);
     // Shown while crossfade is off, as a reminder of where to switch it on.
     auto* panel37 = new QFrame(page);
     panel37->setObjectName(QStringLiteral("Panel37"));
@@ -193,10 +193,10 @@ void buildPlaybackSettings(QWidget* page, PlayerControls& c) {
     hint->setWordWrap(true);
     hint->setProperty("muted", true);
     p37->addWidget(hint);
-    c.Panel37 = panel37;
+    c.crossfadeOffPanel = panel37;
     col->addWidget(panel37);
     col->addStretch(1);
-    col->addWidget(c.CheckBox1);
+    col->addWidget(c.crossfadeBox);
 }
 
 } // namespace korvex

@@ -76,27 +76,27 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
         buildPlaybackSettings(page, controls);
 
     // The player, then the spectrum on it, then the equalizer that shapes every channel.
-    PlayerMusicfile = new ShapedStreamPlayer(this);
-    PlayerMusicfile->setObjectName(QStringLiteral("PlayerMusicfile"));
+    streamPlayer = new ShapedStreamPlayer(this);
+    streamPlayer->setObjectName(QStringLiteral("PlayerMusicfile"));
     // The audio library is up: its decoder plug-ins decide which files are audio.
     fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
     services_ = libraryPlaylistServices(&fileTypes_);
-    source_ = std::make_unique<PlayerVisSource>(*PlayerMusicfile);
-    if (controls.Panel39) {
-        sp = new Spectrum(source_.get(), controls.Panel39, kSpectrumInterval, this);
-        applyPlayerBarSpectrumSettings(*sp);
+    source_ = std::make_unique<PlayerVisSource>(*streamPlayer);
+    if (controls.spectrumStrip) {
+        spectrum = new Spectrum(source_.get(), controls.spectrumStrip, kSpectrumInterval, this);
+        applyPlayerBarSpectrumSettings(*spectrum);
     }
-    eq_ = std::make_unique<Equalizer>(PlayerMusicfile);
-    effects_ = std::make_unique<PlayerEffects>(PlayerMusicfile);
+    eq_ = std::make_unique<Equalizer>(streamPlayer);
+    effects_ = std::make_unique<PlayerEffects>(streamPlayer);
     eqModel_ = std::make_unique<EqualizerModel>(*eq_, *effects_);
-    PlayerMusicfile->afterOpen = [this] {
-        eq_->ApplyToChannel();
+    streamPlayer->afterOpen = [this] {
+        eq_->applyToChannel();
         effects_->applyToChannel();
     };
     eqModel_->start();
     if (QWidget* nb = frame.equalizer) {
         equalizerPage = new EqualizerPage(nb, *eqModel_, this);
-        controls.TrackBar2 = equalizerPage->TrackBar2;
+        controls.balanceSlider = equalizerPage->balanceSlider;
     }
 
     QWidget* show = notebookPage(frame.main, names::mainPage::show);
@@ -108,15 +108,15 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
         nowPlayingPage->playingPath = [this] { return core ? core->snapshot().currentItem : QString(); };
     }
 
-    Form5 = new VolumePopup(window);
+    volumePopup = new VolumePopup(window);
     recorder = new Recorder(this);
-    record = new RecordRules(*recorder, *PlayerMusicfile, this);
+    record = new RecordRules(*recorder, *streamPlayer, this);
     record->folder = [this] { return settings_.parmetr.value(Setting::RecordFolder); };
 
     PlayerCore::Parts core;
     core.settings = &settings;
     core.nowPlaying = nowPlaying_;
-    core.player = PlayerMusicfile;
+    core.player = streamPlayer;
     core.equalizer = eq_.get();
     core.record = record;
     core.fileTypes = fileTypes_;
@@ -124,10 +124,14 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
 
     PlayControl::Parts view;
     view.window = window;
-    view.volume = Form5;
-    view.sp = sp;
+    view.volume = volumePopup;
+    view.spectrum = spectrum;
     view.controls = controls;
     play = new PlayControl(*this->core, std::move(view), this);
+    if (nowPlayingPage) {
+        nowPlayingPage->previous = [this] { play->previous(false); };
+        nowPlayingPage->next = [this] { play->next(false); };
+    }
 
     inhibitor_ = new ScreenSaverInhibitor(this);
     taskbar_ = std::make_unique<TaskbarProgress>();
@@ -158,14 +162,14 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
     }
     setHints(controls);
     // The side panel is narrow: the two crossfade kinds take two lines each.
-    for (QRadioButton* r : {controls.RadioButton1, controls.RadioButton2})
+    for (QRadioButton* r : {controls.fadeOutFirstRadio, controls.overlapRadio})
         if (r)
             r->setText(wrapCaption(r->text(), 28));
 
     connectNavigation();
     window->installEventFilter(this);
     // The title popup: clicking the title or the status line offers the queue's menu.
-    for (QLabel* l : {controls.Label54, controls.Label71})
+    for (QLabel* l : {controls.titleLabel, controls.statusLabel})
         if (l) {
             l->installEventFilter(this);
             l->setCursor(Qt::PointingHandCursor);
@@ -178,27 +182,28 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
 PlayerControllers::~PlayerControllers() {
     // Everything that reaches the equalizer, the effects or the spectrum's source goes before
     // them; the QObject children would otherwise outlive these members.
-    if (PlayerMusicfile)
-        PlayerMusicfile->afterOpen = nullptr;
+    if (streamPlayer)
+        streamPlayer->afterOpen = nullptr;
     if (taskbar_)
         taskbar_->clear();
     delete mpris_;
     delete play;
     delete core;
-    delete sp;
+    delete spectrum;
     delete equalizerPage;
     delete nowPlayingPage;
     delete record;
     delete recorder;
-    delete PlayerMusicfile;
+    delete streamPlayer;
 }
 
 void PlayerControllers::setHints(const PlayerControls& c) {
     const std::pair<QToolButton*, int> hints[] = {
-        {c.SpeedButtonfade, 90}, {c.SpeedButton7, 413}, {c.SpeedButton90, 413}, {c.SpeedButton8, 286},
-        {c.SpeedButtonplay, 286}, {c.SpeedButton9, 287}, {c.SpeedButtonpause, 287}, {c.SpeedButton10, 288},
-        {c.SpeedButton59, 288}, {c.SpeedButton11, 98}, {c.SpeedButton13, 414}, {c.SpeedButton23, 415},
-        {c.SpeedButton36, 416},
+        {c.crossfadeButton, 90},     {c.previousButton, 413},    {c.compactPreviousButton, 413},
+        {c.playButton, 286},         {c.compactPlayButton, 286}, {c.pauseButton, 287},
+        {c.compactPauseButton, 287}, {c.nextButton, 288},        {c.compactNextButton, 288},
+        {c.stopButton, 98},          {c.shuffleButton, 414},     {c.repeatButton, 415},
+        {c.volumeButton, 416},
     };
     for (const auto& [button, text] : hints)
         if (button)
@@ -240,8 +245,8 @@ void PlayerControllers::startMpris() {
     h.artist = [this] { return core->snapshot().artist; };
     h.url = [this] { return core->snapshot().currentItem; };
     // Exact times: the desktop's seek bar moves smoothly between the core's whole seconds.
-    h.lengthUs = [this] { return static_cast<qlonglong>(PlayerMusicfile->SecondsLength() * 1e6); };
-    h.positionUs = [this] { return static_cast<qlonglong>(PlayerMusicfile->SecondsPosition() * 1e6); };
+    h.lengthUs = [this] { return static_cast<qlonglong>(streamPlayer->lengthSeconds() * 1e6); };
+    h.positionUs = [this] { return static_cast<qlonglong>(streamPlayer->positionSeconds() * 1e6); };
     h.canSeek = [this] { return core->snapshot().seekable; };
     h.seekTo = [this](qlonglong us) { core->seek(static_cast<int>(us / 1000000)); };
     // The volume moves in the pop-up's steps of ten per cent.
@@ -299,7 +304,7 @@ void PlayerControllers::refreshNowPlaying() {
     if (!nowPlayingPage)
         return;
     nowPlayingPage->setNarrow(window_->width() < 620);
-    nowPlayingPage->ListViewnowplay()->viewport()->update();
+    nowPlayingPage->queueView()->viewport()->update();
 }
 
 void PlayerControllers::startSpectrum() {
@@ -328,7 +333,7 @@ bool PlayerControllers::eventFilter(QObject* watched, QEvent* event) {
         // VK items have their own menu on the VK pages; a station has none.
         const PlayerSnapshot& s = core->snapshot();
         if (!s.vkItem && s.source == SourceKind::Other)
-            nowPlayingPage->MenuNowplaying()->popup(QCursor::pos());
+            nowPlayingPage->queueMenu()->popup(QCursor::pos());
         return true;
     }
     if (watched == window_ && event->type() == QEvent::Resize && nowPlayingPage)

@@ -1,6 +1,6 @@
 // The player's attachment to the main window: builds its controls into the frame's player
-// bar and pages, creates the stream player PlayerMusicfile, the spectrum sp, the equalizer,
-// the volume pop-up VolumePopup and the recorder, and connects the play control. Called once by
+// bar and pages, creates the stream player, the player bar's spectrum, the equalizer, the
+// volume pop-up and the recorder, and connects the play control. Called once by
 // the start sequence at the player step; everything it creates lives as long as the window.
 #pragma once
 #include "engine/equalizer/equalizer_model.h"
@@ -40,9 +40,9 @@ public:
                       OpenPlaylist* openPlaylist);
     ~PlayerControllers() override;
 
-    ShapedStreamPlayer* PlayerMusicfile = nullptr;
-    Spectrum* sp = nullptr;
-    VolumePopup* Form5 = nullptr;
+    ShapedStreamPlayer* streamPlayer = nullptr;
+    Spectrum* spectrum = nullptr;
+    VolumePopup* volumePopup = nullptr;
     PlayerCore* core = nullptr;     // the one object that plays
     PlayControl* play = nullptr;    // the player bar and pages drawn from it
     NowPlayingPage* nowPlayingPage = nullptr;

@@ -15,51 +15,51 @@ namespace korvex {
 class PictureBar;
 
 struct PlayerControls {
-    // Player bar.
-    QToolButton* SpeedButton7 = nullptr;   // previous
-    QToolButton* SpeedButton8 = nullptr;   // play, visible while not playing
-    QToolButton* SpeedButton9 = nullptr;   // pause, visible while playing
-    QToolButton* SpeedButton10 = nullptr;  // next
-    QToolButton* SpeedButton11 = nullptr;  // stop
-    QToolButton* SpeedButtonfade = nullptr; // crossfade on/off
-    QToolButton* SpeedButton13 = nullptr;  // shuffle
-    QToolButton* SpeedButton23 = nullptr;  // repeat
-    QToolButton* SpeedButton36 = nullptr;  // volume pop-up
-    QLabel* Label71 = nullptr;             // status line
-    QLabel* Label10 = nullptr;             // position text
-    QLabel* Label11 = nullptr;             // length text
-    QLabel* ImageEnView3 = nullptr;        // cover
-    PictureBar* progressbar1 = nullptr;
-    QWidget* Panel4 = nullptr;             // the player bar (its colour is the spectrum's background)
-    QWidget* Panel39 = nullptr;            // spectrum strip
+    // Player bar. Each member's comment gives its object name (texts, style sheets, tests).
+    QToolButton* previousButton = nullptr;  // `SpeedButton7`
+    QToolButton* playButton = nullptr;      // `SpeedButton8`, visible while not playing
+    QToolButton* pauseButton = nullptr;     // `SpeedButton9`, visible while playing
+    QToolButton* nextButton = nullptr;      // `SpeedButton10`
+    QToolButton* stopButton = nullptr;      // `SpeedButton11`
+    QToolButton* crossfadeButton = nullptr; // `SpeedButtonfade`, crossfade on/off
+    QToolButton* shuffleButton = nullptr;   // `SpeedButton13`
+    QToolButton* repeatButton = nullptr;    // `SpeedButton23`
+    QToolButton* volumeButton = nullptr;    // `SpeedButton36`, opens the volume pop-up
+    QLabel* statusLabel = nullptr;          // `Label71`, the status line
+    QLabel* positionLabel = nullptr;        // `Label10`
+    QLabel* lengthLabel = nullptr;          // `Label11`
+    QLabel* cover = nullptr;                // `ImageEnView3`
+    PictureBar* seekBar = nullptr;          // `progressbar1`
+    QWidget* playerBar = nullptr;           // `Panel4` (its colour is the spectrum's background)
+    QWidget* spectrumStrip = nullptr;       // `Panel39`
 
     // Compact copies (now-playing page).
-    QToolButton* SpeedButtonplay = nullptr;
-    QToolButton* SpeedButtonpause = nullptr;
-    QToolButton* SpeedButton90 = nullptr;  // previous
-    QToolButton* SpeedButton59 = nullptr;  // next
-    QToolButton* SpeedButton1011 = nullptr; // shuffle mirror
-    QToolButton* SpeedButton92 = nullptr;  // repeat mirror
-    PictureBar* PictureBar2 = nullptr;
-    QLabel* Label54 = nullptr;             // title
-    QLabel* Label55 = nullptr;             // artist
-    QLabel* Label82 = nullptr;             // title - artist
-    QLabel* Label817 = nullptr;            // position copy
-    QLabel* Label84 = nullptr;             // length copy
-    QLabel* ImageEnView6 = nullptr;        // large cover
+    QToolButton* compactPlayButton = nullptr;     // `SpeedButtonplay`
+    QToolButton* compactPauseButton = nullptr;    // `SpeedButtonpause`
+    QToolButton* compactPreviousButton = nullptr; // `SpeedButton90`
+    QToolButton* compactNextButton = nullptr;     // `SpeedButton59`
+    QToolButton* compactShuffleButton = nullptr;  // `SpeedButton1011`, mirrors shuffle
+    QToolButton* compactRepeatButton = nullptr;   // `SpeedButton92`, mirrors repeat
+    PictureBar* compactSeekBar = nullptr;         // `PictureBar2`
+    QLabel* titleLabel = nullptr;                 // `Label54`
+    QLabel* artistLabel = nullptr;                // `Label55`
+    QLabel* titleArtistLabel = nullptr;           // `Label82`, "title - artist"
+    QLabel* compactPositionLabel = nullptr;       // `Label817`
+    QLabel* compactLengthLabel = nullptr;         // `Label84`
+    QLabel* largeCover = nullptr;                 // `ImageEnView6`
 
     // Playback settings page (crossfade).
-    QCheckBox* CheckBox1 = nullptr;        // crossfade ticked (setting 17)
-    QRadioButton* RadioButton1 = nullptr;  // kind "0": fade out, then start
-    QRadioButton* RadioButton2 = nullptr;  // kind "1": overlap
-    QSlider* TrackBar13 = nullptr;         // lead, 0 … 50 s (setting 15)
-    QSlider* TrackBar14 = nullptr;         // length, 0 … 3000 ms (setting 14)
-    QLabel* Label27 = nullptr;             // lead text
-    QLabel* Label28 = nullptr;             // length text
-    QWidget* Panel37 = nullptr;            // hidden while the crossfade button is down
+    QCheckBox* crossfadeBox = nullptr;         // `CheckBox1`, crossfade ticked (setting 17)
+    QRadioButton* fadeOutFirstRadio = nullptr; // `RadioButton1`, kind "0": fade out, then start
+    QRadioButton* overlapRadio = nullptr;      // `RadioButton2`, kind "1": overlap
+    QSlider* crossfadeLeadSlider = nullptr;    // `TrackBar13`, 0 … 50 s (setting 15)
+    QSlider* crossfadeLengthSlider = nullptr;  // `TrackBar14`, 0 … 3000 ms (setting 14)
+    QLabel* crossfadeLeadLabel = nullptr;      // `Label27`
+    QLabel* crossfadeLengthLabel = nullptr;    // `Label28`
+    QWidget* crossfadeOffPanel = nullptr;      // `Panel37`, hidden while crossfade is on
 
     // Equalizer page.
-    QSlider* TrackBar2 = nullptr;          // balance −10 … 10
+    QSlider* balanceSlider = nullptr; // `TrackBar2`, −10 … 10
 };
 
 } // namespace korvex

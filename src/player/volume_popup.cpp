@@ -23,29 +23,31 @@ VolumePopup::VolumePopup(QWidget* parent) : QFrame(parent, Qt::Popup | Qt::Frame
     followPalette(icon, [icon](const QPalette& p) {
         icon->setPixmap(playerIcon(PlayerGlyph::Volume, p.color(QPalette::WindowText), 20).pixmap(20, 20));
     });
-    TrackBar1 = new QSlider(Qt::Horizontal, this);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setRange(0, 10);
-    TrackBar1->setPageStep(1);
-    TrackBar1->setValue(10);
-    TrackBar1->setFixedWidth(180);
-    TrackBar3 = new QSlider(Qt::Horizontal, this);
-    TrackBar3->setObjectName(QStringLiteral("TrackBar3"));
-    TrackBar3->setRange(0, 255);
-    TrackBar3->setValue(255);
-    TrackBar3->setFixedWidth(180);
-    TrackBar3->hide();
+    volumeSlider = new QSlider(Qt::Horizontal, this);
+    volumeSlider->setObjectName(QStringLiteral("TrackBar1"));
+    volumeSlider->setRange(0, 10);
+    volumeSlider->setPageStep(1);
+    volumeSlider->setValue(10);
+    volumeSlider->setFixedWidth(180);
+    systemVolumeSlider = new QSlider(Qt::Horizontal, this);
+    systemVolumeSlider->setObjectName(QStringLiteral("TrackBar3"));
+    systemVolumeSlider->setRange(0, 255);
+    systemVolumeSlider->setValue(255);
+    systemVolumeSlider->setFixedWidth(180);
+    systemVolumeSlider->hide();
     value_ = new QLabel(this);
     value_->setObjectName(QStringLiteral("TForm5Value"));
     value_->setFixedWidth(36);
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(icon);
-    row->addWidget(TrackBar1);
-    row->addWidget(TrackBar3);
+    row->addWidget(volumeSlider);
+    row->addWidget(systemVolumeSlider);
     row->addWidget(value_);
-    const auto show = [this] { value_->setText(QString::number(TrackBar1->value() * 10) + u'%'); };
+    const auto show = [this] {
+        value_->setText(QString::number(volumeSlider->value() * 10) + u'%');
+    };
     show();
-    connect(TrackBar1, &QSlider::valueChanged, this, [this, show](int v) {
+    connect(volumeSlider, &QSlider::valueChanged, this, [this, show](int v) {
         show();
         Q_EMIT volumeChanged(v);
     });
@@ -69,8 +71,8 @@ void VolumePopup::popupAt(const QPoint& cursor) {
 }
 
 void VolumePopup::showAudioSlider(bool audio) {
-    TrackBar1->setVisible(audio);
-    TrackBar3->setVisible(!audio);
+    volumeSlider->setVisible(audio);
+    systemVolumeSlider->setVisible(!audio);
     value_->setVisible(audio);
 }
 

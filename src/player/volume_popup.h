@@ -1,5 +1,5 @@
-// VolumePopup: the volume pop-up of the player bar. TrackBar1 (0 … 10) is the audio volume in
-// tens of per cent; TrackBar3 (0 … 255) is the system volume while a video plays.
+// VolumePopup: the volume pop-up of the player bar. volumeSlider (0 … 10) is the audio volume
+// in tens of per cent; systemVolumeSlider (0 … 255) is the system volume while a video plays.
 #pragma once
 #include <QFrame>
 
@@ -13,8 +13,8 @@ class VolumePopup : public QFrame {
 public:
     explicit VolumePopup(QWidget* parent = nullptr);
 
-    QSlider* TrackBar1 = nullptr;
-    QSlider* TrackBar3 = nullptr;
+    QSlider* volumeSlider = nullptr;       // `TrackBar1`
+    QSlider* systemVolumeSlider = nullptr; // `TrackBar3`
 
     // Opens at the mouse: top = cursor y − 25, left = cursor x − 145 (kept on the screen).
     void popupAt(const QPoint& cursor);

@@ -327,7 +327,7 @@ void Subsystems::installPicturePages() {
     f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
     f.slideshowSettings = side.entries.value(QStringLiteral("SpeedButton37"));
     ProgramSettings& settings = window_.settings();
-    visSource_ = std::make_unique<PlayerVisSource>(*player_->PlayerMusicfile);
+    visSource_ = std::make_unique<PlayerVisSource>(*player_->streamPlayer);
     f.visSource = visSource_.get();
     f.visSetting = [&settings] { return settings.parmetr.value(Setting::Visualisation); };
     f.setVisSetting = [&settings](const QString& name) { settings.parmetr.setValue(Setting::Visualisation, name); };

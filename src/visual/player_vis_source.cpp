@@ -7,20 +7,20 @@
 namespace korvex {
 
 int PlayerVisSource::Status() const {
-    return player_.Status();
+    return player_.status();
 }
 
 bool PlayerVisSource::GetData(SpectrumBinsArray& bins) {
-    if (player_.Stream == 0)
+    if (player_.channel == 0)
         return false;
-    return audio::channelGetFft512(player_.Stream, bins.data()) >= 0;
+    return audio::channelGetFft512(player_.channel, bins.data()) >= 0;
 }
 
 int PlayerVisSource::GetSamples(float* mono, int maxFrames) {
-    if (player_.Stream == 0 || maxFrames <= 0)
+    if (player_.channel == 0 || maxFrames <= 0)
         return 0;
     stereo_.resize(std::size_t(maxFrames) * 2);
-    const int frames = audio::channelGetData(player_.Stream, stereo_.data(), maxFrames);
+    const int frames = audio::channelGetData(player_.channel, stereo_.data(), maxFrames);
     if (frames <= 0)
         return 0;
     for (int i = 0; i < frames; ++i)

@@ -52,7 +52,7 @@ protected:
         return test::readWav(spath("out.wav"));
     }
     bool waitStatus(int status, int ms = 5000) {
-        return QTest::qWaitFor([&] { return player_->Status() == status; }, ms);
+        return QTest::qWaitFor([&] { return player_->status() == status; }, ms);
     }
     std::unique_ptr<test::TempProgramFolder> folder_;
     std::unique_ptr<ShapedStreamPlayer> player_;
@@ -61,23 +61,23 @@ protected:
 TEST_F(PlayerTest, PlaysAToneAtItsPitchAndVolumeAndSignalsTheEnd) {
     startWav();
     test::writeToneWav(spath("tone.wav"), 440, 1.0, 44100, 2, 0.5);
-    QSignalSpy ends(player_.get(), &StreamPlayer::OnEndPlay);
-    QSignalSpy plays(player_.get(), &StreamPlayer::OnPlay);
-    player_->SetVolume(150);
-    EXPECT_EQ(player_->Volume(), 100);
-    player_->SetVolume(50);
-    player_->Play(path("tone.wav"));
-    ASSERT_NE(player_->Stream, 0u);
+    QSignalSpy ends(player_.get(), &StreamPlayer::ended);
+    QSignalSpy plays(player_.get(), &StreamPlayer::started);
+    player_->setVolume(150);
+    EXPECT_EQ(player_->volume(), 100);
+    player_->setVolume(50);
+    player_->play(path("tone.wav"));
+    ASSERT_NE(player_->channel, 0u);
     EXPECT_EQ(player_->kHz(), 44100);
-    EXPECT_EQ(player_->Channels(), 2);
-    EXPECT_EQ(player_->ChannelsText(), QStringLiteral("stereo"));
-    EXPECT_EQ(player_->TimeLength(), QStringLiteral("00:01"));
+    EXPECT_EQ(player_->channelCount(), 2);
+    EXPECT_EQ(player_->channelsText(), QStringLiteral("stereo"));
+    EXPECT_EQ(player_->lengthText(), QStringLiteral("00:01"));
     EXPECT_EQ(player_->kbps(), 1412);  // the header counts too
     EXPECT_EQ(player_->title, QStringLiteral("tone.wav"));
     ASSERT_TRUE(ends.wait(5000));
     EXPECT_EQ(ends.takeFirst().at(0).toULongLong(), player_->serial());
     EXPECT_EQ(plays.size(), 1);
-    EXPECT_EQ(player_->Status(), -1);  // the end stops, and stopping frees
+    EXPECT_EQ(player_->status(), -1); // the end stops, and stopping frees
     Pcm out = finish();
     const std::size_t first = test::firstLoud(out.left);
     ASSERT_NE(first, std::string::npos);
@@ -90,39 +90,40 @@ TEST_F(PlayerTest, PlaysAToneAtItsPitchAndVolumeAndSignalsTheEnd) {
 TEST_F(PlayerTest, StatusFollowsTheTransport) {
     start(QStringLiteral("null"));
     test::writeToneWav(spath("tone.wav"), 440, 3.0);
-    EXPECT_EQ(player_->Status(), -1);
-    EXPECT_EQ(player_->SecondsLength(), 0.0);
-    player_->OpenFile(path("tone.wav"));
-    EXPECT_EQ(player_->Status(), 0);
-    player_->Play(path("tone.wav"));
-    EXPECT_EQ(player_->Status(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > 0.25; }, 10000));
-    player_->Pause();
-    EXPECT_EQ(player_->Status(), 2);
-    const double pausedAt = player_->SecondsPosition();
+    EXPECT_EQ(player_->status(), -1);
+    EXPECT_EQ(player_->lengthSeconds(), 0.0);
+    player_->openFile(path("tone.wav"));
+    EXPECT_EQ(player_->status(), 0);
+    player_->play(path("tone.wav"));
+    EXPECT_EQ(player_->status(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->positionSeconds() > 0.25; }, 10000));
+    player_->pause();
+    EXPECT_EQ(player_->status(), 2);
+    const double pausedAt = player_->positionSeconds();
     EXPECT_GT(pausedAt, 0.2);
     QTest::qWait(200);  // a sleep: a paused position must not move, there is nothing to wait for
-    EXPECT_NEAR(player_->SecondsPosition(), pausedAt, 1e-6);
+    EXPECT_NEAR(player_->positionSeconds(), pausedAt, 1e-6);
     // Play with the same name on a paused player resumes where it stopped.
-    player_->Play(path("tone.wav"));
-    EXPECT_EQ(player_->Status(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > pausedAt + 0.1; }, 10000));
-    EXPECT_GT(player_->SecondsPosition(), pausedAt + 0.1);
-    player_->Pause();
-    player_->Pause();  // the toggle resumes
-    EXPECT_EQ(player_->Status(), 1);
+    player_->play(path("tone.wav"));
+    EXPECT_EQ(player_->status(), 1);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return player_->positionSeconds() > pausedAt + 0.1; }, 10000));
+    EXPECT_GT(player_->positionSeconds(), pausedAt + 0.1);
+    player_->pause();
+    player_->pause(); // the toggle resumes
+    EXPECT_EQ(player_->status(), 1);
     // Stopped but still open: Play restarts from 0.
-    player_->FreeOnStop = false;
-    player_->Stop();
-    EXPECT_EQ(player_->Status(), 0);
-    player_->Play(path("tone.wav"));
-    EXPECT_LT(player_->SecondsPosition(), 0.1);
-    player_->SetSecondsPosition(2.0);
-    EXPECT_EQ(player_->TimePosition(), QStringLiteral("00:02"));
-    player_->FreeOnStop = true;
-    player_->Stop();
-    EXPECT_EQ(player_->Status(), -1);
-    EXPECT_EQ(player_->Stream, 0u);
+    player_->freeOnStop = false;
+    player_->stop();
+    EXPECT_EQ(player_->status(), 0);
+    player_->play(path("tone.wav"));
+    EXPECT_LT(player_->positionSeconds(), 0.1);
+    player_->setPositionSeconds(2.0);
+    EXPECT_EQ(player_->positionText(), QStringLiteral("00:02"));
+    player_->freeOnStop = true;
+    player_->stop();
+    EXPECT_EQ(player_->status(), -1);
+    EXPECT_EQ(player_->channel, 0u);
 }
 
 TEST_F(PlayerTest, ChoosesTheDecoderByNameAndExtension) {
@@ -143,20 +144,20 @@ TEST_F(PlayerTest, ChoosesTheDecoderByNameAndExtension) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        player_->Reset();
-        player_->OpenFile(c.name);
+        player_->reset();
+        player_->openFile(c.name);
         // Modules and addresses open on the player's worker.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !player_->opening(); }, 10000));
-        EXPECT_EQ(player_->Loaded, c.loaded);
-        EXPECT_EQ(player_->Stream != 0, c.channel);
-        EXPECT_EQ(player_->Radio(), c.radio);
+        EXPECT_EQ(player_->loaded, c.loaded);
+        EXPECT_EQ(player_->channel != 0, c.channel);
+        EXPECT_EQ(player_->isAddress(), c.radio);
         audio::ChannelInfo info;
-        if (c.channel && audio::channelGetInfo(player_->Stream, info)) {
+        if (c.channel && audio::channelGetInfo(player_->channel, info)) {
             EXPECT_EQ(info.ctype, c.ctype);
         }
         // Calls on channel 0 do nothing.
-        player_->Play(c.name);
-        EXPECT_GE(player_->SecondsLength(), 0.0);
+        player_->play(c.name);
+        EXPECT_GE(player_->lengthSeconds(), 0.0);
     }
 }
 
@@ -166,16 +167,16 @@ TEST_F(PlayerTest, FlacPlaysOnlyWithTheDecoderPluginListed) {
     EXPECT_EQ(PluginPatterns().count(QStringLiteral("*.flac")), 1);  // tagsx.so is skipped by name
     EXPECT_TRUE(AudioPatterns().startsWith(QStringLiteral("*.mp3;*.mp2;*.mp1;*.ogg;*.wav;*.aiff *.mo3;")));
     ASSERT_TRUE(test::writeToneEncoded(spath("tone.flac"), "flac", 440, 0.5));
-    player_->OpenFile(path("tone.flac"));
-    EXPECT_NE(player_->Stream, 0u);
-    EXPECT_NEAR(player_->SecondsLength(), 0.5, 0.01);
+    player_->openFile(path("tone.flac"));
+    EXPECT_NE(player_->channel, 0u);
+    EXPECT_NEAR(player_->lengthSeconds(), 0.5, 0.01);
 
     start(QStringLiteral("null:fast"), QByteArray());
     EXPECT_TRUE(PluginPatterns().isEmpty());
     ASSERT_TRUE(test::writeToneEncoded(spath("tone.flac"), "flac", 440, 0.5));
-    player_->OpenFile(path("tone.flac"));
-    EXPECT_TRUE(player_->Loaded);
-    EXPECT_EQ(player_->Stream, 0u);
+    player_->openFile(path("tone.flac"));
+    EXPECT_TRUE(player_->loaded);
+    EXPECT_EQ(player_->channel, 0u);
 }
 
 TEST_F(PlayerTest, BrokenFilesNeverCrashAndLeaveChannelZero) {
@@ -192,19 +193,19 @@ TEST_F(PlayerTest, BrokenFilesNeverCrashAndLeaveChannelZero) {
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         test::writeBytes(spath(name), bytes);
-        player_->Play(path(name));
-        EXPECT_TRUE(player_->Loaded);
-        EXPECT_EQ(player_->Stream, 0u);
-        EXPECT_EQ(player_->SecondsPosition(), 0.0);
-        player_->ChannelLevel(true);
-        EXPECT_EQ(player_->Channel.left, 0.0);
-        player_->Stop();
+        player_->play(path(name));
+        EXPECT_TRUE(player_->loaded);
+        EXPECT_EQ(player_->channel, 0u);
+        EXPECT_EQ(player_->positionSeconds(), 0.0);
+        player_->readLevel(true);
+        EXPECT_EQ(player_->levels.left, 0.0);
+        player_->stop();
     }
     // A WAV named .mp3 is opened by what it holds.
     test::writeBytes(spath("really-wav.mp3"), wav);
-    QSignalSpy ends(player_.get(), &StreamPlayer::OnEndPlay);
-    player_->Play(path("really-wav.mp3"));
-    EXPECT_NE(player_->Stream, 0u);
+    QSignalSpy ends(player_.get(), &StreamPlayer::ended);
+    player_->play(path("really-wav.mp3"));
+    EXPECT_NE(player_->channel, 0u);
     EXPECT_TRUE(ends.wait(5000));
 }
 
@@ -218,19 +219,19 @@ TEST_F(PlayerTest, TitleComesFromTheId3v1Tag) {
     std::vector<std::uint8_t> tagged = bytes;
     tagged.insert(tagged.end(), tag.begin(), tag.end());
     test::writeBytes(spath("tagged.wav"), tagged);
-    player_->OpenFile(path("tagged.wav"));
+    player_->openFile(path("tagged.wav"));
     EXPECT_EQ(player_->title, QStringLiteral("The Band - Song  A"));
-    EXPECT_EQ(QByteArray(player_->IDv1Tag.id, 3), QByteArray("TAG"));
+    EXPECT_EQ(QByteArray(player_->id3v1.id, 3), QByteArray("TAG"));
     // A one-letter artist is not enough: the file name stands.
     tag.replace(33, 8, std::string("X\0\0\0\0\0\0\0", 8));
     tagged = bytes;
     tagged.insert(tagged.end(), tag.begin(), tag.end());
     test::writeBytes(spath("short.wav"), tagged);
-    player_->OpenFile(path("short.wav"));
+    player_->openFile(path("short.wav"));
     EXPECT_EQ(player_->title, QStringLiteral("short.wav"));
     test::writeBytes(spath("plain.wav"), bytes);
-    player_->OpenFile(path("plain.wav"));
-    EXPECT_EQ(QByteArray(player_->IDv1Tag.id, 3), QByteArray("non"));
+    player_->openFile(path("plain.wav"));
+    EXPECT_EQ(QByteArray(player_->id3v1.id, 3), QByteArray("non"));
 }
 
 TEST_F(PlayerTest, OverlappingFadeKeepsTheOldItemGoingAndReleasesIt) {
@@ -238,16 +239,17 @@ TEST_F(PlayerTest, OverlappingFadeKeepsTheOldItemGoingAndReleasesIt) {
     test::writeToneWav(spath("a.wav"), 440, 3.0);
     test::writeToneWav(spath("b.wav"), 1000, 2.0);
     const OpenOptions noEnd{.endSync = false};
-    player_->Play(path("a.wav"), noEnd);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player_->SecondsPosition() > 0.05; }, 5000));
-    const audio::Handle old = player_->Stream;
-    player_->perehod2(1000);
-    EXPECT_EQ(player_->Stream, 0u);
-    player_->Play(path("b.wav"), noEnd);
+    player_->play(path("a.wav"), noEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player_->positionSeconds() > 0.05; }, 5000));
+    const audio::Handle old = player_->channel;
+    player_->fadeOutBeside(1000);
+    EXPECT_EQ(player_->channel, 0u);
+    player_->play(path("b.wav"), noEnd);
     // The faded channel is released by its own fade.
     EXPECT_TRUE(QTest::qWaitFor([&] { return audio::channelIsActive(old) == audio::kStopped &&
                                              !audio::channelPlay(old, false); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return audio::channelIsActive(player_->Stream) == audio::kStopped; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return audio::channelIsActive(player_->channel) == audio::kStopped; }, 5000));
     Pcm out = finish();
     // Where the new item starts, the old one still sounds; a fade later only the new one.
     const std::size_t win = 2205;
@@ -270,52 +272,52 @@ namespace {
 TEST_F(PlayerTest, SuspendResumeLevelsAndMemoryItems) {
     start(QStringLiteral("null"));
     test::writeToneWav(spath("tone.wav"), 440, 3.0, 44100, 2, 0.5);
-    player_->SetVolume(50);
-    player_->Play(path("tone.wav"));
+    player_->setVolume(50);
+    player_->play(path("tone.wav"));
     // The level is measured on what the output has taken; wait until it has taken some.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            player_->ChannelLevel(false);
-            return player_->SecondsPosition() > 0.1 && player_->Channel.left > 0.0;
+            player_->readLevel(false);
+            return player_->positionSeconds() > 0.1 && player_->levels.left > 0.0;
         },
         10000));
-    player_->ChannelLevel(false);
-    EXPECT_NEAR(player_->Channel.left, 0.5, 0.02);
-    player_->ChannelLevel(true);
-    EXPECT_NEAR(player_->Channel.right, 0.25, 0.01);
+    player_->readLevel(false);
+    EXPECT_NEAR(player_->levels.left, 0.5, 0.02);
+    player_->readLevel(true);
+    EXPECT_NEAR(player_->levels.right, 0.25, 0.01);
 
     // Suspend and resume (a device change) keep the place and the playing state; switching
     // floating-point processing goes through the same steps.
-    EXPECT_TRUE(player_->FloatDSP());
-    const double before = player_->SecondsPosition();
-    player_->SetFloatDSP(false);
-    EXPECT_FALSE(player_->FloatDSP());
-    EXPECT_EQ(player_->Status(), 1);
-    EXPECT_NEAR(player_->SecondsPosition(), before, 0.1);
+    EXPECT_TRUE(player_->floatProcessing());
+    const double before = player_->positionSeconds();
+    player_->setFloatProcessing(false);
+    EXPECT_FALSE(player_->floatProcessing());
+    EXPECT_EQ(player_->status(), 1);
+    EXPECT_NEAR(player_->positionSeconds(), before, 0.1);
     audio::ChannelInfo info;
-    ASSERT_TRUE(audio::channelGetInfo(player_->Stream, info));
+    ASSERT_TRUE(audio::channelGetInfo(player_->channel, info));
     EXPECT_EQ(info.flags & audio::kSampleFloat, 0u);
-    player_->Pause();
-    player_->ProcessPause();
-    EXPECT_EQ(player_->Status(), -1);
-    EXPECT_EQ(player_->ProcessState, 2);
-    player_->ProcessContinue();
-    EXPECT_EQ(player_->Status(), 2);  // it was paused: it stays paused
-    EXPECT_NEAR(player_->SecondsPosition(), before, 0.1);
-    player_->SetFloatDSP(true);
+    player_->pause();
+    player_->suspend();
+    EXPECT_EQ(player_->status(), -1);
+    EXPECT_EQ(player_->suspendedStatus, 2);
+    player_->resume();
+    EXPECT_EQ(player_->status(), 2); // it was paused: it stays paused
+    EXPECT_NEAR(player_->positionSeconds(), before, 0.1);
+    player_->setFloatProcessing(true);
 
     // An item from memory: no title step, and Play with a name switches back to files.
     const auto bytes = test::toneWavBytes(1000, 0.3);
     const QByteArray memory(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
-    QSignalSpy ends(player_.get(), &StreamPlayer::OnEndPlay);
-    player_->Play(&memory);
-    EXPECT_TRUE(player_->Memory());
-    EXPECT_NE(player_->Stream, 0u);
-    EXPECT_EQ(player_->Status(), 1);
+    QSignalSpy ends(player_.get(), &StreamPlayer::ended);
+    player_->play(&memory);
+    EXPECT_TRUE(player_->isMemory());
+    EXPECT_NE(player_->channel, 0u);
+    EXPECT_EQ(player_->status(), 1);
     EXPECT_TRUE(ends.wait(3000));
-    player_->Play(path("tone.wav"));
-    EXPECT_FALSE(player_->Memory());
-    EXPECT_EQ(player_->Status(), 1);
+    player_->play(path("tone.wav"));
+    EXPECT_FALSE(player_->isMemory());
+    EXPECT_EQ(player_->status(), 1);
 }
 
 } // namespace

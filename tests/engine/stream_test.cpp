@@ -98,17 +98,17 @@ TEST_F(StreamTest, TitleChangesReachThePlayer) {
     qunsetenv("KORVEX_AUDIO_OUTPUT");
     player_ = std::make_unique<ShapedStreamPlayer>();
     QStringList titles;
-    QObject::connect(player_.get(), &StreamPlayer::OnTitleChange, [&](quint64 serial) {
+    QObject::connect(player_.get(), &StreamPlayer::titleChanged, [&](quint64 serial) {
         EXPECT_EQ(serial, player_->serial());
         titles << player_->title;
     });
     const QString url = QString::fromStdString(server.url());
-    player_->Play(url);
+    player_->play(url);
     // The address opens on the player's worker; the window's thread goes on meanwhile.
     EXPECT_TRUE(player_->opening());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player_->opening(); }, 10000));
-    ASSERT_NE(player_->Stream, 0u) << audio::errorText(player_->openError());
-    EXPECT_TRUE(player_->Radio());
+    ASSERT_NE(player_->channel, 0u) << audio::errorText(player_->openError());
+    EXPECT_TRUE(player_->isAddress());
     EXPECT_TRUE(server.sawIcyRequest());
     ASSERT_TRUE(QTest::qWaitFor([&] { return titles.contains(QStringLiteral("Last")); }, 10000))
         << titles.join(QStringLiteral(" | ")).toStdString();
@@ -121,10 +121,11 @@ TEST_F(StreamTest, TitleChangesReachThePlayer) {
                                       url, QStringLiteral("Last")}));
     // The META block without a title raised nothing: the address appears once, for "A".
     EXPECT_EQ(titles.mid(titles.indexOf(QStringLiteral("First Song"))).count(url), 1);
-    EXPECT_TRUE(audio::channelGetTags(player_->Stream, audio::TagType::Icy).value_or("").find("Korvex test") !=
-                std::string::npos);
-    EXPECT_EQ(player_->Status(), 1);
-    EXPECT_EQ(player_->SecondsLength(), 0.0);  // a live stream has no length
+    EXPECT_TRUE(audio::channelGetTags(player_->channel, audio::TagType::Icy)
+                    .value_or("")
+                    .find("Korvex test") != std::string::npos);
+    EXPECT_EQ(player_->status(), 1);
+    EXPECT_EQ(player_->lengthSeconds(), 0.0); // a live stream has no length
 }
 
 TEST_F(StreamTest, PlayListAddressesAreFollowed) {
@@ -321,37 +322,37 @@ TEST_F(StreamTest, AddressesOpenAsideAndANewerOpenWins) {
     const QString wav = folder_->file(QStringLiteral("tone.wav"));
     test::writeToneWav(wav.toStdString(), 440, 2.0);
     QList<quint64> ready;
-    QObject::connect(player_.get(), &StreamPlayer::OnReady, [&](quint64 serial) { ready << serial; });
+    QObject::connect(player_.get(), &StreamPlayer::ready, [&](quint64 serial) { ready << serial; });
 
     const QString stalled = QStringLiteral("http://127.0.0.1:%1/live").arg(silent.serverPort());
-    player_->Play(stalled);
+    player_->play(stalled);
     EXPECT_TRUE(player_->opening());
-    EXPECT_EQ(player_->Status(), 1);  // playing as far as the user is concerned
+    EXPECT_EQ(player_->status(), 1); // playing as far as the user is concerned
     EXPECT_EQ(player_->title, QStringLiteral("Loading ..."));
     // The open is under way once the station has the connection.
     ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 10000));
     QTcpSocket* station = silent.nextPendingConnection();
     ASSERT_NE(station, nullptr);
 
-    player_->Play(wav);  // the user moves on before the station answers
+    player_->play(wav); // the user moves on before the station answers
     EXPECT_FALSE(player_->opening());
-    const audio::Handle local = player_->Stream;
+    const audio::Handle local = player_->channel;
     const quint64 serial = player_->serial();
     ASSERT_NE(local, 0u);
     // The given-up open ends at FFmpeg's next interrupt check and hangs up on the station.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return station->state() == QAbstractSocket::UnconnectedState && !ready.isEmpty(); }, 10000));
     QTest::qWait(100);  // a sleep: the given-up open's late answer must not land, nothing to wait for
-    EXPECT_EQ(player_->Stream, local);
+    EXPECT_EQ(player_->channel, local);
     EXPECT_EQ(player_->serial(), serial);
     EXPECT_EQ(ready, QList<quint64>{serial});
 
     // A dead address: the open ends without a channel and says so once.
     ready.clear();
-    player_->Play(QStringLiteral("http://127.0.0.1:1/none"));
+    player_->play(QStringLiteral("http://127.0.0.1:1/none"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ready.isEmpty(); }, 10000));
     EXPECT_FALSE(player_->opening());
-    EXPECT_EQ(player_->Stream, 0u);
+    EXPECT_EQ(player_->channel, 0u);
     EXPECT_NE(player_->openError(), audio::kOk);
     EXPECT_EQ(player_->title, QStringLiteral("http://127.0.0.1:1/none"));  // the address, not "Loading ..."
 }

@@ -280,28 +280,28 @@ TEST(DesktopBus, MprisCommandsDriveThePlayerAndItsPropertiesFollow) {
     // SetPosition for the current track id lands there; for another id it is ignored.
     callPlayer(desk, kPlayerIface, QStringLiteral("SetPosition"),
                {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/korvex/track/current"))), qlonglong(5'000'000)});
-    EXPECT_NEAR(w.player->PlayerMusicfile->SecondsPosition(), 5.0, 0.3);
+    EXPECT_NEAR(w.player->streamPlayer->positionSeconds(), 5.0, 0.3);
     ASSERT_TRUE(waitFor([&] { return !seeks.messages.isEmpty(); }, 10000)) << "no seeks signal";
     EXPECT_NEAR(seeks.messages.last().arguments().value(0).toLongLong() / 1e6, 5.0, 0.3);
     callPlayer(desk, kPlayerIface, QStringLiteral("SetPosition"),
                {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/some/other/track"))), qlonglong(1'000'000)});
-    EXPECT_NEAR(w.player->PlayerMusicfile->SecondsPosition(), 5.0, 0.3);
+    EXPECT_NEAR(w.player->streamPlayer->positionSeconds(), 5.0, 0.3);
     // A relative seek back, and one past the start that stops at zero.
     callPlayer(desk, kPlayerIface, QStringLiteral("Seek"), {qlonglong(-3'000'000)});
-    EXPECT_NEAR(w.player->PlayerMusicfile->SecondsPosition(), 2.0, 0.4);
+    EXPECT_NEAR(w.player->streamPlayer->positionSeconds(), 2.0, 0.4);
     callPlayer(desk, kPlayerIface, QStringLiteral("Seek"), {qlonglong(-60'000'000)});
-    EXPECT_LT(w.player->PlayerMusicfile->SecondsPosition(), 0.4);
+    EXPECT_LT(w.player->streamPlayer->positionSeconds(), 0.4);
 
     // Volume: the pop-up's slider in tenths, both ways.
     changes.messages.clear();
     const QDBusMessage set = callPlayer(desk, kProps, QStringLiteral("Set"),
                                         {kPlayerIface, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.5))});
     EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
-    EXPECT_EQ(w.player->Form5->TrackBar1->value(), 5);
-    EXPECT_EQ(w.player->PlayerMusicfile->Volume(), 50);
+    EXPECT_EQ(w.player->volumePopup->volumeSlider->value(), 5);
+    EXPECT_EQ(w.player->streamPlayer->volume(), 50);
     ASSERT_TRUE(waitFor([&] { return !changes.messages.isEmpty(); }, 10000)) << "no changes signal";
     EXPECT_DOUBLE_EQ(changedProperties(changes.messages.last()).value(QStringLiteral("Volume")).toDouble(), 0.5);
-    w.player->Form5->TrackBar1->setValue(3);
+    w.player->volumePopup->volumeSlider->setValue(3);
     EXPECT_DOUBLE_EQ(property(desk, "Volume").toDouble(), 0.3);
 
     callPlayer(desk, kPlayerIface, QStringLiteral("Previous"));
@@ -341,7 +341,7 @@ TEST(DesktopBus, TaskbarProgressFollowsThePlayingItemAndClearsOnStop) {
     const double fraction = launcherProperties(shown).value(QStringLiteral("progress")).toDouble();
     EXPECT_GT(fraction, 0.0);
     EXPECT_LE(fraction, 1.0);
-    EXPECT_NEAR(fraction, w.player->PlayerMusicfile->SecondsPosition() / 4.0, 0.3);
+    EXPECT_NEAR(fraction, w.player->streamPlayer->positionSeconds() / 4.0, 0.3);
 
     updates.messages.clear();
     w.click("SpeedButton11");

@@ -50,7 +50,7 @@ TEST(NowPlayingPage, DroppingThreeFilesMakesTheLastCurrentWithoutPlayingIt) {
     EXPECT_EQ(view->model()->rowCount(), 3);
     EXPECT_EQ(view->currentIndex().row(), 2);
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
+    EXPECT_EQ(w.player->streamPlayer->status(), -1);
     EXPECT_TRUE(w.shown("SplitView1"));
     EXPECT_EQ(activePage(w, "NotebookmainMEnu"), QStringLiteral("play"));
 }

@@ -43,7 +43,7 @@ TEST(PlayControl, PlayPauseResumeStopShowTheStateTextsAndTheButtons) {
     w.click("SpeedButton8");
     EXPECT_EQ(w.state().PlayState, QStringLiteral("play"));
     EXPECT_EQ(w.state().CurrentItem, a);
-    EXPECT_EQ(w.player->PlayerMusicfile->Status(), 1);
+    EXPECT_EQ(w.player->streamPlayer->status(), 1);
     EXPECT_FALSE(w.shown("SpeedButton8"));
     EXPECT_TRUE(w.shown("SpeedButton9"));
     EXPECT_FALSE(w.shown("SpeedButtonplay"));
@@ -54,26 +54,26 @@ TEST(PlayControl, PlayPauseResumeStopShowTheStateTextsAndTheButtons) {
 
     w.click("SpeedButton9");
     EXPECT_EQ(w.state().PlayState, QStringLiteral("pause"));
-    EXPECT_EQ(w.player->PlayerMusicfile->Status(), 2);
+    EXPECT_EQ(w.player->streamPlayer->status(), 2);
     EXPECT_TRUE(w.shown("SpeedButton8"));
     EXPECT_FALSE(w.shown("SpeedButton9"));
 
     // The compact copy resumes the same item.
     w.click("SpeedButtonplay");
     EXPECT_EQ(w.state().PlayState, QStringLiteral("play"));
-    EXPECT_EQ(w.player->PlayerMusicfile->Status(), 1);
+    EXPECT_EQ(w.player->streamPlayer->status(), 1);
     EXPECT_EQ(w.state().CurrentItem, a);
 
     w.click("SpeedButton11");
     EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
-    EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
+    EXPECT_EQ(w.player->streamPlayer->status(), -1);
     EXPECT_TRUE(w.shown("SpeedButton8"));
     EXPECT_FALSE(w.shown("SpeedButton9"));
 
     // Play after stop opens the same item again.
     w.click("SpeedButton8");
-    EXPECT_EQ(w.player->PlayerMusicfile->Status(), 1);
-    EXPECT_EQ(w.player->PlayerMusicfile->filename(), a);
+    EXPECT_EQ(w.player->streamPlayer->status(), 1);
+    EXPECT_EQ(w.player->streamPlayer->filename(), a);
 }
 
 // The player bar's spectrum draws while audio plays and its timer rests otherwise: paused it
@@ -81,7 +81,7 @@ TEST(PlayControl, PlayPauseResumeStopShowTheStateTextsAndTheButtons) {
 // cannot be seen (a minimised window, a window too narrow for the strip).
 TEST(PlayControl, TheSpectrumTicksOnlyWhileAudioPlaysWhereItCanBeSeen) {
     PlayerWindow w(QStringLiteral("null"));
-    Spectrum* sp = w.player->sp;
+    Spectrum* sp = w.player->spectrum;
     ASSERT_NE(sp, nullptr);
     w.addToQueue({w.tone("long.wav", 440, 5.0)});
     EXPECT_FALSE(sp->isTicking());
@@ -121,7 +121,7 @@ TEST(PlayControl, PlayDoesNothingOnAnEmptyQueue) {
     w.click("SpeedButton8");
     EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
     EXPECT_TRUE(w.shown("SpeedButton8"));
-    EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
+    EXPECT_EQ(w.player->streamPlayer->status(), -1);
 }
 
 TEST(PlayControl, NextAndPreviousWalkTheQueueAndDoNothingAtItsEnds) {
@@ -141,11 +141,11 @@ TEST(PlayControl, NextAndPreviousWalkTheQueueAndDoNothingAtItsEnds) {
     w.click("SpeedButton59");  // the compact copy
     EXPECT_EQ(w.state().CurrentItem, files[2]);
     EXPECT_EQ(np.currentIndex(), 2);
-    const quint64 serial = w.player->PlayerMusicfile->serial();
+    const quint64 serial = w.player->streamPlayer->serial();
 
     w.click("SpeedButton10");  // next at the last entry
     EXPECT_EQ(np.currentIndex(), 2);
-    EXPECT_EQ(w.player->PlayerMusicfile->serial(), serial);  // nothing was opened again
+    EXPECT_EQ(w.player->streamPlayer->serial(), serial); // nothing was opened again
 
     w.click("SpeedButton90");
     EXPECT_EQ(w.state().CurrentItem, files[1]);
@@ -283,7 +283,7 @@ TEST(PlayControl, DraggingTheSeekBarPreviewsAndSeeksWhereReleased) {
     PlayerWindow w(QStringLiteral("null"));
     w.addToQueue({w.tone("long.wav", 440, 4.0)});
     w.player->nowPlaying().playRow(0);
-    w.play().TimermainTimer();
+    w.play().onPositionTick();
     auto* bar = w.control<PictureBar>("progressbar1");
     ASSERT_TRUE(bar);
     ASSERT_EQ(bar->Max(), 4);
@@ -296,7 +296,7 @@ TEST(PlayControl, DraggingTheSeekBarPreviewsAndSeeksWhereReleased) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() * 3 / 4, y));
     EXPECT_FALSE(w.state().DragFlag);
     EXPECT_EQ(bar->Position(), 3);
-    EXPECT_NEAR(w.player->PlayerMusicfile->SecondsPosition(), 3.0, 0.3);
+    EXPECT_NEAR(w.player->streamPlayer->positionSeconds(), 3.0, 0.3);
 
     // The compact bar of the now-playing page seeks the same player.
     auto* main = w.control<QStackedWidget>("NotebookMAIN");
@@ -305,11 +305,11 @@ TEST(PlayControl, DraggingTheSeekBarPreviewsAndSeeksWhereReleased) {
             main->setCurrentIndex(i);
     QCoreApplication::processEvents();
     auto* compact = w.control<PictureBar>("PictureBar2");
-    w.play().TimermainTimer();
+    w.play().onPositionTick();
     ASSERT_EQ(compact->Max(), 4);
     QTest::mousePress(compact, Qt::LeftButton, {}, QPoint(1, compact->height() / 2));
     QTest::mouseRelease(compact, Qt::LeftButton, {}, QPoint(compact->width() / 4, compact->height() / 2));
-    EXPECT_NEAR(w.player->PlayerMusicfile->SecondsPosition(), 1.0, 0.3);
+    EXPECT_NEAR(w.player->streamPlayer->positionSeconds(), 1.0, 0.3);
 }
 
 TEST(PlayControl, VolumePopupStepsTheVolumeAndTheBalanceSliderPans) {
@@ -317,17 +317,17 @@ TEST(PlayControl, VolumePopupStepsTheVolumeAndTheBalanceSliderPans) {
     w.addToQueue({w.tone("a.wav", 440, 1.5)});
     w.player->nowPlaying().playRow(0);
     w.click("SpeedButton36");
-    EXPECT_TRUE(w.player->Form5->isVisible());
-    w.player->Form5->TrackBar1->setValue(3);
-    EXPECT_EQ(w.player->PlayerMusicfile->Volume(), 30);
+    EXPECT_TRUE(w.player->volumePopup->isVisible());
+    w.player->volumePopup->volumeSlider->setValue(3);
+    EXPECT_EQ(w.player->streamPlayer->volume(), 30);
     EXPECT_EQ(w.window->settings().parmetr.value(Setting::VolumeStep), QStringLiteral("3"));
     w.control<QSlider>("TrackBar2")->setValue(-10);
-    w.play().TimermainTimer();
-    EXPECT_EQ(w.player->PlayerMusicfile->Volume(), 30);
+    w.play().onPositionTick();
+    EXPECT_EQ(w.player->streamPlayer->volume(), 30);
     // The slider's −10 is the core's −100, all to the left (the output itself is checked in
     // the core's own tests).
     EXPECT_EQ(w.play().snapshot().balance, -100);
-    w.player->Form5->hide();
+    w.player->volumePopup->hide();
 }
 
 TEST(PlayControl, RoadsFollowTheItemName) {
@@ -339,8 +339,7 @@ TEST(PlayControl, RoadsFollowTheItemName) {
     test::writeTone(video, 440, 1.0);
 
     // A local path holding "http" takes the address road.
-    w.play().setStationMarker(false);
-    w.play().open(httpFolder);
+    w.play().open(httpFolder, OpenContext::asStation(false));
     EXPECT_EQ(w.state().ItemOrigin, QStringLiteral("r"));
     EXPECT_TRUE(w.state().VkItemFlag);
 
@@ -348,7 +347,7 @@ TEST(PlayControl, RoadsFollowTheItemName) {
     w.play().open(video);
     EXPECT_EQ(w.state().ItemOrigin, QStringLiteral("n"));
     EXPECT_EQ(w.state().PlayState, QStringLiteral("stop"));
-    EXPECT_EQ(w.player->PlayerMusicfile->Status(), -1);
+    EXPECT_EQ(w.player->streamPlayer->status(), -1);
     EXPECT_TRUE(labelText(w, "Label71").startsWith(QStringLiteral("clip.MP4")));
     ASSERT_FALSE(itext(417).isEmpty());
     EXPECT_TRUE(labelText(w, "Label71").endsWith(itext(417)));

@@ -43,7 +43,7 @@ public:
         AudioLibrary::outputSetting = output;
         player = std::make_unique<ShapedStreamPlayer>();
         eq = std::make_unique<Equalizer>(player.get());
-        player->afterOpen = [this] { eq->ApplyToChannel(); };
+        player->afterOpen = [this] { eq->applyToChannel(); };
         PlayerCore::Parts parts;
         parts.nowPlaying = &list;
         parts.player = player.get();
@@ -98,7 +98,7 @@ TEST(PlayerCore, PlayPauseResumeStopAndPlayAgain) {
     r.core->play();
     EXPECT_EQ(r.s().state, PlayState::Playing);
     EXPECT_EQ(r.s().currentItem, a);
-    EXPECT_EQ(r.player->Status(), 1);
+    EXPECT_EQ(r.player->status(), 1);
     EXPECT_EQ(r.s().title, QStringLiteral("first.wav"));  // no tags: the file name
     EXPECT_EQ(r.s().status, QStringLiteral("first.wav"));
     EXPECT_EQ(r.s().caption, QStringLiteral("first.wav- Velmoran Media Player"));
@@ -106,21 +106,21 @@ TEST(PlayerCore, PlayPauseResumeStopAndPlayAgain) {
 
     r.core->pause();
     EXPECT_EQ(r.s().playStateText(), QStringLiteral("pause"));
-    EXPECT_EQ(r.player->Status(), 2);
+    EXPECT_EQ(r.player->status(), 2);
     r.core->pause();  // pausing a paused item changes nothing
-    EXPECT_EQ(r.player->Status(), 2);
+    EXPECT_EQ(r.player->status(), 2);
 
     r.core->play();  // resumes the same item
     EXPECT_EQ(r.s().state, PlayState::Playing);
-    EXPECT_EQ(r.player->Status(), 1);
+    EXPECT_EQ(r.player->status(), 1);
     EXPECT_EQ(r.s().currentItem, a);
 
     r.core->stop();
     EXPECT_EQ(r.s().playStateText(), QStringLiteral("stop"));
-    EXPECT_EQ(r.player->Status(), -1);
+    EXPECT_EQ(r.player->status(), -1);
 
     r.core->play();  // after stop the same item opens again
-    EXPECT_EQ(r.player->Status(), 1);
+    EXPECT_EQ(r.player->status(), 1);
     EXPECT_EQ(r.player->filename(), a);
     EXPECT_EQ(r.states, QStringList({QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("play"),
                                      QStringLiteral("stop"), QStringLiteral("play")}));
@@ -184,7 +184,7 @@ TEST(PlayerCore, ALateEndNoticeOfThePreviousItemIsDropped) {
     const QStringList files = {r.tone("a.wav", 300, 0.2), r.tone("b.wav", 400, 2.0), r.tone("c.wav", 500, 2.0)};
     r.queue(files);
     r.list.playRow(0);
-    const audio::Handle first = r.player->Stream;
+    const audio::Handle first = r.player->channel;
     ASSERT_NE(first, 0u);
     // A sync set after the player's own runs after it on the notification thread: once it has
     // run, the player's end notice is queued to this thread and not handled yet.
@@ -212,15 +212,15 @@ TEST(PlayerCore, SeekLandsWhereAskedAndIsRefusedWhereThereIsNothingToSeek) {
     r.core->seek(2);  // nothing open
     EXPECT_EQ(r.s().position, 0);
     r.core->play();
-    r.core->TimermainTimer();
+    r.core->onPositionTick();
     EXPECT_EQ(r.s().length, 4);
     EXPECT_TRUE(r.s().seekable);
     r.core->seek(3);
     EXPECT_EQ(r.s().position, 3);
-    EXPECT_NEAR(r.player->SecondsPosition(), 3.0, 0.3);
+    EXPECT_NEAR(r.player->positionSeconds(), 3.0, 0.3);
     r.core->beginSeekDrag();  // while a bar is dragged only its release seeks
     r.core->seek(1);
-    EXPECT_NEAR(r.player->SecondsPosition(), 3.0, 0.3);
+    EXPECT_NEAR(r.player->positionSeconds(), 3.0, 0.3);
     r.core->endSeekDrag();
     r.core->seek(99);  // past the end: the end
     EXPECT_EQ(r.s().position, 4);
@@ -231,24 +231,24 @@ TEST(PlayerCore, SeekLandsWhereAskedAndIsRefusedWhereThereIsNothingToSeek) {
 TEST(PlayerCore, PositionTimerRunsOnlyWhileAnItemPlays) {
     CoreRig r(QStringLiteral("null"));
     r.queue({r.tone("long.wav", 440, 4.0)});
-    EXPECT_FALSE(r.core->Timermain().isActive());
+    EXPECT_FALSE(r.core->positionTimer().isActive());
     r.core->startStatusWatch();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(r.core->Timerstatus().isActive());  // the crossfade watch waits for the position
+    EXPECT_FALSE(r.core->crossfadeWatch().isActive()); // the crossfade watch waits for the position
 
     r.core->play();
-    EXPECT_TRUE(r.core->Timermain().isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return r.player->SecondsPosition() >= 1.2; }, 10000));
+    EXPECT_TRUE(r.core->positionTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.player->positionSeconds() >= 1.2; }, 10000));
     r.core->pause();
-    EXPECT_FALSE(r.core->Timermain().isActive());
-    EXPECT_EQ(r.s().position, static_cast<int>(r.player->SecondsPosition()));
+    EXPECT_FALSE(r.core->positionTimer().isActive());
+    EXPECT_EQ(r.s().position, static_cast<int>(r.player->positionSeconds()));
     EXPECT_GE(r.s().position, 1);
-    EXPECT_EQ(r.s().positionText, FormatSeconds(r.player->SecondsPosition()));
+    EXPECT_EQ(r.s().positionText, FormatSeconds(r.player->positionSeconds()));
 
     r.core->play();
-    EXPECT_TRUE(r.core->Timermain().isActive());
+    EXPECT_TRUE(r.core->positionTimer().isActive());
     r.core->stop();
-    EXPECT_FALSE(r.core->Timermain().isActive());
+    EXPECT_FALSE(r.core->positionTimer().isActive());
     EXPECT_EQ(r.s().position, 0);
     EXPECT_EQ(r.s().positionText, FormatSeconds(0));
 }
@@ -305,13 +305,12 @@ TEST(PlayerCore, RoadsFollowTheItemNameAndRefusedItemsAreNotStarted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item.toStdString());
         r.started.clear();
-        r.core->setStationMarker(false);
-        EXPECT_EQ(r.core->open(c.item), c.plays);
+        EXPECT_EQ(r.core->open(c.item, OpenContext::asStation(false)), c.plays);
         EXPECT_EQ(r.s().origin, c.origin);
         EXPECT_EQ(r.s().state == PlayState::Playing, c.plays);
         EXPECT_EQ(r.started, c.plays ? QStringList{c.item} : QStringList{});
     }
-    EXPECT_EQ(r.player->Status(), -1);
+    EXPECT_EQ(r.player->status(), -1);
     r.core->open(video);
     EXPECT_TRUE(r.s().status.startsWith(QStringLiteral("clip.MP4")));
     EXPECT_TRUE(r.s().status.endsWith(itext(417)));
@@ -475,14 +474,14 @@ TEST(PlayerCoreVideo, CommandsReachTheRendererAndTheEndAdvances) {
     EXPECT_EQ(video.calls, QStringList{QStringLiteral("open clip.mp4")});
     EXPECT_EQ(video.openSerial, r.s().serial);
     EXPECT_EQ(video.volume, 70);
-    EXPECT_EQ(r.player->Status(), -1);  // the stream player gives way
+    EXPECT_EQ(r.player->status(), -1); // the stream player gives way
     EXPECT_EQ(r.started, QStringList{clip});
 
     // Two hours exactly read as two hours.
     video.length = 2 * 3600 * 1000;
     Q_EMIT video.loaded(r.s().serial);
     video.position = 61500;
-    r.core->TimermainTimer();
+    r.core->onPositionTick();
     EXPECT_EQ(r.s().lengthMs, 2 * 3600 * 1000);
     EXPECT_EQ(r.s().positionMs, 61500);
     EXPECT_EQ(r.s().lengthText, QStringLiteral("2:00:00"));
@@ -510,7 +509,7 @@ TEST(PlayerCoreVideo, CommandsReachTheRendererAndTheEndAdvances) {
     Q_EMIT video.ended(r.s().serial);
     EXPECT_EQ(r.list.currentIndex(), 1);
     EXPECT_EQ(r.s().kind, ItemKind::Audio);
-    EXPECT_EQ(r.player->Status(), 1);
+    EXPECT_EQ(r.player->status(), 1);
     EXPECT_EQ(video.calls, QStringList{QStringLiteral("close")});
 }
 

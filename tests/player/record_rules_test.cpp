@@ -31,23 +31,23 @@ TEST(RecordRules, TitleRecordingFollowsTheTitleAndEndsWithPause) {
     QObject::connect(&rules, &RecordRules::noTitle, [&] { ++noTitle; });
     rules.toggleTitleRecording(QStringLiteral("http://station/stream"), true);
     EXPECT_EQ(noTitle, 1);
-    EXPECT_EQ(rules.state(), QStringLiteral("s"));
+    EXPECT_EQ(rules.state(), RecordRules::State::Idle);
 
     rules.toggleTitleRecording(QStringLiteral("Song A"), true);
-    EXPECT_EQ(rules.state(), QStringLiteral("p"));
+    EXPECT_EQ(rules.state(), RecordRules::State::Recording);
     EXPECT_TRUE(rules.recording());
     // Each file gets sound: wait until the item has played on a while into it.
-    const StreamPlayer& player = *w.player->PlayerMusicfile;
-    const double intoA = player.SecondsPosition();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.SecondsPosition() > intoA + 0.2; }, 10000));
+    const StreamPlayer& player = *w.player->streamPlayer;
+    const double intoA = player.positionSeconds();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.positionSeconds() > intoA + 0.2; }, 10000));
     rules.titleChanged(QStringLiteral("https://station/no-title"));
-    EXPECT_EQ(rules.state(), QStringLiteral("p"));  // waits for the next proper title
+    EXPECT_EQ(rules.state(), RecordRules::State::Recording); // waits for the next proper title
     rules.titleChanged(QStringLiteral("Song/B"));   // a title never names a folder
-    const double intoB = player.SecondsPosition();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.SecondsPosition() > intoB + 0.2; }, 10000));
+    const double intoB = player.positionSeconds();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.positionSeconds() > intoB + 0.2; }, 10000));
 
     w.click("SpeedButton9");  // pause ends the recording
-    EXPECT_EQ(rules.state(), QStringLiteral("s"));
+    EXPECT_EQ(rules.state(), RecordRules::State::Idle);
     EXPECT_FALSE(rules.recording());
     // The recorder's writer closes the files on its own thread.
     const auto made = [&] { return QDir(folder).entryList(QDir::Files, QDir::Name); };

@@ -46,9 +46,10 @@ TEST(Screenshots, PlayerBarNowPlayingEqualizerAndNarrowLayout) {
                   w.tone("Long road home.wav", 550, 6.0)});
     w.player->nowPlaying().playRow(0);
     // A second into the item, so the bar shows a position and the spectrum has risen.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.player->PlayerMusicfile->SecondsPosition() > 1.2; }, 10000));
-    w.play().TimermainTimer();
-    w.play().TimerstatusTimer();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.player->streamPlayer->positionSeconds() > 1.2; }, 10000));
+    w.play().onPositionTick();
+    w.play().onCrossfadeWatch();
 
     select(w, "NotebookMAIN", "show");
     EXPECT_TRUE(shot(w, dir, "player-now-playing.png"));

@@ -81,18 +81,21 @@ void recordStation(int kind) {
     audio::channelSetSync(stream, audio::SyncType::Meta, [&](audio::Handle, audio::Handle ch, std::uint32_t) {
         const auto meta = audio::channelGetTags(ch, audio::TagType::Meta);
         const QString title = streamTitle(meta.value_or(std::string()));
-        QMetaObject::invokeMethod(&context, [&, title] {
-            rec.StopRecord();
-            rec.StartRecordByBass(stream, true, titleRecordingPath(folder, title, kind), kind);
-            if (title == QLatin1String("Closing"))
-                closingFrom = played();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context,
+            [&, title] {
+                rec.stop();
+                rec.recordChannel(stream, true, titleRecordingPath(folder, title, kind), kind);
+                if (title == QLatin1String("Closing"))
+                    closingFrom = played();
+            },
+            Qt::QueuedConnection);
     });
     ASSERT_TRUE(audio::channelPlay(stream, false));
 
     // Every title plays out, and the last one's file gets a second of sound.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closingFrom >= 0 && played() > closingFrom + 1.0; }, 40000));
-    rec.StopRecord();
+    rec.stop();
     QCoreApplication::processEvents();
     audio::streamFree(stream);
     audio::free();
@@ -174,8 +177,8 @@ TEST(RadioRecording, EachFileHoldsTheSoundOfItsTitle) {
         const QString title = streamTitle(audio::channelGetTags(ch, audio::TagType::Meta).value_or(std::string()));
         QMetaObject::invokeMethod(&context, [&, title] {
             heard.append(title);
-            rec.StopRecordAtTitle();
-            rec.StartRecordByBass(stream, true, titleRecordingPath(dir.path(), title, 0), 0);
+            rec.stopAtTitle();
+            rec.recordChannel(stream, true, titleRecordingPath(dir.path(), title, 0), 0);
         }, Qt::QueuedConnection);
     });
     ASSERT_TRUE(audio::channelPlay(stream, false));
@@ -186,7 +189,7 @@ TEST(RadioRecording, EachFileHoldsTheSoundOfItsTitle) {
             closingAt = played();
         return closingAt >= 0 && played() > closingAt + 1.0;
     }, 40000));
-    rec.StopRecord();
+    rec.stop();
     QCoreApplication::processEvents();
     audio::streamFree(stream);
     audio::free();

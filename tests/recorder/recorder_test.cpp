@@ -108,8 +108,8 @@ TEST(Recorder, ATakenNameGetsANumberAndNothingIsWrittenOver) {
     // Each file is closed once the next has sound in it: the writer works in order.
     const auto record = [&](const QString& title) {
         const QString asked = titleRecordingPath(dir.path(), title, Recorder::AcmWav);
-        rec.StopRecord();
-        EXPECT_TRUE(rec.StartRecordByBass(stream, true, asked, Recorder::AcmWav));
+        rec.stop();
+        EXPECT_TRUE(rec.recordChannel(stream, true, asked, Recorder::AcmWav));
         const QString file = rec.fileName();
         EXPECT_TRUE(waitUntil([&] { return QFile(file).size() > 4000; }, 10000)) << file.toStdString();
         return QFileInfo(file).fileName();
@@ -129,14 +129,14 @@ TEST(Recorder, ATakenNameGetsANumberAndNothingIsWrittenOver) {
                             dir.filePath(QStringLiteral("Planted.wav"))));
     EXPECT_EQ(record(QStringLiteral("Planted")), QStringLiteral("Planted (2).wav"));
     // A name asked twice in one step before any sound arrived keeps its one file.
-    rec.StopRecord();
+    rec.stop();
     const QString twice = titleRecordingPath(dir.path(), QStringLiteral("Twice"), Recorder::AcmWav);
-    ASSERT_TRUE(rec.StartRecordByBass(stream, true, twice, Recorder::AcmWav));
-    rec.StopRecord();
-    ASSERT_TRUE(rec.StartRecordByBass(stream, true, twice, Recorder::AcmWav));
+    ASSERT_TRUE(rec.recordChannel(stream, true, twice, Recorder::AcmWav));
+    rec.stop();
+    ASSERT_TRUE(rec.recordChannel(stream, true, twice, Recorder::AcmWav));
     EXPECT_EQ(rec.fileName(), twice);
     EXPECT_TRUE(waitUntil([&] { return QFile(twice).size() > 4000; }, 10000));
-    rec.StopRecord();
+    rec.stop();
     EXPECT_TRUE(waitUntil([&] { return wavClosed(twice); }, 10000));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Twice (2).wav"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("elsewhere.wav"))));
@@ -155,14 +155,14 @@ TEST(Recorder, ConsecutiveFilesJoinWithoutGapOrOverlap) {
     QTemporaryDir dir;
     Recorder rec;
     const QString a = dir.filePath(QStringLiteral("a.wav")), b = dir.filePath(QStringLiteral("b.wav"));
-    ASSERT_TRUE(rec.StartRecordByBass(stream, true, a, 0));
+    ASSERT_TRUE(rec.recordChannel(stream, true, a, 0));
     EXPECT_TRUE(waitPlayed(stream, 0.6));
     // A title change: the old file closes and the next opens in the same step.
-    rec.StopRecord();
-    ASSERT_TRUE(rec.StartRecordByBass(stream, true, b, 0));
+    rec.stop();
+    ASSERT_TRUE(rec.recordChannel(stream, true, b, 0));
     EXPECT_TRUE(waitPlayed(stream, 0.6));
-    rec.StopRecord();
-    EXPECT_FALSE(rec.Recording());
+    rec.stop();
+    EXPECT_FALSE(rec.recording());
     EXPECT_TRUE(QTest::qWaitFor([&] { return wavClosed(a) && wavClosed(b); }, 10000));
 
     const auto sa = leftSamples(a), sb = leftSamples(b);
@@ -186,7 +186,7 @@ TEST(Recorder, FailuresGiveTheRecorderMessage) {
     QSignalSpy messages(&rec, &Recorder::recorderMessage);
 
     // Nothing playing.
-    EXPECT_FALSE(rec.StartRecordByBass(0, false, QStringLiteral("/tmp/x.mp3"), 1));
+    EXPECT_FALSE(rec.recordChannel(0, false, QStringLiteral("/tmp/x.mp3"), 1));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(Recorder::kMessageHead + QStringLiteral("\r\n")));
 
@@ -194,17 +194,17 @@ TEST(Recorder, FailuresGiveTheRecorderMessage) {
     std::atomic<long long> produced{0};
     const audio::Handle stream = counterStream(produced);
     ASSERT_TRUE(audio::channelPlay(stream, false));
-    EXPECT_FALSE(rec.StartRecordByBass(stream, true, QStringLiteral("/nonexistent-dir/x.mp3"), 1));
+    EXPECT_FALSE(rec.recordChannel(stream, true, QStringLiteral("/nonexistent-dir/x.mp3"), 1));
     ASSERT_EQ(messages.count(), 2);
     EXPECT_EQ(messages.at(1).at(0).toString(),
               Recorder::kMessageHead + QStringLiteral("\r\nMP3 BASS_ERROR_CREATE"));
-    EXPECT_FALSE(rec.Recording());
+    EXPECT_FALSE(rec.recording());
     EXPECT_EQ(audio::channelIsActive(stream), audio::kStopped);
 
     // No capture device chosen.
-    EXPECT_FALSE(rec.StartRecordByDevice(QStringLiteral("/tmp/y.wav"), 0));
+    EXPECT_FALSE(rec.recordDevice(QStringLiteral("/tmp/y.wav"), 0));
     EXPECT_EQ(messages.count(), 3);
-    EXPECT_EQ(rec.Device, -1);
+    EXPECT_EQ(rec.captureDevice, -1);
     audio::streamFree(stream);
 }
 
@@ -218,12 +218,12 @@ TEST(Recorder, FreeingTheChannelEndsTheRecording) {
     Recorder rec;
     QSignalSpy ended(&rec, &Recorder::recordingEnded);
     const QString path = dir.filePath(QStringLiteral("c.mp3"));
-    ASSERT_TRUE(rec.StartRecordByBass(stream, true, path, 1));
+    ASSERT_TRUE(rec.recordChannel(stream, true, path, 1));
     EXPECT_TRUE(waitPlayed(stream, 0.3));
     audio::streamFree(stream);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1 && QFile(path).size() > 1000; }, 10000));
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_FALSE(rec.Recording());
+    EXPECT_FALSE(rec.recording());
     EXPECT_GT(QFile(path).size(), 1000);
 }
 
@@ -239,14 +239,15 @@ TEST(Recorder, AChannelFreedWhileTheRecorderGoesAwayTouchesNothingOfIt) {
         ASSERT_TRUE(audio::channelPlay(stream, false));
         auto rec = std::make_unique<Recorder>();
         QSignalSpy ended(rec.get(), &Recorder::recordingEnded);
-        ASSERT_TRUE(rec->StartRecordByBass(stream, true, dir.filePath(QStringLiteral("%1.mp3").arg(round)), 1));
+        ASSERT_TRUE(
+            rec->recordChannel(stream, true, dir.filePath(QStringLiteral("%1.mp3").arg(round)), 1));
         std::thread freer([stream] { audio::streamFree(stream); });
         if (round % 2 == 1)
             rec.reset();
         freer.join();
         if (rec) {
             EXPECT_TRUE(waitUntil([&] { return ended.count() == 1; }, 5000)) << round;
-            EXPECT_FALSE(rec->Recording());
+            EXPECT_FALSE(rec->recording());
         }
         // A notice for a recorder that is gone arrives and is dropped.
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -270,16 +271,16 @@ TEST(Recorder, RecordsThePlayersChannel) {
     Recorder rec;
     QSignalSpy messages(&rec, &Recorder::recorderMessage);
     const QString out = dir.filePath(QStringLiteral("out.wav"));
-    player.OpenFile(tone);
-    EXPECT_FALSE(rec.StartRecordByBass(player, out, 0)) << "an open but stopped player records nothing";
+    player.openFile(tone);
+    EXPECT_FALSE(rec.recordChannel(player, out, 0)) << "an open but stopped player records nothing";
     EXPECT_EQ(messages.count(), 1);
 
-    player.Play();
-    ASSERT_EQ(player.Status(), 1);
-    ASSERT_TRUE(rec.StartRecordByBass(player, out, 0));
-    const double from = player.SecondsPosition();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.SecondsPosition() > from + 0.5; }, 10000));
-    rec.StopRecord();
+    player.play();
+    ASSERT_EQ(player.status(), 1);
+    ASSERT_TRUE(rec.recordChannel(player, out, 0));
+    const double from = player.positionSeconds();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.positionSeconds() > from + 0.5; }, 10000));
+    rec.stop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return wavClosed(out); }, 10000));
     const auto left = leftSamples(out);
     EXPECT_NEAR(left.size() / 44100.0, 0.5, 0.2);
@@ -304,9 +305,9 @@ TEST(Recorder, EachFileCarriesItsTitleTag) {
     for (int kind : {int(Recorder::AcmWav), int(Recorder::Mp3)}) {
         const QString path = dir.filePath(QStringLiteral("song") + recordingExtension(kind));
         rec.setTitleTag(title);
-        ASSERT_TRUE(rec.StartRecordByBass(stream, true, path, kind));
+        ASSERT_TRUE(rec.recordChannel(stream, true, path, kind));
         EXPECT_TRUE(waitPlayed(stream, 0.5));
-        rec.StopRecord();
+        rec.stop();
         const auto tagged = [&] {
             const QByteArray name = QFile::encodeName(path);
             if (kind == Recorder::AcmWav) {

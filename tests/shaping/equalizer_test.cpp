@@ -32,9 +32,9 @@ protected:
     // The player's open: a new channel, then the equalizer and the effects on it.
     void openItem() {
         player.open();
-        eq.ApplyToChannel();
+        eq.applyToChannel();
         fx.applyToChannel();
-        player.status = 1;
+        player.channelStatus = 1;
     }
     // Gain in dB of a sine of `hz` through the channel (left side unless told).
     double gainAt(double hz, int channel = 0) {
@@ -58,13 +58,13 @@ TEST_F(EqualizerFixture, TwelveDbOnTheKilohertzBandIsMeasured) {
     model.start();
     openItem();
     model.setBar(5, -12); // slider near the top: +12 dB
-    EXPECT_EQ(eq.readHzLevel(1000), 12);
+    EXPECT_EQ(eq.bandGain(1000), 12);
     EXPECT_NEAR(gainAt(1000.0), 12.0, 0.5);
     EXPECT_LT(std::abs(gainAt(4000.0)), 1.0);
     EXPECT_NEAR(gainAt(1000.0, 1), 12.0, 0.5);
 
     // Opening again does not stack the bands.
-    eq.ApplyToChannel();
+    eq.applyToChannel();
     EXPECT_NEAR(gainAt(1000.0), 12.0, 0.5);
     // The next item gets the same gains on its new channel.
     openItem();
@@ -77,7 +77,7 @@ TEST_F(EqualizerFixture, SwitchingOffAndOnRestoresTheSliderGains) {
     model.setBar(5, -12);
     model.setBar(0, 6); // -6 dB at 32 Hz
     model.setEqualizerOn(false);
-    EXPECT_EQ(eq.readHzLevel(1000), 0);
+    EXPECT_EQ(eq.bandGain(1000), 0);
     EXPECT_NEAR(gainAt(1000.0), 0.0, 0.01);
     EXPECT_EQ(model.efList().value(EffectLine::EqualizerOn), QStringLiteral("0"));
     model.setEqualizerOn(true);
@@ -91,48 +91,48 @@ TEST_F(EqualizerFixture, SwitchingOffAndOnRestoresTheSliderGains) {
     EXPECT_NEAR(gainAt(4000.0), 9.0, 0.5);
 }
 
-TEST_F(EqualizerFixture, HzAddOfAnExistingBandChangesNothingANewOneClosesTheChannel) {
+TEST_F(EqualizerFixture, AddBandOfAnExistingBandChangesNothingANewOneClosesTheChannel) {
     model.start();
     openItem();
     model.setBar(5, -12);
-    eq.HzAdd(1000);
+    eq.addBand(1000);
     EXPECT_EQ(player.resets, 0);
-    EXPECT_EQ(player.Status(), 1);
-    EXPECT_EQ(eq.Count(), 10);
+    EXPECT_EQ(player.status(), 1);
+    EXPECT_EQ(eq.bandCount(), 10);
     EXPECT_NEAR(gainAt(1000.0), 12.0, 0.5);
 
-    eq.HzAdd(440);
+    eq.addBand(440);
     EXPECT_EQ(player.resets, 1);
-    EXPECT_EQ(player.Status(), -1);
-    EXPECT_EQ(eq.Count(), 11);
-    EXPECT_EQ(eq.ReadHz(10), 440);
-    EXPECT_EQ(eq.ReadHz(11), -1);
-    EXPECT_EQ(eq.ReadHz(-1), -1);
-    eq.writeHzLevel(440, 5);
+    EXPECT_EQ(player.status(), -1);
+    EXPECT_EQ(eq.bandCount(), 11);
+    EXPECT_EQ(eq.bandHzAt(10), 440);
+    EXPECT_EQ(eq.bandHzAt(11), -1);
+    EXPECT_EQ(eq.bandHzAt(-1), -1);
+    eq.setBandGain(440, 5);
     model.setBar(5, 0); // so the 1 kHz skirt does not reach 440 Hz
     openItem();
     EXPECT_NEAR(gainAt(440.0), 5.0, 0.5);
 
-    eq.HzRemove(12345);
+    eq.removeBand(12345);
     EXPECT_EQ(player.resets, 1);
-    eq.HzRemove(440);
+    eq.removeBand(440);
     EXPECT_EQ(player.resets, 2);
-    EXPECT_EQ(eq.Count(), 10);
-    EXPECT_EQ(eq.readHzLevel(440), 0);
+    EXPECT_EQ(eq.bandCount(), 10);
+    EXPECT_EQ(eq.bandGain(440), 0);
 }
 
 TEST_F(EqualizerFixture, BalanceMinusTenIsLeftOnly) {
     model.start();
     openItem();
     model.setBalancePosition(-10);
-    EXPECT_EQ(eq.Balance(), -100);
+    EXPECT_EQ(eq.balance(), -100);
     EXPECT_FLOAT_EQ(player.pan, -1.0f);
     EXPECT_NEAR(gainAt(440.0, 0), 0.0, 0.01);
     const auto out = player.render(sine(440.0, 0.5, 4410));
     EXPECT_EQ(rms(out, 2, 1, 0, 4410), 0.0);
 
-    eq.SetBalance(250);
-    EXPECT_EQ(eq.Balance(), 100);
+    eq.setBalance(250);
+    EXPECT_EQ(eq.balance(), 100);
     // The balance follows the item to its next channel.
     model.setBalancePosition(3);
     openItem();
@@ -141,7 +141,7 @@ TEST_F(EqualizerFixture, BalanceMinusTenIsLeftOnly) {
     model.setBar(2, -7);
     model.resetSliders();
     EXPECT_FLOAT_EQ(player.pan, 0.0f);
-    EXPECT_EQ(eq.readHzLevel(125), 0);
+    EXPECT_EQ(eq.bandGain(125), 0);
     EXPECT_EQ(model.bar(2), 0);
 }
 
@@ -154,7 +154,7 @@ TEST_F(EqualizerFixture, StartReadsBothFilesAndSaveWritesThem) {
     EXPECT_EQ(model.bar(8), 0);  // not a number
     EXPECT_EQ(model.bar(9), 15); // limited to the slider
     EXPECT_FALSE(model.equalizerOn());
-    EXPECT_EQ(eq.readHzLevel(1000), 0); // flat while off
+    EXPECT_EQ(eq.bandGain(1000), 0); // flat while off
     EXPECT_TRUE(model.effectOn(SoundEffect::Echo));
     EXPECT_FALSE(model.effectOn(SoundEffect::Flanger));
     EXPECT_EQ(model.level(SoundEffect::Echo), 60);
@@ -292,10 +292,10 @@ TEST_F(EqualizerFixture, DspPluginIsListedStartedAttachedAndStopped) {
 
     // An item opened later is picked up by the timer.
     player.open();
-    player.status = 1;
+    player.channelStatus = 1;
     EXPECT_NEAR(gainAt(440.0), 0.0, 0.01);
-    model.timer3().setInterval(10);
-    model.timer3().start();
+    model.dspTimer().setInterval(10);
+    model.dspTimer().start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(gainAt(440.0) + 6.0) < 0.01; }, 10000));
     EXPECT_NEAR(gainAt(440.0), -6.0, 0.01);
     const int attached = player.chain->size();

@@ -11,7 +11,7 @@ namespace korvex::test {
 
 class FakePlayer : public ShapingPlayer {
 public:
-    int status = -1;
+    int channelStatus = -1;
     std::shared_ptr<audio::EffectChain> chain;
     float pan = 0.0f;
     int resets = 0;
@@ -19,20 +19,20 @@ public:
 
     void open() {
         chain = std::make_shared<audio::EffectChain>();
-        status = 0;
+        channelStatus = 0;
         pan = 0.0f;
     }
     void close() {
         chain.reset();
-        status = -1;
+        channelStatus = -1;
     }
 
-    int Status() const override { return status; }
-    void Reset() override {
+    int status() const override { return channelStatus; }
+    void reset() override {
         ++resets;
         close();
     }
-    void FreeStream() override {
+    void freeChannel() override {
         ++frees;
         close();
     }

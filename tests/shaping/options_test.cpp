@@ -36,9 +36,9 @@ protected:
     }
     void openItem() {
         player.open();
-        eq.ApplyToChannel();
+        eq.applyToChannel();
         fx.applyToChannel();
-        player.status = 1;
+        player.channelStatus = 1;
     }
     double gainAt(double hz, int channel = 0) {
         const auto in = sine(hz, 0.25, 44100);
@@ -61,7 +61,7 @@ TEST_F(ShapingOptionsTest, BandsAndBalanceAreHeard) {
     QString error;
     ASSERT_TRUE(parse(args({"--eq", "1000:6", "--eq", "333:-4", "--balance", "-100"}), o, &error)) << error.toStdString();
     ASSERT_TRUE(applyShapingOptions(o, eq, fx, &error));
-    EXPECT_EQ(eq.Count(), 11); // 333 Hz is not one of the ten bands
+    EXPECT_EQ(eq.bandCount(), 11); // 333 Hz is not one of the ten bands
     openItem();
     EXPECT_NEAR(gainAt(1000.0), 6.0, 0.5);
     EXPECT_NEAR(gainAt(333.0), -4.0, 0.7);

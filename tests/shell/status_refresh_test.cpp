@@ -155,8 +155,8 @@ TEST(StatusRefresh, EachInputsChangeBringsOneTickWithoutATimer) {
     auto* hideBox = r.control<QCheckBox>("CheckBox11");
     ASSERT_TRUE(update && hideBox);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(core.Timerstatus().isActive());
-    EXPECT_FALSE(core.Timermain().isActive());
+    EXPECT_FALSE(core.crossfadeWatch().isActive());
+    EXPECT_FALSE(core.positionTimer().isActive());
 
     selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("lib"));
     selectNotebookPage(r.nb("NotebookLIB"), QStringLiteral("all"));

@@ -60,8 +60,8 @@ TEST_F(PlayerSpectrumTest, ToneOfOneKilohertzLightsItsBarsAndStopClears) {
     SpectrumBinsArray bins{};
     EXPECT_FALSE(source.GetData(bins));  // nothing open yet
 
-    player_->Play(tone);
-    ASSERT_EQ(player_->Status(), 1);
+    player_->play(tone);
+    ASSERT_EQ(player_->status(), 1);
     // 1 kHz is bin 11.6 of the 512-point transform at 44.1 kHz: bars 5 (bins 10..12) and
     // 6 (bins 12..14) of the player's 100 bars. They rise over a few frames of the timer.
     const auto& heights = sp.bars().FFTFallOff;
@@ -79,10 +79,13 @@ TEST_F(PlayerSpectrumTest, ToneOfOneKilohertzLightsItsBarsAndStopClears) {
     EXPECT_EQ(n, 1024);
     EXPECT_GT(*std::max_element(samples, samples + n), 0.2f);  // the 0.5 tone, mixed to mono
 
-    player_->Stop();
+    player_->stop();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return player_->Status() != 1 && sp.frame().pixel(5 * 4 + 2 + 1, 10) == playerBar.rgb(); }, 10000));
-    EXPECT_NE(player_->Status(), 1);
+        [&] {
+            return player_->status() != 1 && sp.frame().pixel(5 * 4 + 2 + 1, 10) == playerBar.rgb();
+        },
+        10000));
+    EXPECT_NE(player_->status(), 1);
     EXPECT_EQ(sp.frame().pixel(5 * 4 + 2 + 1, 10), playerBar.rgb());
     sp.StopDraw();
 }

@@ -6,6 +6,13 @@
 // Threads: one decoder thread per channel fills the channel's ring buffer; one output
 // thread mixes the playing channels and runs DSP callbacks and taps; one notification
 // thread runs the sync callbacks (end, freed, position set, meta) in the order they arose.
+//
+// Lock order, outermost first: a channel's `mutex_` (ring buffer, state, syncs) → the engine's
+// `mutex` (the channel and capture tables; held only for a lookup or a change of the tables,
+// never while calling into a channel) → the notifier's `mutex_` (its queue). A channel's
+// `procMutex_` (DSPs and taps) is never held together with its `mutex_`: the mixer releases
+// one before taking the other. `wakeMutex` and `tapMutex` are leaves. Callbacks run on the
+// notification thread with no lock of the layer held.
 #pragma once
 #include "engine/audio/audio_types.h"
 

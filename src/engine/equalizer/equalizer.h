@@ -8,37 +8,37 @@ namespace korvex {
 
 class Equalizer {
 public:
-    explicit Equalizer(ShapingPlayer* bassObj);
+    explicit Equalizer(ShapingPlayer* player_);
     Equalizer(const Equalizer&) = delete;
     Equalizer& operator=(const Equalizer&) = delete;
 
     // The ten bands 32 Hz … 16 kHz at 0 dB.
-    void AutoLoad();
+    void loadDefaultBands();
     // Adding a band the player has open closes the channel first (the chain is rebuilt at
     // the next open); an existing frequency changes nothing.
-    void HzAdd(int hz);
-    void HzRemove(int hz);
-    int ReadHz(int index) const;
-    int Count() const { return fxHz.Count(); }
-    int readHzLevel(int hz);
-    void writeHzLevel(int hz, int value);
-    void Reset();
-    void SetBalance(int value);
-    int Balance() const { return Rbalance; }
+    void addBand(int hz);
+    void removeBand(int hz);
+    int bandHzAt(int index) const;
+    int bandCount() const { return bandsHz_.count(); }
+    int bandGain(int hz);
+    void setBandGain(int hz, int value);
+    void clearBands();
+    void setBalance(int value);
+    int balance() const { return balance_; }
     // Puts the bands on the channel the player just opened, then the balance.
-    void ApplyToChannel();
+    void applyToChannel();
 
-    float BandWidth = 0.7f; // octaves
+    float bandWidth = 0.7f; // octaves
 
 private:
     void setBand(int index);
 
-    int Rbalance = 0;
-    IntList fxHz;
-    audio::Handle fx = 0;
-    std::weak_ptr<audio::EffectChain> fxChain; // the chain `fx` lives in
-    IntList fxHzpos;
-    ShapingPlayer* bassObj;
+    int balance_ = 0;
+    IntList bandsHz_;
+    audio::Handle bandsFx_ = 0;
+    std::weak_ptr<audio::EffectChain> bandsChain_; // the chain `bandsFx_` lives in
+    IntList bandGains_;
+    ShapingPlayer* player_;
 };
 
 } // namespace korvex

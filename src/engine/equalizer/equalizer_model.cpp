@@ -20,8 +20,8 @@ int EqualizerModel::bandHz(int index) { return index >= 0 && index < kBands ? kB
 
 EqualizerModel::EqualizerModel(Equalizer& eq, PlayerEffects& effects, QObject* parent)
     : QObject(parent), eqz_(eq), fx_(effects) {
-    timer3_.setInterval(2000);
-    connect(&timer3_, &QTimer::timeout, this, [this] { fx_.timereffect(); });
+    dspTimer_.setInterval(2000);
+    connect(&dspTimer_, &QTimer::timeout, this, [this] { fx_.attachDsp(); });
 }
 
 void EqualizerModel::ensureLines() {
@@ -37,7 +37,7 @@ void EqualizerModel::ensureLines() {
 }
 
 void EqualizerModel::start() {
-    eqz_.AutoLoad();
+    eqz_.loadDefaultBands();
     // Missing files are not created here; the save routine writes both.
     eq_.load(ProgramFolder::file(kEqFile), shippedDefaultLines(kEqFile));
     ef_.load(ProgramFolder::file(kEfFile), shippedDefaultLines(kEfFile));
@@ -61,13 +61,13 @@ void EqualizerModel::start() {
             continue;
         (e == SoundEffect::Flanger ? flangerOn_ : e == SoundEffect::Echo ? echoOn_ : reverbOn_) = true;
         (e == SoundEffect::Flanger ? fx_.flangerOn : e == SoundEffect::Echo ? fx_.echoOn : fx_.reverbOn) = true;
-        fx_.audioeffect();
+        fx_.applyEffects();
     }
 
     eqOn_ = ef_.flag(EffectLine::EqualizerOn);
     if (!eqOn_) {
         for (int i = 0; i < kBands; ++i)
-            eqz_.writeHzLevel(kBandHz[i], 0);
+            eqz_.setBandGain(kBandHz[i], 0);
     }
     refreshPresets();
     refreshDspList();
@@ -100,7 +100,7 @@ void EqualizerModel::setBar(int index, int position) {
     bars_[static_cast<size_t>(index)] = position;
     // The top of the slider is +15 dB. A moved slider sounds at once, even with the
     // equalizer switched off.
-    eqz_.writeHzLevel(kBandHz[index], -position);
+    eqz_.setBandGain(kBandHz[index], -position);
     Q_EMIT barsChanged();
 }
 
@@ -115,7 +115,7 @@ void EqualizerModel::setBarsFromList() {
 void EqualizerModel::setEqualizerOn(bool on) {
     eqOn_ = on;
     for (int i = 0; i < kBands; ++i)
-        eqz_.writeHzLevel(kBandHz[i], on ? -bars_[static_cast<size_t>(i)] : 0);
+        eqz_.setBandGain(kBandHz[i], on ? -bars_[static_cast<size_t>(i)] : 0);
     ef_.setFlag(EffectLine::EqualizerOn, on);
     Q_EMIT effectsChanged();
 }
@@ -140,7 +140,7 @@ void EqualizerModel::setEffectOn(SoundEffect e, bool on) {
         ef_.setFlag(EffectLine::ReverbOn, on);
         break;
     }
-    fx_.audioeffect();
+    fx_.applyEffects();
     Q_EMIT effectsChanged();
 }
 
@@ -157,7 +157,7 @@ void EqualizerModel::setLevel(SoundEffect e, int value) {
     value = std::clamp(value, levelMin(e), levelMax(e));
     (e == SoundEffect::Flanger ? flangerLevel_ : e == SoundEffect::Echo ? echoLevel_ : reverbLevel_) = value;
     copyLevels();
-    fx_.audioeffectNOW();
+    fx_.updateEffectLevels();
     Q_EMIT effectsChanged();
 }
 
@@ -169,7 +169,7 @@ void EqualizerModel::copyLevels() {
 
 void EqualizerModel::setBalancePosition(int position) {
     balance_ = std::clamp(position, -10, 10);
-    eqz_.SetBalance(balance_ * 10);
+    eqz_.setBalance(balance_ * 10);
 }
 
 bool EqualizerModel::isValidPresetName(const QString& name) {
@@ -240,18 +240,18 @@ void EqualizerModel::refreshDspList() {
 
 bool EqualizerModel::dspStart(const QString& name) {
     fx_.dspName = name;
-    if (!fx_.loadplaugidsp())
+    if (!fx_.loadDsp())
         return false;
     // The plug-in processes the current item at once, not only after the first tick.
-    fx_.timereffect();
-    timer3_.start();
+    fx_.attachDsp();
+    dspTimer_.start();
     Q_EMIT dspStateChanged(true);
     return true;
 }
 
 void EqualizerModel::dspStop() {
-    timer3_.stop();
-    fx_.stopreffect();
+    dspTimer_.stop();
+    fx_.stopDsp();
     Q_EMIT dspStateChanged(false);
 }
 

@@ -73,12 +73,12 @@ public:
     // DSP plug-ins ("plugin" tab): ListBox3 holds the "*.so" files of "zunosys/dsp/".
     QStringList dspNames() const { return dspNames_; }
     void refreshDspList();
-    // SpeedButton25: loads and starts the plug-in and re-attaches it every 2 s (Timer3).
+    // The start button of the DSP tab: loads and starts the plug-in and re-attaches it every 2 s.
     bool dspStart(const QString& name);
-    // SpeedButton26.
+    // The stop button of the DSP tab.
     void dspStop();
-    bool dspRunning() const { return timer3_.isActive(); }
-    QTimer& timer3() { return timer3_; }
+    bool dspRunning() const { return dspTimer_.isActive(); }
+    QTimer& dspTimer() { return dspTimer_; }
 
     const PositionalList& eqList() const { return eq_; }
     const PositionalList& efList() const { return ef_; }
@@ -105,7 +105,7 @@ private:
     int balance_ = 0;
     QStringList presets_;
     QStringList dspNames_;
-    QTimer timer3_;
+    QTimer dspTimer_;
 };
 
 } // namespace korvex

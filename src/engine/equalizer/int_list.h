@@ -6,28 +6,28 @@ namespace korvex {
 
 class IntList {
 public:
-    int lastind = -1; // index found by the last indexOf, -1 when not found
+    int lastIndex = -1; // index found by the last indexOf, -1 when not found
 
-    void Add(int value) { items_.append(value); }
+    void add(int value) { items_.append(value); }
     int indexOf(int value) {
-        lastind = static_cast<int>(items_.indexOf(value));
-        return lastind;
+        lastIndex = static_cast<int>(items_.indexOf(value));
+        return lastIndex;
     }
     // Reads outside the list give 0 and writes outside it are ignored.
-    int Rc(int index) const { return index >= 0 && index < Count() ? items_.at(index) : 0; }
-    void Wc(int index, int value) {
-        if (index >= 0 && index < Count())
+    int at(int index) const { return index >= 0 && index < count() ? items_.at(index) : 0; }
+    void set(int index, int value) {
+        if (index >= 0 && index < count())
             items_[index] = value;
     }
-    void Delete(int index) {
-        if (index >= 0 && index < Count())
+    void removeAt(int index) {
+        if (index >= 0 && index < count())
             items_.removeAt(index);
     }
-    void Clear() {
+    void clear() {
         items_.clear();
-        lastind = -1;
+        lastIndex = -1;
     }
-    int Count() const { return static_cast<int>(items_.size()); }
+    int count() const { return static_cast<int>(items_.size()); }
 
 private:
     QList<int> items_;

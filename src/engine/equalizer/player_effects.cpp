@@ -21,7 +21,9 @@ PlayerEffects::PlayerEffects(ShapingPlayer* player) : player_(player) {
     reverbRec_.highFreqRtRatio = 0.1f;
 }
 
-PlayerEffects::~PlayerEffects() { stopreffect(); }
+PlayerEffects::~PlayerEffects() {
+    stopDsp();
+}
 
 audio::EffectParams PlayerEffects::record(EffectType type) const {
     switch (type) {
@@ -62,7 +64,7 @@ void PlayerEffects::applyOne(bool on, EffectType type, Handle& handle) {
     }
 }
 
-void PlayerEffects::audioeffect() {
+void PlayerEffects::applyEffects() {
     auto chain = player_ ? player_->channelEffects() : nullptr;
     if (chain && chain != fxChain_.lock()) {
         // A new channel: the old handles belonged to the closed one.
@@ -72,7 +74,7 @@ void PlayerEffects::audioeffect() {
     applyOne(echoOn, EffectType::Echo, echoFx_);
     applyOne(flangerOn, EffectType::Flanger, flangerFx_);
     applyOne(reverbOn, EffectType::Reverb, reverbFx_);
-    audioeffectNOW();
+    updateEffectLevels();
 }
 
 void PlayerEffects::refreshOne(Handle handle, EffectType type) {
@@ -85,7 +87,7 @@ void PlayerEffects::refreshOne(Handle handle, EffectType type) {
     chain->setParameters(handle, record(type));
 }
 
-void PlayerEffects::audioeffectNOW() {
+void PlayerEffects::updateEffectLevels() {
     refreshOne(flangerFx_, EffectType::Flanger);
     refreshOne(echoFx_, EffectType::Echo);
     refreshOne(reverbFx_, EffectType::Reverb);
@@ -93,12 +95,12 @@ void PlayerEffects::audioeffectNOW() {
 
 void PlayerEffects::applyToChannel() {
     if (echoOn || flangerOn || reverbOn)
-        audioeffect();
+        applyEffects();
     if (dspLoaded())
-        timereffect();
+        attachDsp();
 }
 
-bool PlayerEffects::loadplaugidsp() {
+bool PlayerEffects::loadDsp() {
     if (dspLoaded())
         return true;
     dspError_.clear();
@@ -125,7 +127,7 @@ bool PlayerEffects::loadplaugidsp() {
     return true;
 }
 
-void PlayerEffects::timereffect() {
+void PlayerEffects::attachDsp() {
     if (!dspLoaded() || !player_)
         return;
     auto chain = player_->channelEffects();
@@ -142,7 +144,7 @@ void PlayerEffects::timereffect() {
     dspChain_ = chain;
 }
 
-void PlayerEffects::stopreffect() {
+void PlayerEffects::stopDsp() {
     if (auto chain = dspChain_.lock())
         chain->remove(dspFx_);
     dspChain_.reset();

@@ -32,10 +32,10 @@ public:
     int reverbLevel = 0;
 
     // Adds the switched-on effects to the open channel and removes the switched-off ones,
-    // then audioeffectNOW.
-    void audioeffect();
+    // then updateEffectLevels.
+    void applyEffects();
     // Writes the current levels into the effects that exist on the open channel.
-    void audioeffectNOW();
+    void updateEffectLevels();
     // After every open: the switched-on effects on the new channel, and the DSP plug-in.
     void applyToChannel();
 
@@ -47,11 +47,11 @@ public:
     QString dspName;
     // Loads "zunosys/dsp/<dspName>.so" when nothing is loaded; false (with dspError) when it
     // cannot be loaded.
-    bool loadplaugidsp();
+    bool loadDsp();
     // Puts the plug-in on the open channel unless it is already there.
-    void timereffect();
+    void attachDsp();
     // Takes the plug-in off the channel and unloads it.
-    void stopreffect();
+    void stopDsp();
     bool dspLoaded() const { return dspLibrary_ != nullptr; }
     audio::Handle dspHandle() const { return dspFx_; }
     QString dspError() const { return dspError_; }

@@ -91,10 +91,10 @@ bool readShapingOptions(const QCommandLineParser& parser, ShapingOptions& out, Q
 
 bool applyShapingOptions(const ShapingOptions& options, Equalizer& eq, PlayerEffects& fx,
                          QString* error) {
-    eq.AutoLoad();
+    eq.loadDefaultBands();
     for (const auto& [hz, db] : options.bands) {
-        eq.HzAdd(hz);
-        eq.writeHzLevel(hz, db);
+        eq.addBand(hz);
+        eq.setBandGain(hz, db);
     }
     fx.echoOn = options.echo.has_value();
     fx.flangerOn = options.flanger.has_value();
@@ -102,10 +102,10 @@ bool applyShapingOptions(const ShapingOptions& options, Equalizer& eq, PlayerEff
     fx.echoLevel = options.echo.value_or(0);
     fx.flangerLevel = options.flanger.value_or(0);
     fx.reverbLevel = options.reverb.value_or(0);
-    eq.SetBalance(options.balance.value_or(0));
+    eq.setBalance(options.balance.value_or(0));
     if (!options.dsp.isEmpty()) {
         fx.dspName = options.dsp;
-        if (!fx.loadplaugidsp()) {
+        if (!fx.loadDsp()) {
             if (error)
                 *error = fx.dspError();
             return false;

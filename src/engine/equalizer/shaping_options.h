@@ -27,7 +27,7 @@ struct ShapingOptions {
 void addShapingOptions(QCommandLineParser& parser);
 // False with a reason for a value out of range or not a number.
 bool readShapingOptions(const QCommandLineParser& parser, ShapingOptions& out, QString* error);
-// Before the first open: the ten bands (AutoLoad) with the given gains, the effects and
+// Before the first open: the ten bands (loadDefaultBands) with the given gains, the effects and
 // their levels, the balance and the DSP plug-in. False when the plug-in cannot be loaded.
 bool applyShapingOptions(const ShapingOptions& options, Equalizer& eq, PlayerEffects& fx,
                          QString* error);

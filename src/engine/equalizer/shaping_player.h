@@ -13,11 +13,11 @@ class ShapingPlayer {
 public:
     virtual ~ShapingPlayer() = default;
     // -1 nothing open, 0 stopped, 1 playing, 2 paused.
-    virtual int Status() const = 0;
+    virtual int status() const = 0;
     // The player's Reset (clears its state and closes the channel).
-    virtual void Reset() = 0;
+    virtual void reset() = 0;
     // Closes the channel only.
-    virtual void FreeStream() = 0;
+    virtual void freeChannel() = 0;
     // The effects of the open channel; nullptr when no channel is open. A new channel has
     // a new, empty chain.
     virtual std::shared_ptr<audio::EffectChain> channelEffects() = 0;

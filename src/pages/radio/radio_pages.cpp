@@ -61,7 +61,7 @@ RadioPages::RadioPages(QWidget* window, RadioFrame frame, RadioHooks hooks, Navi
         lists_->applyLook();
     if (recordSettings_)
         recordSettings_->applyLook();
-    showRecordState(radio_->player.record ? radio_->player.record->state() : QStringLiteral("s"));
+    showRecordState(radio_->player.record ? radio_->player.record->state() : RecordRules::State::Idle);
     if (stationView_)
         stationView_->applyListOptions();
 
@@ -176,9 +176,11 @@ void RadioPages::playStation(int row) {
     const RadioPlayer& player = radio_->player;
     if (!player.nowPlaying || row < 0 || row >= radio_->stations.rowCount())
         return;
+    const auto start = [&] { playStationRow(radio_->stations, row, *player.nowPlaying); };
     if (player.core)
-        player.core->setStationMarker(true);
-    playStationRow(radio_->stations, row, *player.nowPlaying);
+        player.core->openThroughList(OpenContext::asStation(true), start);
+    else
+        start();
 }
 
 int RadioPages::selectedRow() const {
@@ -274,13 +276,15 @@ void RadioPages::takeFromDirectory(const QUrl& link) {
 }
 
 void RadioPages::showTakenStation(const RadioStation& station) {
+    if (radio_->player.core)
+        radio_->player.core->setContext(OpenContext::asStation(true));
     take_->showTakenStation(station);
 }
 
 // ---- recording -----------------------------------------------------------------------
 
-void RadioPages::showRecordState(const QString& state) {
-    const bool recording = state == u"p";
+void RadioPages::showRecordState(RecordRules::State state) {
+    const bool recording = state == RecordRules::State::Recording;
     if (menu_)
         menu_->showRecordState(recording);
     if (stationView_)
@@ -296,9 +300,9 @@ void RadioPages::recordByTitle() {
     // Nothing plays: the button does nothing.
     if (s.state != PlayState::Playing)
         return;
-    const bool wasIdle = rules->state() == u"s";
+    const bool wasIdle = rules->state() == RecordRules::State::Idle;
     rules->toggleTitleRecording(s.title, true);
-    if ((!wasIdle || rules->state() == u"p") && menu_)
+    if ((!wasIdle || rules->state() == RecordRules::State::Recording) && menu_)
         menu_->showNoTitleHint(false);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include "pages/radio/radio_context.h"
 #include "pages/radio/radio_frame.h"
+#include "playback/record_rules.h"
 
 #include <QObject>
 #include <QStringList>
@@ -75,7 +76,7 @@ private:
     QString myRadioCaption() const;
     void setBackCaption(const QString& text);
 
-    void showRecordState(const QString& state);
+    void showRecordState(RecordRules::State state);
     void recordByTitle();
     void recordByTime();
     QString playingStationName() const;

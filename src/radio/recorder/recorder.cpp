@@ -35,8 +35,8 @@ Recorder::Recorder(QObject* parent) : QObject(parent) {
 }
 
 Recorder::~Recorder() {
-    if (FRecording)
-        StopRecord();
+    if (recording_)
+        stop();
     if (session_)
         session_->detach();
 }
@@ -57,18 +57,17 @@ void Recorder::fail(const QString& encoderName, int errorCode) {
     Q_EMIT recorderMessage(text);
 }
 
-bool Recorder::StartRecordByBass(const StreamPlayer& player, const QString& filename,
-                                       int typeenc) {
+bool Recorder::recordChannel(const StreamPlayer& player, const QString& filename, int typeenc) {
     const auto* fx = qobject_cast<const ShapedStreamPlayer*>(&player);
-    return StartRecordByBass(player.Stream, player.Status() == 1, filename, typeenc,
-                             fx ? fx->FloatDSP() : true);
+    return recordChannel(player.channel, player.status() == 1, filename, typeenc,
+                         fx ? fx->floatProcessing() : true);
 }
 
-bool Recorder::StartRecordByBass(audio::Handle playerStream, bool playing,
-                                       const QString& filename, int typeenc, bool floatInput) {
-    FBassSimple = true;
-    if (FRecording)
-        StopRecord();
+bool Recorder::recordChannel(audio::Handle playerStream, bool playing, const QString& filename,
+                             int typeenc, bool floatInput) {
+    channelSource_ = true;
+    if (recording_)
+        stop();
     if (!playing || playerStream == 0) {
         fail(QString(), playing ? audio::kErrorHandle : audio::lastError());
         return false;
@@ -88,17 +87,17 @@ bool Recorder::StartRecordByBass(audio::Handle playerStream, bool playing,
         // one left behind and a numbered one beside it.
         closePending_ = false;
         closeAtTitle_ = false;
-        FTypeRec = kind;
-        FRecording = true;
+        kind_ = kind;
+        recording_ = true;
         return true;
     }
     return startEncoder(filename, typeenc, floatInput);
 }
 
-bool Recorder::StartRecordByDevice(const QString& filename, int typeenc) {
-    FBassSimple = false;
-    if (FRecording)
-        StopRecord();
+bool Recorder::recordDevice(const QString& filename, int typeenc) {
+    channelSource_ = false;
+    if (recording_)
+        stop();
     if (session_) {
         session_->detach();
         session_.reset();
@@ -109,12 +108,12 @@ bool Recorder::StartRecordByDevice(const QString& filename, int typeenc) {
         audio::streamFree(stream_);
         stream_ = 0;
     }
-    if (Device < 0 || deviceNames().isEmpty()) {
-        Device = -1;
+    if (captureDevice < 0 || deviceNames().isEmpty()) {
+        captureDevice = -1;
         fail(QString(), audio::kErrorDevice);
         return false;
     }
-    stream_ = audio::recordStart(Device, 44100, channels);
+    stream_ = audio::recordStart(captureDevice, 44100, channels);
     if (!stream_) {
         fail(QString(), audio::lastError());
         return false;
@@ -131,9 +130,10 @@ void Recorder::closePendingFile() {
 
 bool Recorder::startEncoder(const QString& filename, int typeenc, bool floatInput) {
     closePendingFile();
-    FTypeRec = typeenc == Mp3 ? Mp3 : AcmWav;
-    const auto kind = FTypeRec == Mp3 ? audio::EncoderKind::Mp3 : audio::EncoderKind::Wav;
-    const QString encoderName = FTypeRec == Mp3 ? QStringLiteral("MP3 ") : QStringLiteral("Windows ACM ");
+    kind_ = typeenc == Mp3 ? Mp3 : AcmWav;
+    const auto kind = kind_ == Mp3 ? audio::EncoderKind::Mp3 : audio::EncoderKind::Wav;
+    const QString encoderName =
+        kind_ == Mp3 ? QStringLiteral("MP3 ") : QStringLiteral("Windows ACM ");
 
     // Channels play stereo at the mixing rate, and that is what the tap hands over.
     audio::ChannelInfo info;
@@ -177,10 +177,10 @@ bool Recorder::startEncoder(const QString& filename, int typeenc, bool floatInpu
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
                     [self] {
-                        if (!self || !self->FRecording)
+                        if (!self || !self->recording_)
                             return;
-                        self->FRecording = false;
-                        self->FTypeRec = Stopped;
+                        self->recording_ = false;
+                        self->kind_ = Stopped;
                         self->stream_ = 0;
                         Q_EMIT self->recordingEnded();
                     },
@@ -207,25 +207,25 @@ bool Recorder::startEncoder(const QString& filename, int typeenc, bool floatInpu
     }
     session_->openFile(std::move(encoder), path, kind, floatInput, device.rate, 2, titleTag_.toStdString());
     askedName_ = filename;
-    askedKind_ = FTypeRec;
-    if (!FBassSimple)
+    askedKind_ = kind_;
+    if (!channelSource_)
         audio::channelPlay(stream_, false);
-    FRecording = true;
+    recording_ = true;
     return true;
 }
 
-void Recorder::StopRecordAtTitle() {
-    const bool channelRecording = FRecording && FBassSimple;
-    StopRecord();
+void Recorder::stopAtTitle() {
+    const bool channelRecording = recording_ && channelSource_;
+    stop();
     closeAtTitle_ = channelRecording && closePending_;
 }
 
-void Recorder::StopRecord() {
+void Recorder::stop() {
     closeAtTitle_ = false;
-    FTypeRec = Stopped;
-    const bool wasRecording = FRecording;
-    FRecording = false;
-    if (FBassSimple) {
+    kind_ = Stopped;
+    const bool wasRecording = recording_;
+    recording_ = false;
+    if (channelSource_) {
         // The player's channel goes on playing. The tap, and the file, stay until control
         // returns to the event loop: a new file started in the same step (a title change)
         // continues exactly where this one ended, and the same title again keeps this file.
@@ -245,7 +245,7 @@ void Recorder::StopRecord() {
 }
 
 void Recorder::dropIdleSession() {
-    if (FRecording || !session_)
+    if (recording_ || !session_)
         return;
     closePendingFile();
     session_->detach();

@@ -27,34 +27,34 @@ public:
     explicit Recorder(QObject* parent = nullptr);
     ~Recorder() override;
 
-    bool Recording() const { return FRecording; }
-    int TypeRec() const { return FTypeRec; }
-    bool BassSimple() const { return FBassSimple; }
-    audio::Handle Stream() const { return stream_; }
+    bool recording() const { return recording_; }
+    int recordKind() const { return kind_; }
+    bool recordsChannel() const { return channelSource_; }
+    audio::Handle channel() const { return stream_; }
     // The file of the running or last recording: the name asked for, or its numbered form
     // (" (2)", " (3)"…) when that name was taken.
     QString fileName() const { return fileName_; }
 
     // Records the channel of the player (its state must be "playing").
-    bool StartRecordByBass(const StreamPlayer& player, const QString& filename, int typeenc);
+    bool recordChannel(const StreamPlayer& player, const QString& filename, int typeenc);
     // Records a channel. `playing`: the player's state is "playing"; otherwise
     // the recorder message names the last audio error and nothing starts. `floatInput` feeds
     // the MP3 encoder float samples (the player's float-processing test).
-    bool StartRecordByBass(audio::Handle playerStream, bool playing, const QString& filename,
-                           int typeenc, bool floatInput = true);
-    // Records from the capture device `Device` (-1: none chosen).
-    bool StartRecordByDevice(const QString& filename, int typeenc);
-    void StopRecord();
+    bool recordChannel(audio::Handle playerStream, bool playing, const QString& filename,
+                       int typeenc, bool floatInput = true);
+    // Records from the capture device `captureDevice` (-1: none chosen).
+    bool recordDevice(const QString& filename, int typeenc);
+    void stop();
     // The title tag of the files started from now on (empty: none).
     void setTitleTag(const QString& title) { titleTag_ = title; }
-    // StopRecord for a title change: the file ends where the title now heard began, not at
+    // stop for a title change: the file ends where the title now heard began, not at
     // the samples the player has handed over since (the recorder holds those back briefly).
-    void StopRecordAtTitle();
+    void stopAtTitle();
 
     // Process-wide list of capture device names (filled once).
     static QStringList deviceNames();
 
-    int Device = -1;
+    int captureDevice = -1;
     int channels = 2;
 
 Q_SIGNALS:
@@ -69,9 +69,9 @@ private:
     void dropIdleSession();
     void closePendingFile();
 
-    bool FRecording = false;
-    int FTypeRec = Stopped;
-    bool FBassSimple = true;
+    bool recording_ = false;
+    int kind_ = Stopped;
+    bool channelSource_ = true;
     audio::Handle stream_ = 0;
     QString fileName_;
     // A stop of a channel recording closes its file when control returns to the event loop

@@ -1,6 +1,12 @@
 // One channel being recorded: the tap on the channel, the sample queue and the writer thread
 // that feeds the encoders. Files are opened and closed through the queue, in line with the
 // samples, so consecutive files join without a gap or an overlap.
+//
+// Threads: the commands (attach, openFile, closeFile, detach) come from the owner's thread.
+// The tap runs on the audio layer's output thread and only queues a copy of the samples.
+// attach's `onChannelFreed` runs on the layer's notification thread (the channel's "freed"
+// sync); `onWriteError` runs on the writer thread. Neither may touch the owner's objects
+// directly: the recorder hands both on to its own thread with a queued call.
 #pragma once
 #include "engine/audio/audio_types.h"
 #include "engine/audio/encode/encoder.h"

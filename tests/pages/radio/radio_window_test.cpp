@@ -85,7 +85,7 @@ static void recordThroughWindow(const QString& output) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.title == u"Second Song"; }, 30000)) << s.title.toStdString();
     // Two seconds of the second title played (the channel's own clock).
-    const audio::Handle channel = w.subsystems->player()->PlayerMusicfile->Stream;
+    const audio::Handle channel = w.subsystems->player()->streamPlayer->channel;
     const auto played = [&] { return audio::channelBytes2Seconds(channel, audio::channelGetPosition(channel)); };
     const double secondAt = played();
     ASSERT_TRUE(QTest::qWaitFor([&] { return played() >= secondAt + 2.0 || s.title != u"Second Song"; }, 10000));

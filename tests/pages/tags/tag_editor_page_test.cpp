@@ -174,10 +174,12 @@ TEST(TagEditorPage, SavingThePlayingFileStopsItAndResumesWhereItWas) {
     ASSERT_TRUE(core.open(playing));
     ASSERT_TRUE(QTest::qWaitFor([&] { return core.snapshot().state == PlayState::Playing; }, 10000));
     core.seek(6);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        core.TimermainTimer();
-        return core.snapshot().position >= 6;
-    }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            core.onPositionTick();
+            return core.snapshot().position >= 6;
+        },
+        10000));
 
     struct Case {
         QString path;
@@ -199,7 +201,7 @@ TEST(TagEditorPage, SavingThePlayingFileStopsItAndResumesWhereItWas) {
         // Playing again, the same item, from where it was.
         EXPECT_EQ(core.snapshot().state, PlayState::Playing);
         EXPECT_EQ(core.snapshot().currentItem, playing);
-        core.TimermainTimer();
+        core.onPositionTick();
         EXPECT_GE(core.snapshot().position, 6);
     }
 }

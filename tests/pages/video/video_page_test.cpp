@@ -60,7 +60,7 @@ TEST(VideoPage, PlaysSeeksPausesAndTheEndAdvances) {
     })) << statuses.join(u'|').toStdString();
 
     ASSERT_TRUE(waitFor([&] { return mostly(viewPicture(r), Qt::red); }));
-    r.core->TimermainTimer();
+    r.core->onPositionTick();
     EXPECT_EQ(r.s().lengthMs / 100, 30);
     auto* length = r.window.findChild<QLabel*>(QStringLiteral("Label113"));
     EXPECT_EQ(length->text(), QStringLiteral("0:00:03"));
@@ -75,7 +75,7 @@ TEST(VideoPage, PlaysSeeksPausesAndTheEndAdvances) {
     EXPECT_TRUE(r.window.findChild<QToolButton*>(QStringLiteral("SpeedButton09"))->isHidden());
     r.core->seekMs(2500);
     ASSERT_TRUE(waitFor([&] { return std::abs(r.pages->video()->positionMs() - 2500) < 100; }));
-    r.core->TimermainTimer();
+    r.core->onPositionTick();
     EXPECT_EQ(r.window.findChild<PictureBar*>(QStringLiteral("ProgressBar4"))->Position() / 100, 25);
     EXPECT_EQ(r.list.currentIndex(), 1);
 

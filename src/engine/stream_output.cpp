@@ -1,0 +1,7 @@
+#include "engine/stream_output.h"
+
+namespace korvex {
+
+StreamOutput::~StreamOutput() = default;
+
+} // namespace korvex
