@@ -71,7 +71,7 @@ void DirectoryTakePage::take(const QUrl& link) {
 
 void DirectoryTakePage::showTakenStation(const RadioStation& station) {
     if (radio_.player.core)
-        radio_.player.core->setStationMarker(true);
+        radio_.player.core->setContext(OpenContext::asStation(true));
     takenAddress_ = station.address;
     if (stationName_) {
         stationName_->setText(station.name);

@@ -276,8 +276,6 @@ void RadioPages::takeFromDirectory(const QUrl& link) {
 }
 
 void RadioPages::showTakenStation(const RadioStation& station) {
-    if (radio_->player.core)
-        radio_->player.core->setContext(OpenContext::asStation(true));
     take_->showTakenStation(station);
 }
 
