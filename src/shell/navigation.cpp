@@ -97,6 +97,31 @@ void Navigation::setBackAvailable(bool on) {
     header_.SpeedButton63->setVisible(on);
 }
 
+void Navigation::openSidePanel() {
+    const int bar = bar_.Panel4->height();
+    side_.SplitView1->setGeometry(0, 0, 232, window_->centralWidget()->height() - bar);
+    side_.SplitView1->show();
+    side_.SplitView1->raise();
+}
+
+void Navigation::closeSidePanel() {
+    side_.SplitView1->hide();
+}
+
+void Navigation::showSettingsSide() {
+    showSide(QStringLiteral("op"));
+}
+
+void Navigation::resetBack() {
+    setBackAvailable(false);
+    backOrigin_ = QStringLiteral("0");
+}
+
+void Navigation::showNowPlaying() {
+    if (showNowPlaying_)
+        showNowPlaying_();
+}
+
 void Navigation::slideIn() {
     QWidget* nb = side_.NotebookmainMEnu;
     if (!side_.SplitView1->isVisible()) {

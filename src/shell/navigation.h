@@ -4,6 +4,7 @@
 // on the content. The navigation state lives here as long as the window.
 #pragma once
 #include "shell/frame_regions.h"
+#include "ui/navigator.h"
 
 #include <QHash>
 #include <QObject>
@@ -23,7 +24,7 @@ namespace korvex {
 // Returns the row found, or -1 (also for a query of blanks only).
 int findNextRow(const QStringList& candidates, const QString& query, int position);
 
-class Navigation : public QObject {
+class Navigation : public QObject, public Navigator {
     Q_OBJECT
 public:
     Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegion& side, ContentRegion& content,
@@ -31,7 +32,8 @@ public:
 
     // The menu of a page for the context-menu button. Keys: a main page ("hub", "video") or
     // "lib/" + a library page ("lib/all", "lib/video", …).
-    void setContextMenu(const QString& pageKey, std::function<void(const QPoint& at)> popup);
+    void setContextMenu(const QString& pageKey,
+                        std::function<void(const QPoint& at)> popup) override;
     // The find-next search of a library page: its candidates and how a row is selected.
     void setFindNext(const QString& libraryPage, std::function<QStringList()> candidates,
                      std::function<void(int row)> select);
@@ -47,7 +49,7 @@ public:
     }
     // A control of a page (the station list `listshowradio`, the chart and VK panels, the
     // group header's panels) that closes the side panel when clicked, as the content does.
-    void closeSideOnClick(QWidget* control);
+    void closeSideOnClick(QWidget* control) override;
     // The page and header title before the video or hub page was entered, given back when
     // the menu button leaves those pages.
     void setPreviousPage(const QString& mainPage, const QString& title) {
@@ -71,12 +73,12 @@ public:
     void searchClicked();       // SpeedButton24, Enter in Edit13
 
     // Shows a side page with motion from the left.
-    void slideIn();
+    void slideIn() override;
     // The side header button: shown with a caption (33 high) or hidden (0 high).
-    void setSideHeader(const QString& caption);
-    void hideSideHeader();
+    void setSideHeader(const QString& caption) override;
+    void hideSideHeader() override;
     // Back availability: the back button and its flag.
-    void setBackAvailable(bool on);
+    void setBackAvailable(bool on) override;
     bool backAvailable() const { return backFlag_; }
     void setBackOrigin(const QString& origin) { backOrigin_ = origin; }
     QString backOrigin() const { return backOrigin_; }
@@ -86,7 +88,24 @@ public:
     void setSideMode(const QString& mode) { sideMode_ = mode; }
     int searchPosition() const { return searchPosition_; }
     // The header's title (`Panel1Caption`); every change of it is announced.
-    void setHeaderTitle(const QString& title);
+    void setHeaderTitle(const QString& title) override;
+    QString headerTitle() const override;
+
+    // The rest of Navigator, for the pages that take one.
+    void openSidePanel() override;
+    void closeSidePanel() override;
+    void setSidePanelHeight(int height) override { setPanel108Height(height); }
+    void openMainMenu() override { menuButtonClicked(); }
+    void showSettingsSide() override;
+    void resetBack() override;
+    void rememberPage(const QString& mainPage, const QString& title) override {
+        setPreviousPage(mainPage, title);
+    }
+    QString rememberedPage() const override { return previousPage(); }
+    QString rememberedTitle() const override { return previousTitle(); }
+    // The playing view answers the now-playing command once the picture pages are installed.
+    void setNowPlayingView(std::function<void()> show) { showNowPlaying_ = std::move(show); }
+    void showNowPlaying() override;
 
 Q_SIGNALS:
     void headerTitleChanged(const QString& title);
@@ -98,7 +117,6 @@ private:
     QString mainPage() const;
     QString libraryPage() const;
     QString sidePage() const;
-    QString headerTitle() const;
     void showSide(const QString& page);
     void setPanel108Height(int h);
     void resetBack(const QString& libraryPage);
@@ -120,6 +138,7 @@ private:
     QHash<QString, FindNext> findNext_;
     QHash<QString, std::function<bool()>> pageBacks_;
     std::function<bool()> tagEditorHasFile_;
+    std::function<void()> showNowPlaying_;
     QPropertyAnimation* slide_ = nullptr;
 
     QString sideMode_ = QStringLiteral("lib"); // `Label154`
