@@ -9,6 +9,7 @@
 #include "pages/video/vis_page.h"
 #include "playback/player_core.h"
 #include "playlists/now_playing.h"
+#include "ui/navigator.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 #include "visual/player_vis_source.h"
@@ -22,6 +23,33 @@
 #include <clocale>
 
 using namespace korvex;
+
+namespace {
+
+// The window here is the page alone: nothing to navigate to.
+class NoNavigation : public Navigator {
+public:
+    void openSidePanel() override {}
+    void closeSidePanel() override {}
+    void slideIn() override {}
+    void setSidePanelHeight(int) override {}
+    void setSideHeader(const QString&) override {}
+    void hideSideHeader() override {}
+    void openMainMenu() override {}
+    void showSettingsSide() override {}
+    QString headerTitle() const override { return {}; }
+    void setHeaderTitle(const QString&) override {}
+    void setBackAvailable(bool) override {}
+    void resetBack() override {}
+    void rememberPage(const QString&, const QString&) override {}
+    QString rememberedPage() const override { return {}; }
+    QString rememberedTitle() const override { return {}; }
+    void showNowPlaying() override {}
+    void setContextMenu(const QString&, std::function<void(const QPoint&)>) override {}
+    void closeSideOnClick(QWidget*) override {}
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("KORVEX_HOME"))
@@ -60,7 +88,8 @@ int main(int argc, char** argv) {
     f.visSource = &source;
     f.visSetting = [&chosen] { return chosen; };
     f.setVisSetting = [&chosen](const QString& name) { chosen = name; };
-    VideoPages pages(std::move(f), core);
+    NoNavigation nav;
+    VideoPages pages(std::move(f), nav, core);
     window.resize(1280, 720);
     window.show();
     pages.visPage()->showVisualisation();

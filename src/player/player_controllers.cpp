@@ -265,17 +265,6 @@ void PlayerControllers::startMpris() {
 }
 
 void PlayerControllers::connectNavigation() {
-    const auto closeSide = [this] {
-        if (frame_.sidePanel)
-            frame_.sidePanel->hide();
-    };
-    // Main menu "now playing": the now-playing page; the picture pages take the button over
-    // when they are installed (the playing view without the header and the player bar).
-    if (QAbstractButton* b = frame_.nowPlayingEntry)
-        nowPlayingEntry_ = connect(b, &QAbstractButton::clicked, this, [this, closeSide] {
-            selectNotebookPage(frame_.main, names::mainPage::show);
-            closeSide();
-        });
     // The side panel's list of the queue, with the current entry selected.
     if (QAbstractButton* b = frame_.sideQueueEntry)
         connect(b, &QAbstractButton::clicked, this, [this] { openSidePlayPage(); });
@@ -289,10 +278,6 @@ void PlayerControllers::connectNavigation() {
     };
     settingsPage(frame_.playbackSettings, names::settingsPage::play);
     settingsPage(frame_.equalizerSettings, names::settingsPage::eq);
-}
-
-void PlayerControllers::releaseNowPlayingEntry() {
-    disconnect(nowPlayingEntry_);
 }
 
 void PlayerControllers::selectInNowPlaying(const QString& path) {

@@ -69,9 +69,6 @@ public:
     // Files dropped on the main window while the now-playing page shows.
     int dropFiles(const QStringList& paths);
 
-    // The now-playing entry `SpeedButton69` leads to the now-playing page until a fuller
-    // playing view (the picture pages) takes it over.
-    void releaseNowPlayingEntry();
     // The now-playing list view: the first row playing `path` selected (none when absent);
     // arranged for the window's width and repainted.
     void selectInNowPlaying(const QString& path);
@@ -107,7 +104,6 @@ private:
     MprisService* mpris_ = nullptr;
     std::unique_ptr<TaskbarProgress> taskbar_;
     QList<QObject*> titleLabels_;
-    QMetaObject::Connection nowPlayingEntry_;
 };
 
 // Installs the player into the frame of a main window (built, with its settings loaded).

@@ -34,7 +34,6 @@ struct PlayerFrame {
     QStackedWidget* equalizer = nullptr; // `NotebookEQ`
     QWidget* sidePanel = nullptr;        // `SplitView1`, slides in over the content
 
-    QAbstractButton* nowPlayingEntry = nullptr;   // main menu `SpeedButton69`
     QAbstractButton* sideQueueEntry = nullptr;    // side panel `SpeedButton76`
     QAbstractButton* playbackSettings = nullptr;  // settings menu `SpeedButton2`
     QAbstractButton* equalizerSettings = nullptr; // settings menu `SpeedButton12`

@@ -396,7 +396,6 @@ PlayerFrame MainWindow::playerFrame() {
     f.settings = side_.NotebookPAR;
     f.equalizer = findNotebook(side_.NotebookPAR, names::NotebookEQ);
     f.sidePanel = side_.SplitView1;
-    f.nowPlayingEntry = side_.entries.value(QStringLiteral("SpeedButton69"));
     f.sideQueueEntry = side_.SpeedButton76;
     f.playbackSettings = side_.entries.value(QStringLiteral("SpeedButton2"));
     f.equalizerSettings = side_.entries.value(QStringLiteral("SpeedButton12"));

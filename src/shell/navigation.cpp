@@ -98,6 +98,11 @@ void Navigation::setBackAvailable(bool on) {
     header_.SpeedButton63->setVisible(on);
 }
 
+void Navigation::showNowPlaying() {
+    if (showNowPlaying_)
+        showNowPlaying_();
+}
+
 void Navigation::slideIn() {
     QWidget* nb = side_.NotebookmainMEnu;
     if (!side_.SplitView1->isVisible()) {
@@ -422,12 +427,6 @@ void Navigation::showSettingsSide() {
 void Navigation::resetBack() {
     backOrigin_ = QStringLiteral("0");
     setBackAvailable(false);
-}
-
-void Navigation::showNowPlaying() {
-    // The now-playing entry's own command: a video's page or the now-playing page.
-    if (QToolButton* entry = side_.entries.value(QStringLiteral("SpeedButton69")))
-        entry->click();
 }
 
 } // namespace korvex

@@ -102,6 +102,8 @@ public:
     int searchPosition() const { return searchPosition_; }
     // The header's title (`Panel1Caption`); every change of it is announced.
     void setHeaderTitle(const QString& title) override;
+    // The playing view answers the now-playing command once the picture pages are installed.
+    void setNowPlayingView(std::function<void()> show) { showNowPlaying_ = std::move(show); }
 
 Q_SIGNALS:
     void headerTitleChanged(const QString& title);
@@ -134,6 +136,7 @@ private:
     QHash<QString, FindNext> findNext_;
     QHash<QString, std::function<bool()>> pageBacks_;
     std::function<bool()> tagEditorHasFile_;
+    std::function<void()> showNowPlaying_;
     QPropertyAnimation* slide_ = nullptr;
 
     QString sideMode_ = QStringLiteral("lib"); // `Label154`

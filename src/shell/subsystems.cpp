@@ -21,6 +21,7 @@
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/update/update_mode.h"
+#include "pages/video/playing_view.h"
 #include "pages/video/video_pages.h"
 #include "player/player_controllers.h"
 #include "player/play_control.h"
@@ -245,17 +246,13 @@ void Subsystems::installTagEditor() {
     TagEditorFrame frame;
     frame.tags = findNotebook(side.NotebookPAR, names::NotebookTAG);
     frame.player = player_ ? player_->core : nullptr;
-    frame.showPage = [this, &side] {
-        side.NotebookPAR->setActivePage(names::settingsPage::info);
-        side.NotebookmainMEnu->setActivePage(names::sidePage::op);
-        window_.openSidePanel();
-    };
+    frame.settings = side.NotebookPAR;
     frame.beforeSave = [this] {
         library_->hideNotice();
         library_->clearLibraryChanged();
     };
     frame.tagsSaved = [this](const QString& path) { library_->updateEntry(path); };
-    tagEditor_ = korvex::installTagEditor(this, std::move(frame));
+    tagEditor_ = korvex::installTagEditor(this, std::move(frame), *nav);
     nav->setTagEditorHasFile([this] { return tagEditor_ && !tagEditor_->path().isEmpty(); });
 }
 
@@ -331,31 +328,13 @@ void Subsystems::installPicturePages() {
     f.visSource = visSource_.get();
     f.visSetting = [&settings] { return settings.parmetr.value(Setting::Visualisation); };
     f.setVisSetting = [&settings](const QString& name) { settings.parmetr.setValue(Setting::Visualisation, name); };
-    if (QToolButton* nowPlaying = side.entries.value(QStringLiteral("SpeedButton69"))) {
-        f.nowPlayingButton = nowPlaying;
-        f.showNowPlaying = [nowPlaying] { nowPlaying->click(); };
-    }
-    f.closeSidePanel = [this] { window_.closeSidePanel(); };
-    f.headerTitle = [label = header.caption] { return label->text(); };
-    f.setHeaderTitle = [this](const QString& title) { window_.setHeaderTitle(title); };
-    f.rememberPage = [nav](const QString& page, const QString& title) { nav->setPreviousPage(page, title); };
-    f.rememberedPage = [nav] { return nav->previousPage(); };
-    f.rememberedTitle = [nav] { return nav->previousTitle(); };
-    f.leaveVideoPage = [nav] { nav->menuButtonClicked(); };
-    f.hideBack = [nav] { nav->setBackAvailable(false); };
-    f.clearBackOrigin = [nav] { nav->setBackOrigin(QStringLiteral("0")); };
-    f.setSideHeader = [nav](const QString& caption) { nav->setSideHeader(caption); };
-    f.hideSideHeader = [nav] { nav->hideSideHeader(); };
-    f.openMainMenu = [nav] { nav->menuButtonClicked(); };
+    f.nowPlayingButton = side.entries.value(QStringLiteral("SpeedButton69"));
     f.startSpectrum = [player = player_] { player->startSpectrum(); };
     f.selectInNowPlaying = [player = player_](const QString& path) { player->selectInNowPlaying(path); };
     f.refreshNowPlaying = [player = player_] { player->refreshNowPlaying(); };
     // Full screen hides the group header of the song list and gives it back as it was.
     if (pages_ && pages_->groupHeader())
         f.bars.append(pages_->groupHeader()->widget());
-    f.setContextMenu = [nav](const QString& page, std::function<void(const QPoint&)> popup) {
-        nav->setContextMenu(page, std::move(popup));
-    };
     f.saveWindowSize = [](const QRect& r) { ProgramSettings::writeSizeFile(r); };
     f.savedWindowSize = []() -> std::optional<QRect> {
         PositionalList size;
@@ -372,8 +351,8 @@ void Subsystems::installPicturePages() {
             return std::nullopt;
         return QRect(v[1], v[0], v[3], v[2]);
     };
-    picturePages_ = new VideoPages(std::move(f), *player_->core, {}, this);
-    player_->releaseNowPlayingEntry();
+    picturePages_ = new VideoPages(std::move(f), *nav, *player_->core, {}, this);
+    nav->setNowPlayingView([view = picturePages_->playingView()] { view->showNowPlaying(); });
     // The hub, once it is installed after this step, hands its top bar `Panel01` to
     // picturePages_->fullScreen()->addBar() and leaves full screen through leave().
 }

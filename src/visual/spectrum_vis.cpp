@@ -81,26 +81,26 @@ void Spectrum::DrawSpectrum(int X, int Y) {
     if (BitmapSpectrum_.size() != VisBuff.size())
         SizeChanged();
 
-    // Copies the pattern's column span [x0, x1) of rows [y0, y1) into the frame, clipped.
-    auto copyPattern = [&](int x0, int x1, int y0, int y1) {
-        x0 = std::max(x0, 0);
-        x1 = std::min(x1, W);
-        y0 = std::max(y0, 0);
-        y1 = std::min(y1, H);
-        if (x0 >= x1)
+    // Copies the pattern's column span [left, right) of rows [top, bottom) into the frame, clipped.
+    auto copyPattern = [&](int left, int right, int top, int bottom) {
+        left = std::max(left, 0);
+        right = std::min(right, W);
+        top = std::max(top, 0);
+        bottom = std::min(bottom, H);
+        if (left >= right)
             return;
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(reinterpret_cast<QRgb*>(VisBuff.scanLine(y)) + x0,
-                        reinterpret_cast<const QRgb*>(BitmapSpectrum_.constScanLine(y)) + x0,
-                        sizeof(QRgb) * std::size_t(x1 - x0));
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(VisBuff.scanLine(y)) + left,
+                        reinterpret_cast<const QRgb*>(BitmapSpectrum_.constScanLine(y)) + left,
+                        sizeof(QRgb) * std::size_t(right - left));
     };
-    auto plot = [&](int x0, int x1, int y, QRgb colour) {
-        x0 = std::max(x0, 0);
-        x1 = std::min(x1, W);
-        if (y < 0 || y >= H || x0 >= x1)
+    auto plot = [&](int left, int right, int y, QRgb colour) {
+        left = std::max(left, 0);
+        right = std::min(right, W);
+        if (y < 0 || y >= H || left >= right)
             return;
         auto* row = reinterpret_cast<QRgb*>(VisBuff.scanLine(y));
-        std::fill(row + x0, row + x1, colour);
+        std::fill(row + left, row + right, colour);
     };
 
     const QRgb peakColour = PeakColor_.rgb();

@@ -5,7 +5,9 @@
 #include "pages/tags/log.h"
 #include "pages/tags/tag_thumbnails.h"
 #include "ui/named_widget.h"
+#include "ui/navigator.h"
 #include "ui/notebook_pages.h"
+#include "ui/ui_names.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -77,8 +79,9 @@ QString suggestedPictureName(const TagPicture& p) {
 
 } // namespace
 
-TagEditorPage::TagEditorPage(TagEditorFrame frame, QObject* parent)
-    : QObject(parent), frame_(std::move(frame)), thumbnails_(new TagThumbnailLoader(this)) {
+TagEditorPage::TagEditorPage(TagEditorFrame frame, Navigator& nav, QObject* parent)
+    : QObject(parent), frame_(std::move(frame)), nav_(nav),
+      thumbnails_(new TagThumbnailLoader(this)) {
     QStackedWidget* nb = frame_.tags;
     QWidget* host = nb->parentWidget();
     QWidget* dialogParent = host;
@@ -106,17 +109,17 @@ TagEditorPage::TagEditorPage(TagEditorFrame frame, QObject* parent)
     buildTagTab(notebookPage(nb, kTag));
     buildLyricsTab(notebookPage(nb, kLyrics));
     buildPictureTab(notebookPage(nb, kCoverArt));
-    Button23 = namedButton(host, "Button23", 69);
+    saveButton_ = namedButton(host, "Button23", 69);
     if (auto* l = qobject_cast<QBoxLayout*>(host->layout())) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(8, 4, 8, 8);
-        row->addWidget(Button23);
+        row->addWidget(saveButton_);
         row->addStretch(1);
         l->addLayout(row);
     }
-    connect(Button23, &QPushButton::clicked, this, &TagEditorPage::save);
+    connect(saveButton_, &QPushButton::clicked, this, &TagEditorPage::save);
     connect(thumbnails_, &TagThumbnailLoader::ready, this, [this](int index, const QImage& thumb) {
-        if (QListWidgetItem* item = ListView2->item(index); item && !thumb.isNull())
+        if (QListWidgetItem* item = pictureList_->item(index); item && !thumb.isNull())
             item->setIcon(QIcon(QPixmap::fromImage(thumb)));
     });
     connect(thumbnails_, &TagThumbnailLoader::finished, this, &TagEditorPage::picturesShown);
@@ -139,10 +142,10 @@ void TagEditorPage::buildStrip(QWidget* host) {
         connect(b, &QToolButton::clicked, this, [this, page] { showTab(page); });
         return b;
     };
-    SpeedButton20 = tab("SpeedButton20", kTag);
-    SpeedButton21 = tab("SpeedButton21", kLyrics);
-    SpeedButton83 = tab("SpeedButton83", kCoverArt);
-    for (QToolButton* b : {SpeedButton20, SpeedButton21, SpeedButton83})
+    tagTabButton_ = tab("SpeedButton20", kTag);
+    lyricsTabButton_ = tab("SpeedButton21", kLyrics);
+    pictureTabButton_ = tab("SpeedButton83", kCoverArt);
+    for (QToolButton* b : {tagTabButton_, lyricsTabButton_, pictureTabButton_})
         tabs->addWidget(b);
     tabs->addStretch(1);
     if (auto* l = qobject_cast<QBoxLayout*>(host->layout()))
@@ -152,10 +155,10 @@ void TagEditorPage::buildStrip(QWidget* host) {
 void TagEditorPage::buildTagTab(QWidget* page) {
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    ScrollBox4 = named(new QScrollArea(page), "ScrollBox4");
-    ScrollBox4->setWidgetResizable(true);
-    ScrollBox4->setFrameShape(QFrame::NoFrame);
-    ScrollBox4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldScroll_ = named(new QScrollArea(page), "ScrollBox4");
+    fieldScroll_->setWidgetResizable(true);
+    fieldScroll_->setFrameShape(QFrame::NoFrame);
+    fieldScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* panel = named(new QWidget, "Panel125");
     panel->setFocusPolicy(Qt::ClickFocus);
     auto* grid = new QGridLayout(panel);
@@ -173,74 +176,76 @@ void TagEditorPage::buildTagTab(QWidget* page) {
         row += 2;
         return edit;
     };
-    Edit7 = field("Label193", kFileLabelText, "Edit7", false);
-    ETitle = field("Label39", 70, "ETitle", true);
-    EArtist = field("Label159", 71, "EArtist", true);
-    EAlbum = field("Label42", 72, "EAlbum", true);
-    EComposer = field("Label45", 77, "EComposer", true);
-    EYear = field("Label44", 74, "EYear", true);
-    ETrack = field("Label46", 75, "ETrack", true);
-    Edit10 = field("Label38", 73, "Edit10", true);
-    EGenre = named(new QComboBox(panel), "EGenre");
-    EGenre->setEditable(false);
-    EGenre->addItems(genreNames());
-    EGenre->setMaxVisibleItems(16);
-    grid->addWidget(EGenre, row++, 0, 1, 2);
-    connect(EGenre, &QComboBox::activated, this, [this](int index) {
+    fileEdit_ = field("Label193", kFileLabelText, "Edit7", false);
+    titleEdit_ = field("Label39", 70, "ETitle", true);
+    artistEdit_ = field("Label159", 71, "EArtist", true);
+    albumEdit_ = field("Label42", 72, "EAlbum", true);
+    composerEdit_ = field("Label45", 77, "EComposer", true);
+    yearEdit_ = field("Label44", 74, "EYear", true);
+    trackEdit_ = field("Label46", 75, "ETrack", true);
+    genreEdit_ = field("Label38", 73, "Edit10", true);
+    genreList_ = named(new QComboBox(panel), "EGenre");
+    genreList_->setEditable(false);
+    genreList_->addItems(genreNames());
+    genreList_->setMaxVisibleItems(16);
+    grid->addWidget(genreList_, row++, 0, 1, 2);
+    connect(genreList_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
-            Edit10->setText(EGenre->itemText(index));
+            genreEdit_->setText(genreList_->itemText(index));
     });
-    Edit8 = field("Label47", 76, "Edit8", false);
-    Edit15 = field("Label19", 78, "Edit15", false);
-    Edit11 = field("Label20", 79, "Edit11", false);
-    Edit12 = field("Label21", 80, "Edit12", false);
-    Edit14 = field("Label23", 81, "Edit14", false);
-    Edit9 = field("Label24", 82, "Edit9", false);
+    albumArtistEdit_ = field("Label47", 76, "Edit8", false);
+    copyrightEdit_ = field("Label19", 78, "Edit15", false);
+    purchaseAccountEdit_ = field("Label20", 79, "Edit11", false);
+    purchaseCountryEdit_ = field("Label21", 80, "Edit12", false);
+    purchaseDateEdit_ = field("Label23", 81, "Edit14", false);
+    bitRateEdit_ = field("Label24", 82, "Edit9", false);
     grid->setRowStretch(row, 1);
-    ScrollBox4->setWidget(panel);
-    ScrollBox4->viewport()->installEventFilter(new WheelStep(ScrollBox4));
-    outer->addWidget(ScrollBox4);
+    fieldScroll_->setWidget(panel);
+    fieldScroll_->viewport()->installEventFilter(new WheelStep(fieldScroll_));
+    outer->addWidget(fieldScroll_);
 }
 
 void TagEditorPage::buildLyricsTab(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(12, 8, 12, 8);
-    Memo1 = named(new QPlainTextEdit(page), "Memo1");
-    col->addWidget(Memo1, 1);
+    lyricsEdit_ = named(new QPlainTextEdit(page), "Memo1");
+    col->addWidget(lyricsEdit_, 1);
 }
 
 void TagEditorPage::buildPictureTab(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(12, 8, 12, 8);
     col->setSpacing(6);
-    Button20 = namedButton(page, "Button20", 66);
-    Button21 = namedButton(page, "Button21", 67);
-    Button451 = namedButton(page, "Button451", 68);
-    Button56 = namedButton(page, "Button56", 328);
+    addPictureButton_ = namedButton(page, "Button20", 66);
+    deletePictureButton_ = namedButton(page, "Button21", 67);
+    savePictureButton_ = namedButton(page, "Button451", 68);
+    findPictureButton_ = namedButton(page, "Button56", 328);
     // The online picture search comes with the album search; until then the button stays.
-    Button56->setEnabled(false);
-    for (QPushButton* b : {Button20, Button21, Button451, Button56})
+    findPictureButton_->setEnabled(false);
+    for (QPushButton* b :
+         {addPictureButton_, deletePictureButton_, savePictureButton_, findPictureButton_})
         col->addWidget(b);
-    ListView2 = named(new QListWidget(page), "ListView2");
-    ListView2->setViewMode(QListView::IconMode);
-    ListView2->setIconSize(kTagThumbnailSize);
-    ListView2->setGridSize(kTagThumbnailSize + QSize(16, 40));
-    ListView2->setResizeMode(QListView::Adjust);
-    ListView2->setMovement(QListView::Static);
-    ListView2->setWordWrap(true);
-    ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView2->hide();
-    col->addWidget(ListView2, 1);
+    pictureList_ = named(new QListWidget(page), "ListView2");
+    pictureList_->setViewMode(QListView::IconMode);
+    pictureList_->setIconSize(kTagThumbnailSize);
+    pictureList_->setGridSize(kTagThumbnailSize + QSize(16, 40));
+    pictureList_->setResizeMode(QListView::Adjust);
+    pictureList_->setMovement(QListView::Static);
+    pictureList_->setWordWrap(true);
+    pictureList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    pictureList_->hide();
+    col->addWidget(pictureList_, 1);
     col->addStretch(0);
-    connect(Button20, &QPushButton::clicked, this, &TagEditorPage::addPicture);
-    connect(Button21, &QPushButton::clicked, this, &TagEditorPage::deletePicture);
-    connect(Button451, &QPushButton::clicked, this, &TagEditorPage::savePicture);
+    connect(addPictureButton_, &QPushButton::clicked, this, &TagEditorPage::addPicture);
+    connect(deletePictureButton_, &QPushButton::clicked, this, &TagEditorPage::deletePicture);
+    connect(savePictureButton_, &QPushButton::clicked, this, &TagEditorPage::savePicture);
 }
 
 void TagEditorPage::showTab(const QString& tab) {
     selectNotebookPage(frame_.tags, tab);
-    const std::tuple<QToolButton*, QString, int> tabs[] = {
-        {SpeedButton20, kTag, 128}, {SpeedButton21, kLyrics, 129}, {SpeedButton83, kCoverArt, 301}};
+    const std::tuple<QToolButton*, QString, int> tabs[] = {{tagTabButton_, kTag, 128},
+                                                           {lyricsTabButton_, kLyrics, 129},
+                                                           {pictureTabButton_, kCoverArt, 301}};
     for (const auto& [b, name, text] : tabs) {
         const bool chosen = name == tab;
         b->setChecked(chosen);
@@ -251,67 +256,78 @@ void TagEditorPage::showTab(const QString& tab) {
 }
 
 QString TagEditorPage::path() const {
-    return Edit7->text();
+    return fileEdit_->text();
 }
 
 void TagEditorPage::showTagEditor(const QString& path) {
     if (saving_)
         return; // the page shows the file being saved until the save ends
-    Edit7->setText(path);
+    fileEdit_->setText(path);
     doc_ = loadTagDocument(path);
     fillFields(doc_);
     pictures_ = doc_.pictures;
     picturesChanged_ = false;
     showTab(kTag);
     refreshPictureList();
-    if (frame_.showPage)
-        frame_.showPage();
+    selectNotebookPage(frame_.settings, names::settingsPage::info.toString());
+    nav_.showSettingsSide();
+    nav_.openSidePanel();
 }
 
 void TagEditorPage::fillFields(const TagDocument& doc) {
     // A file whose tags cannot be read shows empty fields; the bit rate comes from the reader.
     const TagFields& f = doc.fields;
     const std::pair<QLineEdit*, const QString*> fields[] = {
-        {ETitle, &f.title},     {EArtist, &f.artist},           {EAlbum, &f.album},
-        {EComposer, &f.composer}, {EYear, &f.year},             {ETrack, &f.track},
-        {Edit10, &f.genre},     {Edit8, &f.albumArtist},        {Edit11, &f.purchaseAccount},
-        {Edit15, &f.copyright}, {Edit12, &f.purchaseCountry},   {Edit14, &f.purchaseDate}};
+        {titleEdit_, &f.title},
+        {artistEdit_, &f.artist},
+        {albumEdit_, &f.album},
+        {composerEdit_, &f.composer},
+        {yearEdit_, &f.year},
+        {trackEdit_, &f.track},
+        {genreEdit_, &f.genre},
+        {albumArtistEdit_, &f.albumArtist},
+        {purchaseAccountEdit_, &f.purchaseAccount},
+        {copyrightEdit_, &f.copyright},
+        {purchaseCountryEdit_, &f.purchaseCountry},
+        {purchaseDateEdit_, &f.purchaseDate}};
     for (const auto& [edit, value] : fields)
         edit->setText(*value);
-    Memo1->clear();
-    Memo1->setPlainText(f.lyrics);
-    EGenre->setCurrentIndex(-1);
+    lyricsEdit_->clear();
+    lyricsEdit_->setPlainText(f.lyrics);
+    genreList_->setCurrentIndex(-1);
     TagReader reader;
-    Edit9->setText(reader.LoadFile(doc.path) ? QString::number(reader.tag.BitRate) + QStringLiteral(" Kbps")
-                                             : QString());
+    bitRateEdit_->setText(reader.LoadFile(doc.path)
+                              ? QString::number(reader.tag.BitRate) + QStringLiteral(" Kbps")
+                              : QString());
 }
 
 TagFields TagEditorPage::editedFields() const {
     TagFields f = doc_.fields;
-    f.title = ETitle->text();
-    f.artist = EArtist->text();
-    f.album = EAlbum->text();
-    f.composer = EComposer->text();
-    f.year = EYear->text();
-    f.track = ETrack->text();
-    f.genre = Edit10->text();
-    f.lyrics = Memo1->toPlainText();
+    f.title = titleEdit_->text();
+    f.artist = artistEdit_->text();
+    f.album = albumEdit_->text();
+    f.composer = composerEdit_->text();
+    f.year = yearEdit_->text();
+    f.track = trackEdit_->text();
+    f.genre = genreEdit_->text();
+    f.lyrics = lyricsEdit_->toPlainText();
     return f;
 }
 
 void TagEditorPage::refreshPictureList() {
-    ListView2->clear();
+    pictureList_->clear();
     for (const TagPicture& p : std::as_const(pictures_)) {
-        auto* item = new QListWidgetItem(p.name, ListView2);
+        auto* item = new QListWidgetItem(p.name, pictureList_);
         item->setSizeHint(kTagThumbnailSize + QSize(16, 40));
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
-    ListView2->setVisible(ListView2->count() > 0);
+    pictureList_->setVisible(pictureList_->count() > 0);
     thumbnails_->load(pictures_);
 }
 
 void TagEditorPage::setBusy(bool busy) {
-    for (QWidget* w : std::initializer_list<QWidget*>{Button23, Button20, Button21, ScrollBox4, Memo1})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             saveButton_, addPictureButton_, deletePictureButton_, fieldScroll_, lyricsEdit_})
         w->setEnabled(!busy);
 }
 
@@ -375,10 +391,10 @@ void TagEditorPage::addPicture() {
 }
 
 void TagEditorPage::deletePicture() {
-    const QList<QListWidgetItem*> selected = ListView2->selectedItems();
+    const QList<QListWidgetItem*> selected = pictureList_->selectedItems();
     if (saving_ || selected.isEmpty())
         return;
-    const int index = ListView2->row(selected.front());
+    const int index = pictureList_->row(selected.front());
     if (index < 0 || index >= pictures_.size())
         return;
     if (!confirm || !confirm(itext(243)))
@@ -390,13 +406,13 @@ void TagEditorPage::deletePicture() {
 }
 
 void TagEditorPage::savePicture() {
-    const QList<QListWidgetItem*> selected = ListView2->selectedItems();
+    const QList<QListWidgetItem*> selected = pictureList_->selectedItems();
     if (selected.size() != 1) {
         if (showInformation)
             showInformation(itext(84));
         return;
     }
-    const int index = ListView2->row(selected.front());
+    const int index = pictureList_->row(selected.front());
     if (index < 0 || index >= pictures_.size() || !choosePictureTarget)
         return;
     const TagPicture& p = pictures_[index];
@@ -410,10 +426,10 @@ void TagEditorPage::savePicture() {
     }
 }
 
-TagEditorPage* installTagEditor(QObject* owner, TagEditorFrame frame) {
+TagEditorPage* installTagEditor(QObject* owner, TagEditorFrame frame, Navigator& nav) {
     if (!frame.tags || !frame.tags->parentWidget())
         return nullptr;
-    return new TagEditorPage(std::move(frame), owner);
+    return new TagEditorPage(std::move(frame), nav, owner);
 }
 
 } // namespace korvex

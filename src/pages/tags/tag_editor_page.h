@@ -22,15 +22,15 @@ class QWidget;
 
 namespace korvex {
 
+class Navigator;
 class PlayerCore;
 class TagThumbnailLoader;
 
 // The window's parts and services the editor works with; a hook left unset is skipped.
 struct TagEditorFrame {
-    QStackedWidget* tags = nullptr; // `NotebookTAG`, on the settings page "info"
-    PlayerCore* player = nullptr;   // stops and resumes the file being saved
-    // Shows the settings page "info" on the side panel and opens the panel.
-    std::function<void()> showPage;
+    QStackedWidget* tags = nullptr;     // `NotebookTAG`, on the settings page "info"
+    QStackedWidget* settings = nullptr; // `NotebookPAR`, whose page "info" the editor is
+    PlayerCore* player = nullptr;       // stops and resumes the file being saved
     // Before a save: the library's notice panel is hidden and its changed flag cleared.
     std::function<void()> beforeSave;
     // After a successful save: the file's library entry is read again.
@@ -40,11 +40,11 @@ struct TagEditorFrame {
 class TagEditorPage : public QObject {
     Q_OBJECT
 public:
-    explicit TagEditorPage(TagEditorFrame frame, QObject* parent = nullptr);
+    TagEditorPage(TagEditorFrame frame, Navigator& nav, QObject* parent = nullptr);
     ~TagEditorPage() override;
 
     // Opens the editor for a file: its path into `Edit7`, the fields, lyrics and pictures read,
-    // the "tag" tab shown and the settings page brought up.
+    // the "tag" tab shown and the settings page "info" brought up on the opened side panel.
     void showTagEditor(const QString& path);
     // The file in the editor (`Edit7`); empty before the first one.
     QString path() const;
@@ -85,6 +85,7 @@ private:
     void setBusy(bool busy);
 
     TagEditorFrame frame_;
+    Navigator& nav_;
     TagDocument doc_;
     QList<TagPicture> pictures_; // the list as edited; reaches the file at the next save
     bool picturesChanged_ = false;
@@ -92,35 +93,37 @@ private:
     TagThumbnailLoader* thumbnails_ = nullptr;
 
     QWidget* strip_ = nullptr;
-    QToolButton* SpeedButton20 = nullptr; // "tag"
-    QToolButton* SpeedButton21 = nullptr; // "ly"
-    QToolButton* SpeedButton83 = nullptr; // "coverart"
-    QScrollArea* ScrollBox4 = nullptr;
-    QLineEdit* Edit7 = nullptr; // the file
-    QLineEdit* ETitle = nullptr;
-    QLineEdit* EArtist = nullptr;
-    QLineEdit* EAlbum = nullptr;
-    QLineEdit* EComposer = nullptr;
-    QLineEdit* EYear = nullptr;
-    QLineEdit* ETrack = nullptr;
-    QLineEdit* Edit10 = nullptr;  // genre text
-    QComboBox* EGenre = nullptr;  // genre list
-    QLineEdit* Edit8 = nullptr;   // album artist
-    QLineEdit* Edit11 = nullptr;  // purchase account
-    QLineEdit* Edit15 = nullptr;  // copyright
-    QLineEdit* Edit12 = nullptr;  // purchase country
-    QLineEdit* Edit14 = nullptr;  // purchase date
-    QLineEdit* Edit9 = nullptr;   // bit rate
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button23 = nullptr;  // save, below the tabs
-    QPushButton* Button20 = nullptr;  // add picture
-    QPushButton* Button21 = nullptr;  // delete picture
-    QPushButton* Button451 = nullptr; // save picture to a file
-    QPushButton* Button56 = nullptr;  // find a picture online (not offered yet)
-    QListWidget* ListView2 = nullptr;
+    // The tabs of the strip: "tag" `SpeedButton20`, "ly" `SpeedButton21`, "coverart"
+    // `SpeedButton83`.
+    QToolButton* tagTabButton_ = nullptr;
+    QToolButton* lyricsTabButton_ = nullptr;
+    QToolButton* pictureTabButton_ = nullptr;
+    QScrollArea* fieldScroll_ = nullptr;         // `ScrollBox4`
+    QLineEdit* fileEdit_ = nullptr;              // `Edit7`, the file
+    QLineEdit* titleEdit_ = nullptr;             // `ETitle`
+    QLineEdit* artistEdit_ = nullptr;            // `EArtist`
+    QLineEdit* albumEdit_ = nullptr;             // `EAlbum`
+    QLineEdit* composerEdit_ = nullptr;          // `EComposer`
+    QLineEdit* yearEdit_ = nullptr;              // `EYear`
+    QLineEdit* trackEdit_ = nullptr;             // `ETrack`
+    QLineEdit* genreEdit_ = nullptr;             // `Edit10`, the genre's text
+    QComboBox* genreList_ = nullptr;             // `EGenre`, the genres to choose from
+    QLineEdit* albumArtistEdit_ = nullptr;       // `Edit8`
+    QLineEdit* purchaseAccountEdit_ = nullptr;   // `Edit11`
+    QLineEdit* copyrightEdit_ = nullptr;         // `Edit15`
+    QLineEdit* purchaseCountryEdit_ = nullptr;   // `Edit12`
+    QLineEdit* purchaseDateEdit_ = nullptr;      // `Edit14`
+    QLineEdit* bitRateEdit_ = nullptr;           // `Edit9`
+    QPlainTextEdit* lyricsEdit_ = nullptr;       // `Memo1`
+    QPushButton* saveButton_ = nullptr;          // `Button23`, below the tabs
+    QPushButton* addPictureButton_ = nullptr;    // `Button20`
+    QPushButton* deletePictureButton_ = nullptr; // `Button21`
+    QPushButton* savePictureButton_ = nullptr;   // `Button451`, to a file
+    QPushButton* findPictureButton_ = nullptr;   // `Button56`, online (not offered yet)
+    QListWidget* pictureList_ = nullptr;         // `ListView2`
 };
 
 // Builds the editor into the frame's `NotebookTAG`; null when the frame has none.
-TagEditorPage* installTagEditor(QObject* owner, TagEditorFrame frame);
+TagEditorPage* installTagEditor(QObject* owner, TagEditorFrame frame, Navigator& nav);
 
 } // namespace korvex

@@ -1,5 +1,6 @@
 #include "pages/video/full_screen.h"
 
+#include "ui/navigator.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 
@@ -10,7 +11,8 @@
 
 namespace korvex {
 
-FullScreen::FullScreen(VideoFrame frame, QObject* parent) : QObject(parent), f_(std::move(frame)) {}
+FullScreen::FullScreen(VideoFrame frame, Navigator& nav, QObject* parent)
+    : QObject(parent), f_(std::move(frame)), nav_(nav) {}
 
 void FullScreen::addBar(QWidget* bar) {
     if (bar)
@@ -32,8 +34,7 @@ void FullScreen::enter() {
             hiddenBars_.append(bar);
             bar->hide();
         }
-    if (f_.closeSidePanel)
-        f_.closeSidePanel();
+    nav_.closeSidePanel();
     wasMaximized_ = w->isMaximized();
     if (!wasMaximized_ && f_.saveWindowSize)
         f_.saveWindowSize(QRect(w->pos(), w->size()));

@@ -8,10 +8,12 @@
 
 namespace korvex {
 
+class Navigator;
+
 class FullScreen : public QObject {
     Q_OBJECT
 public:
-    explicit FullScreen(VideoFrame frame, QObject* parent = nullptr);
+    FullScreen(VideoFrame frame, Navigator& nav, QObject* parent = nullptr);
 
     bool active() const { return active_; }
     void enter();  // `f7`
@@ -27,6 +29,7 @@ Q_SIGNALS:
 
 private:
     VideoFrame f_;
+    Navigator& nav_;
     bool active_ = false;
     bool wasMaximized_ = false;  // `WasMaximized`
     // The bars that were shown when full screen began; only those come back.

@@ -19,17 +19,17 @@ PanZoomRects panZoomRects(PanZoomEffect effect, QSize picture, QSize view, const
     const int W = picture.width(), H = picture.height();
     const int VW = std::max(1, view.width()), VH = std::max(1, view.height());
     // Inner(a, b) = (W·b/100, H·b/100, W·a/100, H·a/100), each rounded half to even.
-    const auto inner = [&](int a, int b, int& x1, int& y1, int& x2, int& y2) {
-        x1 = roundHalfEven(double(W * b) / 100);
-        y1 = roundHalfEven(double(H * b) / 100);
-        x2 = roundHalfEven(double(W * a) / 100);
-        y2 = roundHalfEven(double(H * a) / 100);
+    const auto inner = [&](int a, int b, int& left, int& top, int& right, int& bottom) {
+        left = roundHalfEven(double(W * b) / 100);
+        top = roundHalfEven(double(H * b) / 100);
+        right = roundHalfEven(double(W * a) / 100);
+        bottom = roundHalfEven(double(H * a) / 100);
     };
-    const auto whole = [&](int& x1, int& y1, int& x2, int& y2) {
-        x1 = 0;
-        y1 = 0;
-        x2 = W - 1;
-        y2 = H - 1;
+    const auto whole = [&](int& left, int& top, int& right, int& bottom) {
+        left = 0;
+        top = 0;
+        right = W - 1;
+        bottom = H - 1;
     };
     PanZoomRects r;
     switch (effect) {

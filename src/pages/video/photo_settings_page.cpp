@@ -39,31 +39,31 @@ PhotoSettingsPage::PhotoSettingsPage(QStackedWidget* settings, QObject* parent) 
     if (!page && settings)
         page = addNotebookPage(settings, names::settingsPage::slaid, new QWidget);
     auto* layout = new QVBoxLayout(page);
-    Label63 = new QLabel(itext(139), page);
-    Label63->setObjectName(QStringLiteral("Label63"));
-    Label63->setWordWrap(true);
+    titleLabel_ = new QLabel(itext(139), page);
+    titleLabel_->setObjectName(QStringLiteral("Label63"));
+    titleLabel_->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     auto* add = new QToolButton(page);
     add->setObjectName(QStringLiteral("SpeedButton84"));
     add->setText(itext(309));
-    SpeedButton84 = add;
+    addButton_ = add;
     auto* remove = new QPushButton(itext(310), page);
     remove->setObjectName(QStringLiteral("Button52"));
-    Button52 = remove;
+    removeButton_ = remove;
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch(1);
-    ImageEnMView8 = new QListWidget(page);
-    ImageEnMView8->setObjectName(QStringLiteral("ImageEnMView8"));
-    ImageEnMView8->setViewMode(QListView::IconMode);
-    ImageEnMView8->setIconSize(QSize(kThumb, kThumb));
-    ImageEnMView8->setGridSize(QSize(kThumb + 8, kThumb + 8));
-    ImageEnMView8->setResizeMode(QListView::Adjust);
-    ImageEnMView8->setMovement(QListView::Static);
-    ImageEnMView8->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(Label63);
+    thumbnails_ = new QListWidget(page);
+    thumbnails_->setObjectName(QStringLiteral("ImageEnMView8"));
+    thumbnails_->setViewMode(QListView::IconMode);
+    thumbnails_->setIconSize(QSize(kThumb, kThumb));
+    thumbnails_->setGridSize(QSize(kThumb + 8, kThumb + 8));
+    thumbnails_->setResizeMode(QListView::Adjust);
+    thumbnails_->setMovement(QListView::Static);
+    thumbnails_->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(titleLabel_);
     layout->addLayout(buttons);
-    layout->addWidget(ImageEnMView8, 1);
+    layout->addWidget(thumbnails_, 1);
 
     choosePictures = [page] {
         return QFileDialog::getOpenFileNames(
@@ -91,7 +91,7 @@ void PhotoSettingsPage::addPictures() {
 }
 
 void PhotoSettingsPage::removeSelected() {
-    QListWidgetItem* item = ImageEnMView8->currentItem();
+    QListWidgetItem* item = thumbnails_->currentItem();
     if (!item)
         return;
     const QString path = item->data(Qt::UserRole).toString();
@@ -102,27 +102,27 @@ void PhotoSettingsPage::removeSelected() {
 
 QStringList PhotoSettingsPage::shownPaths() const {
     QStringList out;
-    for (int i = 0; i < ImageEnMView8->count(); ++i)
-        out.append(ImageEnMView8->item(i)->data(Qt::UserRole).toString());
+    for (int i = 0; i < thumbnails_->count(); ++i)
+        out.append(thumbnails_->item(i)->data(Qt::UserRole).toString());
     return out;
 }
 
 void PhotoSettingsPage::showThumbnails() {
-    ImageEnMView8->clear();
+    thumbnails_->clear();
     const quint64 generation = ++generation_;
     for (const QString& path : photos_.existing()) {
         auto* item = new QListWidgetItem;
         item->setData(Qt::UserRole, path);
         item->setToolTip(path);
-        ImageEnMView8->insertItem(0, item);
+        thumbnails_->insertItem(0, item);
         auto* watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path, generation] {
             watcher->deleteLater();
             if (generation != generation_)
                 return;
             const QImage image = watcher->result();
-            for (int i = 0; i < ImageEnMView8->count(); ++i) {
-                QListWidgetItem* it = ImageEnMView8->item(i);
+            for (int i = 0; i < thumbnails_->count(); ++i) {
+                QListWidgetItem* it = thumbnails_->item(i);
                 if (it->data(Qt::UserRole).toString() == path && it->icon().isNull())
                     it->setIcon(QIcon(QPixmap::fromImage(image)));
             }

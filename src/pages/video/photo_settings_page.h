@@ -34,16 +34,16 @@ public:
     std::function<QStringList()> choosePictures;
 
     PhotoList& photos() { return photos_; }
-    QListWidget* thumbnails() const { return ImageEnMView8; }
+    QListWidget* thumbnails() const { return thumbnails_; }
     // The paths the view shows, top first.
     QStringList shownPaths() const;
 
 private:
     PhotoList photos_;
-    QLabel* Label63 = nullptr;
-    QAbstractButton* SpeedButton84 = nullptr;
-    QAbstractButton* Button52 = nullptr;
-    QListWidget* ImageEnMView8 = nullptr;
+    QLabel* titleLabel_ = nullptr;            // `Label63`
+    QAbstractButton* addButton_ = nullptr;    // `SpeedButton84`
+    QAbstractButton* removeButton_ = nullptr; // `Button52`
+    QListWidget* thumbnails_ = nullptr;       // `ImageEnMView8`
     quint64 generation_ = 0;  // thumbnails of an older showing are dropped
 };
 

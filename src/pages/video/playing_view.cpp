@@ -8,6 +8,7 @@
 #include "playback/player_core.h"
 #include "player/player_icons.h"
 #include "ui/looks/palette_follow.h"
+#include "ui/navigator.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 
@@ -19,8 +20,11 @@
 
 namespace korvex {
 
-PlayingView::PlayingView(VideoFrame frame, PlayerCore& core, VideoPage& video, VisPage& vis, QObject* parent)
-    : QObject(parent), f_(std::move(frame)), core_(core), video_(video), vis_(vis) {
+PlayingView::PlayingView(VideoFrame frame, Navigator& nav, PlayerCore& core, VideoPage& video,
+                         VisPage& vis, QObject* parent)
+    : QObject(parent), f_(std::move(frame)), nav_(nav), core_(core), video_(video), vis_(vis) {
+    if (f_.nowPlayingButton)
+        connect(f_.nowPlayingButton, &QAbstractButton::clicked, this, &PlayingView::showNowPlaying);
     // With the header away the page carries its own way to the menu, above its content.
     if (QWidget* page = notebookPage(f_.main, names::mainPage::show)) {
         menuRow_ = new QWidget(page);
@@ -43,10 +47,7 @@ PlayingView::PlayingView(VideoFrame frame, PlayerCore& core, VideoPage& video, V
             layout = new QVBoxLayout(page);
         layout->insertWidget(0, menuRow_);
         menuRow_->hide();
-        connect(menuButton_, &QAbstractButton::clicked, this, [this] {
-            if (f_.openMainMenu)
-                f_.openMainMenu();
-        });
+        connect(menuButton_, &QAbstractButton::clicked, this, [this] { nav_.openMainMenu(); });
     }
     // Whatever leads away from the now-playing page (the side menu, a video starting, the
     // visualisation) finds the header and the player bar where they belong.
@@ -81,18 +82,10 @@ void PlayingView::giveBarsBack() {
         f_.playerBar->show();
 }
 
-void PlayingView::resetBack() {
-    if (f_.hideBack)
-        f_.hideBack();
-    if (f_.clearBackOrigin)
-        f_.clearBackOrigin();
-}
-
 void PlayingView::showNowPlayingPage() {
     selectNotebookPage(f_.main, names::mainPage::show);
     hideBars();
-    if (f_.closeSidePanel)
-        f_.closeSidePanel();
+    nav_.closeSidePanel();
     vis_.stopDraw();
 }
 
@@ -103,32 +96,28 @@ void PlayingView::showPlayingView() {
         return;
     }
     // The view is not a place to come back to: shown again, it keeps the page before it.
-    if (currentPage() != names::mainPage::show && f_.rememberPage)
-        f_.rememberPage(currentPage(), f_.headerTitle ? f_.headerTitle() : QString());
+    if (currentPage() != names::mainPage::show)
+        nav_.rememberPage(currentPage(), nav_.headerTitle());
     vis_.stopDraw();
     if (s.state == PlayState::Playing && f_.startSpectrum)
         f_.startSpectrum();
-    if (f_.setSideHeader)
-        f_.setSideHeader(itext(285) + u' ' + itext(349));
+    nav_.setSideHeader(itext(285) + u' ' + itext(349));
     showNowPlayingPage();
     if (f_.selectInNowPlaying)
         f_.selectInNowPlaying(s.currentItem);
-    if (f_.hideSideHeader)
-        f_.hideSideHeader();
+    nav_.hideSideHeader();
     if (f_.refreshNowPlaying)
         f_.refreshNowPlaying();
 }
 
-void PlayingView::nowPlayingClicked() {
-    if (f_.closeSidePanel)
-        f_.closeSidePanel();
+void PlayingView::showNowPlaying() {
+    nav_.closeSidePanel();
     if (f_.header)
         f_.header->setFixedHeight(51);
-    resetBack();
-    if (currentPage() == names::mainPage::vis && f_.rememberedPage) {
-        selectNotebookPage(f_.main, f_.rememberedPage());
-        if (f_.setHeaderTitle && f_.rememberedTitle)
-            f_.setHeaderTitle(f_.rememberedTitle());
+    nav_.resetBack();
+    if (currentPage() == names::mainPage::vis) {
+        selectNotebookPage(f_.main, nav_.rememberedPage());
+        nav_.setHeaderTitle(nav_.rememberedTitle());
     }
     // A video always has its own page; audio shows the view, or, with the player bar already
     // away, the now-playing page under the button's name.
@@ -138,17 +127,16 @@ void PlayingView::nowPlayingClicked() {
         showNowPlayingPage();
         if (f_.selectInNowPlaying)
             f_.selectInNowPlaying(core_.snapshot().currentItem);
-        if (f_.setHeaderTitle && f_.nowPlayingButton)
-            f_.setHeaderTitle(f_.nowPlayingButton->text());
+        if (f_.nowPlayingButton)
+            nav_.setHeaderTitle(f_.nowPlayingButton->text());
         if (f_.refreshNowPlaying)
             f_.refreshNowPlaying();
     }
-    resetBack();
+    nav_.resetBack();
 }
 
-void PlayingView::coverClicked() {
-    if (f_.closeSidePanel)
-        f_.closeSidePanel();
+void PlayingView::showFromCover() {
+    nav_.closeSidePanel();
     vis_.stopDraw();
     if (core_.snapshot().kind == ItemKind::Video) {
         video_.showVideo();

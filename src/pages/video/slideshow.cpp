@@ -125,73 +125,73 @@ Slideshow::Slideshow(PlayerCore& core, QWidget* parent)
     setWindowTitle(QStringLiteral("PanZoom Test"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ImageEnView1 = new PanZoomView(this);
-    layout->addWidget(ImageEnView1);
+    pictureView_ = new PanZoomView(this);
+    layout->addWidget(pictureView_);
 
     // The bar floats over the top of the picture.
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAttribute(Qt::WA_StyledBackground);
-    Panel1->setAutoFillBackground(true);
-    Panel1->setFixedHeight(41);
-    auto* row = new QHBoxLayout(Panel1);
+    bar_ = new QWidget(this);
+    bar_->setObjectName(QStringLiteral("Panel1"));
+    bar_->setAttribute(Qt::WA_StyledBackground);
+    bar_->setAutoFillBackground(true);
+    bar_->setFixedHeight(41);
+    auto* row = new QHBoxLayout(bar_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    SpeedButton3 = barButton(Panel1, "SpeedButton3", PlayerGlyph::Previous);
-    SpeedButton1 = barButton(Panel1, "SpeedButton1", PlayerGlyph::Play);
-    SpeedButton2 = barButton(Panel1, "SpeedButton2", PlayerGlyph::Pause);
-    SpeedButton4 = barButton(Panel1, "SpeedButton4", PlayerGlyph::Next);
-    SpeedButton5 = barButton(Panel1, "SpeedButton5", PlayerGlyph::Remove, 49);
-    Image1 = new QLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(41, 41);
-    Image1->setScaledContents(true);
-    auto* names = new QWidget(Panel1);
+    previousButton_ = barButton(bar_, "SpeedButton3", PlayerGlyph::Previous);
+    playButton_ = barButton(bar_, "SpeedButton1", PlayerGlyph::Play);
+    pauseButton_ = barButton(bar_, "SpeedButton2", PlayerGlyph::Pause);
+    nextButton_ = barButton(bar_, "SpeedButton4", PlayerGlyph::Next);
+    closeButton_ = barButton(bar_, "SpeedButton5", PlayerGlyph::Remove, 49);
+    coverLabel_ = new QLabel(bar_);
+    coverLabel_->setObjectName(QStringLiteral("Image1"));
+    coverLabel_->setFixedSize(41, 41);
+    coverLabel_->setScaledContents(true);
+    auto* names = new QWidget(bar_);
     auto* column = new QVBoxLayout(names);
     column->setContentsMargins(6, 0, 0, 0);
     column->setSpacing(0);
-    Label6 = new QLabel(names);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    Label7 = new QLabel(names);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    QFont big = Label6->font();
+    artistLabel_ = new QLabel(names);
+    artistLabel_->setObjectName(QStringLiteral("Label6"));
+    titleLabel_ = new QLabel(names);
+    titleLabel_->setObjectName(QStringLiteral("Label7"));
+    QFont big = artistLabel_->font();
     big.setPixelSize(19);
-    Label6->setFont(big);
-    QFont small = Label7->font();
+    artistLabel_->setFont(big);
+    QFont small = titleLabel_->font();
     small.setPixelSize(12);
-    Label7->setFont(small);
-    column->addWidget(Label6);
-    column->addWidget(Label7);
-    for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton1),
-                       static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(SpeedButton4),
-                       static_cast<QWidget*>(Image1)})
+    titleLabel_->setFont(small);
+    column->addWidget(artistLabel_);
+    column->addWidget(titleLabel_);
+    for (QWidget* w : {static_cast<QWidget*>(previousButton_), static_cast<QWidget*>(playButton_),
+                       static_cast<QWidget*>(pauseButton_), static_cast<QWidget*>(nextButton_),
+                       static_cast<QWidget*>(coverLabel_)})
         row->addWidget(w);
     row->addWidget(names, 1);
-    row->addWidget(SpeedButton5);
+    row->addWidget(closeButton_);
 
-    connect(SpeedButton3, &QAbstractButton::clicked, &core_, &PlayerCore::previous);
-    connect(SpeedButton4, &QAbstractButton::clicked, &core_, &PlayerCore::next);
-    connect(SpeedButton1, &QAbstractButton::clicked, &core_, &PlayerCore::play);
-    connect(SpeedButton2, &QAbstractButton::clicked, &core_, &PlayerCore::pause);
-    connect(SpeedButton5, &QAbstractButton::clicked, this, &Slideshow::closeShow);
-    connect(ImageEnView1, &PanZoomView::clicked, this, [this] {
+    connect(previousButton_, &QAbstractButton::clicked, &core_, &PlayerCore::previous);
+    connect(nextButton_, &QAbstractButton::clicked, &core_, &PlayerCore::next);
+    connect(playButton_, &QAbstractButton::clicked, &core_, &PlayerCore::play);
+    connect(pauseButton_, &QAbstractButton::clicked, &core_, &PlayerCore::pause);
+    connect(closeButton_, &QAbstractButton::clicked, this, &Slideshow::closeShow);
+    connect(pictureView_, &PanZoomView::clicked, this, [this] {
         // A click keeps the bar and the cursor until the next click.
-        if (timer2_.isActive()) {
-            timer2_.stop();
+        if (mouseTimer_.isActive()) {
+            mouseTimer_.stop();
             showCursor();
-            Panel1->show();
+            bar_->show();
         } else {
-            timer2_.start();
+            mouseTimer_.start();
         }
     });
     connect(&core_, &PlayerCore::changed, this, &Slideshow::draw);
 
-    timer1_.setObjectName(QStringLiteral("Timer1"));
-    timer1_.setInterval(300);
-    connect(&timer1_, &QTimer::timeout, this, &Slideshow::stepTick);
-    timer2_.setObjectName(QStringLiteral("Timer2"));
-    timer2_.setInterval(1500);
-    connect(&timer2_, &QTimer::timeout, this, &Slideshow::mouseRule);
+    stepTimer_.setObjectName(QStringLiteral("Timer1"));
+    stepTimer_.setInterval(300);
+    connect(&stepTimer_, &QTimer::timeout, this, &Slideshow::stepTick);
+    mouseTimer_.setObjectName(QStringLiteral("Timer2"));
+    mouseTimer_.setInterval(1500);
+    connect(&mouseTimer_, &QTimer::timeout, this, &Slideshow::mouseRule);
     draw(core_.snapshot(), PlayerCore::Change::State | PlayerCore::Change::Title | PlayerCore::Change::Item);
 }
 
@@ -205,24 +205,24 @@ void Slideshow::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
     using C = PlayerCore::Change;
     if (what & (C::State | C::Item)) {
         const bool playing = s.state == PlayState::Playing;
-        SpeedButton1->setVisible(!playing);
-        SpeedButton2->setVisible(playing);
+        playButton_->setVisible(!playing);
+        pauseButton_->setVisible(playing);
     }
     if (what & (C::Title | C::Item)) {
         // A station names itself in its title; a file by its artist over its title.
         const bool address = s.origin == ItemOrigin::Address;
-        Label6->setText(address ? s.title : s.artist);
-        Label7->setText(address ? QString() : s.title);
-        Label7->setVisible(!Label7->text().isEmpty());
-        if (Label6->text().isEmpty()) {
-            Label6->setText(s.title);
-            Label7->hide();
+        artistLabel_->setText(address ? s.title : s.artist);
+        titleLabel_->setText(address ? QString() : s.title);
+        titleLabel_->setVisible(!titleLabel_->text().isEmpty());
+        if (artistLabel_->text().isEmpty()) {
+            artistLabel_->setText(s.title);
+            titleLabel_->hide();
         }
-        if (coverOf_ != s.coverFile || Image1->pixmap().isNull()) {
+        if (coverOf_ != s.coverFile || coverLabel_->pixmap().isNull()) {
             coverOf_ = s.coverFile;
             const QImage cover = s.coverFile.isEmpty() ? QImage() : embeddedCover(s.coverFile);
-            Image1->setPixmap(QPixmap::fromImage(cover));
-            Image1->setVisible(!cover.isNull());
+            coverLabel_->setPixmap(QPixmap::fromImage(cover));
+            coverLabel_->setVisible(!cover.isNull());
         }
     }
 }
@@ -234,7 +234,7 @@ void Slideshow::start(const QStringList& pictures) {
     selected_ = 0;
     progress_ = 0;
     failedInARow_ = 0;
-    Panel1->show();
+    bar_->show();
     show();
     // Placed once shown: a window not yet mapped may be put back where the system likes.
     if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
@@ -242,15 +242,15 @@ void Slideshow::start(const QStringList& pictures) {
     raise();
     activateWindow();
     running_ = true;
-    timer1_.start();
-    timer2_.start();
+    stepTimer_.start();
+    mouseTimer_.start();
     request(list_.at(0), true);
 }
 
 void Slideshow::closeShow() {
     running_ = false;
-    timer1_.stop();
-    timer2_.stop();
+    stepTimer_.stop();
+    mouseTimer_.stop();
     showCursor();
     hide();
 }
@@ -310,11 +310,12 @@ void Slideshow::decoded(const QString& path) {
     }
     failedInARow_ = 0;
     if (wantedStill_) {
-        ImageEnView1->showStill(picture);
+        pictureView_->showStill(picture);
     } else {
         // `btnViewEffect`: one of the first five effects, at random.
         const auto effect = PanZoomEffect(QRandomGenerator::global()->bounded(5));
-        ImageEnView1->runMotion(picture, panZoomRects(effect, picture.size(), ImageEnView1->size()), kMotionMs);
+        pictureView_->runMotion(picture, panZoomRects(effect, picture.size(), pictureView_->size()),
+                                kMotionMs);
     }
     // Only the shown picture and the next one are kept decoded.
     const int next = list_.isEmpty() ? -1 : (selected_ + 1) % int(list_.size());
@@ -350,8 +351,8 @@ void Slideshow::keyPressEvent(QKeyEvent* event) {
 
 void Slideshow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Panel1->setGeometry(0, 0, width(), Panel1->height());
-    Panel1->raise();
+    bar_->setGeometry(0, 0, width(), bar_->height());
+    bar_->raise();
 }
 
 void Slideshow::mouseRule() {
@@ -360,7 +361,7 @@ void Slideshow::mouseRule() {
     const QPoint at = QCursor::pos();
     if (running_) {
         const bool resting = std::abs(at.x() - lastMouse_.x()) <= kRestPixels && std::abs(at.y() - lastMouse_.y()) <= kRestPixels;
-        Panel1->setVisible(!resting);
+        bar_->setVisible(!resting);
         if (resting)
             hideCursor();
         else

@@ -77,8 +77,8 @@ public:
     void stepTick();
     int selected() const { return selected_; }
     const QStringList& pictures() const { return list_; }
-    PanZoomView* view() const { return ImageEnView1; }
-    QWidget* bar() const { return Panel1; }
+    PanZoomView* view() const { return pictureView_; }
+    QWidget* bar() const { return bar_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -94,22 +94,24 @@ private:
     void hideCursor();
 
     PlayerCore& core_;
-    PanZoomView* ImageEnView1 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
+    PanZoomView* pictureView_ = nullptr;    // `ImageEnView1`
+    QWidget* bar_ = nullptr;                // `Panel1`
+    QToolButton* playButton_ = nullptr;     // `SpeedButton1`
+    QToolButton* pauseButton_ = nullptr;    // `SpeedButton2`
+    QToolButton* previousButton_ = nullptr; // `SpeedButton3`
+    QToolButton* nextButton_ = nullptr;     // `SpeedButton4`
+    QToolButton* closeButton_ = nullptr;    // `SpeedButton5`
+    QLabel* coverLabel_ = nullptr;          // `Image1`
+    // `Label6` and `Label7`: the artist over the title (a station's title alone).
+    QLabel* artistLabel_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
 
     QStringList list_;  // `listslaidshow`
     int selected_ = -1;
     int progress_ = 0;  // `ProgressBar1`
     bool running_ = false;
-    QTimer timer1_, timer2_;
+    QTimer stepTimer_;  // `Timer1`: the picture's time
+    QTimer mouseTimer_; // `Timer2`: the bar and the cursor hide while the mouse rests
     QPoint lastMouse_;
     bool cursorHidden_ = false;
     int failedInARow_ = 0;

@@ -1,6 +1,7 @@
 // The parts of the main window the video, slideshow and visualisation pages work in, handed
 // in by the window that built them. A part left null is one this window does not have; the
-// pages then go without it.
+// pages then go without it. Moving between the window's pages goes through the Navigator the
+// pages are given with the frame.
 #pragma once
 #include <QList>
 #include <QPoint>
@@ -32,7 +33,8 @@ struct VideoFrame {
     QList<QPointer<QWidget>> bars;
 
     QAbstractButton* playMenuButton = nullptr;  // side panel `SpeedButton70`
-    QAbstractButton* nowPlayingButton = nullptr; // main menu `SpeedButton69`
+    // Main menu `SpeedButton69`: the playing view is the one owner of its command.
+    QAbstractButton* nowPlayingButton = nullptr;
     QWidget* cover = nullptr;                    // the player bar's cover `ImageEnView3`
     QAbstractButton* visEntry = nullptr;        // main menu `v2`
     QAbstractButton* slideshowSettings = nullptr; // settings menu `SpeedButton37`
@@ -43,36 +45,12 @@ struct VideoFrame {
     std::function<QString()> visSetting;
     std::function<void(const QString&)> setVisSetting;
 
-    std::function<void()> closeSidePanel;
-    std::function<QString()> headerTitle;
-    std::function<void(const QString&)> setHeaderTitle;
-    // `Label139` and `Label138`: the page and title to come back to from the playing view.
-    std::function<void(const QString& page, const QString& title)> rememberPage;
-    std::function<QString()> rememberedPage;
-    std::function<QString()> rememberedTitle;
-    // Leaves the video page as the side-panel menu button does (`SpeedButton74`).
-    std::function<void()> leaveVideoPage;
-    // Shows the playing view (the now-playing button `SpeedButton69`).
-    std::function<void()> showNowPlaying;
-    // Opens the side panel's settings page "op" (the slideshow settings live there).
-    std::function<void()> showSettingsSide;
-    // The back button and its flag (`SpeedButton63`).
-    std::function<void()> hideBack;
-    // The back origin `Label165` back to "0" (no search to come back to).
-    std::function<void()> clearBackOrigin;
-    // The side header button `SpeedButton75`: a caption and 33 pixels high, or 0 high.
-    std::function<void(const QString& caption)> setSideHeader;
-    std::function<void()> hideSideHeader;
-    // The side panel's main menu, as the header's menu button opens it (`SpeedButton74`).
-    std::function<void()> openMainMenu;
     // The player bar's spectrum started again on the bar's colours.
     std::function<void()> startSpectrum;
     // The now-playing list view: select the first row playing `path` (none when absent), and
     // arrange it for the window's width.
     std::function<void(const QString& path)> selectInNowPlaying;
     std::function<void()> refreshNowPlaying;
-    // The page's context menu for the header's menu button: key is the main page.
-    std::function<void(const QString& page, std::function<void(const QPoint&)>)> setContextMenu;
     // "zunosys\size.ini": the normal window's place, written on entering full screen.
     std::function<void(const QRect&)> saveWindowSize;
     std::function<std::optional<QRect>()> savedWindowSize;

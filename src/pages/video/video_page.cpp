@@ -6,6 +6,7 @@
 #include "pages/video/mpv_video.h"
 #include "pages/video/mpv_view.h"
 #include "player/player_icons.h"
+#include "ui/navigator.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 #include "visual/picture_bar.h"
@@ -49,11 +50,13 @@ int barValueAt(const PictureBar* bar, int x) {
 
 } // namespace
 
-VideoPage::VideoPage(VideoFrame frame, PlayerCore& core, MpvVideo* video, FullScreen* fullScreen, QObject* parent)
-    : QObject(parent), f_(std::move(frame)), core_(core), video_(video), fullScreen_(fullScreen) {
-    timermouse_.setObjectName(QStringLiteral("Timermouse"));
-    timermouse_.setInterval(1000);
-    connect(&timermouse_, &QTimer::timeout, this, [this] { mouseTick(QCursor::pos()); });
+VideoPage::VideoPage(VideoFrame frame, Navigator& nav, PlayerCore& core, MpvVideo* video,
+                     FullScreen* fullScreen, QObject* parent)
+    : QObject(parent), f_(std::move(frame)), nav_(nav), core_(core), video_(video),
+      fullScreen_(fullScreen) {
+    mouseTimer_.setObjectName(QStringLiteral("Timermouse"));
+    mouseTimer_.setInterval(1000);
+    connect(&mouseTimer_, &QTimer::timeout, this, [this] { mouseTick(QCursor::pos()); });
     QWidget* page = notebookPage(f_.main, names::mainPage::video);
     if (!page && f_.main)
         page = addNotebookPage(f_.main, names::mainPage::video, new QWidget);
@@ -62,20 +65,20 @@ VideoPage::VideoPage(VideoFrame frame, PlayerCore& core, MpvVideo* video, FullSc
     connect(&core_, &PlayerCore::changed, this, &VideoPage::draw);
     connect(&core_, &PlayerCore::itemStarted, this, &VideoPage::itemStarted);
     connect(fullScreen_, &FullScreen::entered, this, [this] {
-        W7Panel2->hide();
-        timermouse_.start();
+        strip_->hide();
+        mouseTimer_.start();
         escape_->setEnabled(true);
         space_->setEnabled(true);
     });
     connect(fullScreen_, &FullScreen::left, this, [this] {
-        timermouse_.stop();
-        W7Panel2->hide();
+        mouseTimer_.stop();
+        strip_->hide();
         showCursor();
         escape_->setEnabled(false);
         space_->setEnabled(false);
     });
-    if (f_.setContextMenu)
-        f_.setContextMenu(names::mainPage::video, [this](const QPoint& at) { menuvid->popup(at); });
+    nav_.setContextMenu(names::mainPage::video.toString(),
+                        [this](const QPoint& at) { menu_->popup(at); });
     draw(core_.snapshot(), PlayerCore::Change::State | PlayerCore::Change::Position);
 }
 
@@ -86,84 +89,87 @@ VideoPage::~VideoPage() {
 void VideoPage::build(QWidget* page) {
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    Panel32 = new QWidget(page);
-    Panel32->setObjectName(QStringLiteral("Panel32"));
-    Panel32->setAttribute(Qt::WA_StyledBackground);
-    pageLayout->addWidget(Panel32);
-    auto* panelLayout = new QVBoxLayout(Panel32);
+    pictureArea_ = new QWidget(page);
+    pictureArea_->setObjectName(QStringLiteral("Panel32"));
+    pictureArea_->setAttribute(Qt::WA_StyledBackground);
+    pageLayout->addWidget(pictureArea_);
+    auto* panelLayout = new QVBoxLayout(pictureArea_);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     (void)panelLayout;
 
     // The strip floats over the bottom of the picture.
-    W7Panel2 = new QWidget(Panel32);
-    W7Panel2->setObjectName(QStringLiteral("W7Panel2"));
-    W7Panel2->setAttribute(Qt::WA_StyledBackground);
-    W7Panel2->setAutoFillBackground(true);
-    W7Panel2->setFixedHeight(kStripHeight);
-    W7Panel2->hide();
-    auto* strip = new QVBoxLayout(W7Panel2);
+    strip_ = new QWidget(pictureArea_);
+    strip_->setObjectName(QStringLiteral("W7Panel2"));
+    strip_->setAttribute(Qt::WA_StyledBackground);
+    strip_->setAutoFillBackground(true);
+    strip_->setFixedHeight(kStripHeight);
+    strip_->hide();
+    auto* strip = new QVBoxLayout(strip_);
     strip->setContentsMargins(1, 1, 1, 1);
     strip->setSpacing(1);
-    W7Panel3 = new QWidget(W7Panel2);
-    W7Panel3->setObjectName(QStringLiteral("W7Panel3"));
-    W7Panel3->setFixedSize(403, 46);
-    auto* row = new QHBoxLayout(W7Panel3);
+    stripButtons_ = new QWidget(strip_);
+    stripButtons_->setObjectName(QStringLiteral("W7Panel3"));
+    stripButtons_->setFixedSize(403, 46);
+    auto* row = new QHBoxLayout(stripButtons_);
     row->setContentsMargins(0, 0, 0, 0);
-    Label114 = new QLabel(W7Panel3);
-    Label114->setObjectName(QStringLiteral("Label114"));
-    Label113 = new QLabel(W7Panel3);
-    Label113->setObjectName(QStringLiteral("Label113"));
-    Label113->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SpeedButton08 = stripButton(W7Panel3, "SpeedButton08", PlayerGlyph::Play);
-    SpeedButton09 = stripButton(W7Panel3, "SpeedButton09", PlayerGlyph::Pause);
-    SpeedButton57 = stripButton(W7Panel3, "SpeedButton57", PlayerGlyph::List);
-    SpeedButton57->setToolTip(itext(85));
-    row->addWidget(Label114, 1);
-    row->addWidget(SpeedButton08);
-    row->addWidget(SpeedButton09);
-    row->addWidget(SpeedButton57);
-    row->addWidget(Label113, 1);
-    strip->addWidget(W7Panel3, 0, Qt::AlignHCenter);
-    ProgressBar4 = new PictureBar(W7Panel2);
-    ProgressBar4->setObjectName(QStringLiteral("ProgressBar4"));
-    ProgressBar4->setFixedHeight(13);
-    ProgressBar4->setCursor(Qt::PointingHandCursor);
-    ProgressBar4->setActiveColor(QColor(0xF0, 0xF0, 0xF0));
-    ProgressBar4->setInactiveColor(QColor(0x3C, 0x3C, 0x3C));
-    ProgressBar4->setMin(0);
-    ProgressBar4->setMax(0);
-    strip->addWidget(ProgressBar4);
-    Panel32->installEventFilter(this);
+    positionLabel_ = new QLabel(stripButtons_);
+    positionLabel_->setObjectName(QStringLiteral("Label114"));
+    lengthLabel_ = new QLabel(stripButtons_);
+    lengthLabel_->setObjectName(QStringLiteral("Label113"));
+    lengthLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    playButton_ = stripButton(stripButtons_, "SpeedButton08", PlayerGlyph::Play);
+    pauseButton_ = stripButton(stripButtons_, "SpeedButton09", PlayerGlyph::Pause);
+    leaveFullScreenButton_ = stripButton(stripButtons_, "SpeedButton57", PlayerGlyph::List);
+    leaveFullScreenButton_->setToolTip(itext(85));
+    row->addWidget(positionLabel_, 1);
+    row->addWidget(playButton_);
+    row->addWidget(pauseButton_);
+    row->addWidget(leaveFullScreenButton_);
+    row->addWidget(lengthLabel_, 1);
+    strip->addWidget(stripButtons_, 0, Qt::AlignHCenter);
+    seekBar_ = new PictureBar(strip_);
+    seekBar_->setObjectName(QStringLiteral("ProgressBar4"));
+    seekBar_->setFixedHeight(13);
+    seekBar_->setCursor(Qt::PointingHandCursor);
+    seekBar_->setActiveColor(QColor(0xF0, 0xF0, 0xF0));
+    seekBar_->setInactiveColor(QColor(0x3C, 0x3C, 0x3C));
+    seekBar_->setMin(0);
+    seekBar_->setMax(0);
+    strip->addWidget(seekBar_);
+    pictureArea_->installEventFilter(this);
 
-    connect(SpeedButton08, &QAbstractButton::clicked, &core_, &PlayerCore::play);
-    connect(SpeedButton09, &QAbstractButton::clicked, &core_, &PlayerCore::pause);
-    connect(SpeedButton57, &QAbstractButton::clicked, fullScreen_, &FullScreen::leave);
-    connect(ProgressBar4, &PictureBar::mousePressed, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-        if (b == Qt::LeftButton)
-            core_.beginSeekDrag();
-    });
-    connect(ProgressBar4, &PictureBar::mouseMoved, this, [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
-        if (core_.snapshot().dragging)
-            ProgressBar4->setPosition(barValueAt(ProgressBar4, at.x()));
-    });
-    connect(ProgressBar4, &PictureBar::mouseReleased, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint at) {
-        if (b != Qt::LeftButton || !core_.snapshot().dragging)
-            return;
-        core_.endSeekDrag();
-        if (core_.snapshot().kind == ItemKind::Video)
-            core_.seekMs(barValueAt(ProgressBar4, at.x()));
-    });
+    connect(playButton_, &QAbstractButton::clicked, &core_, &PlayerCore::play);
+    connect(pauseButton_, &QAbstractButton::clicked, &core_, &PlayerCore::pause);
+    connect(leaveFullScreenButton_, &QAbstractButton::clicked, fullScreen_, &FullScreen::leave);
+    connect(seekBar_, &PictureBar::mousePressed, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+                if (b == Qt::LeftButton)
+                    core_.beginSeekDrag();
+            });
+    connect(seekBar_, &PictureBar::mouseMoved, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, QPoint at) {
+                if (core_.snapshot().dragging)
+                    seekBar_->setPosition(barValueAt(seekBar_, at.x()));
+            });
+    connect(seekBar_, &PictureBar::mouseReleased, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint at) {
+                if (b != Qt::LeftButton || !core_.snapshot().dragging)
+                    return;
+                core_.endSeekDrag();
+                if (core_.snapshot().kind == ItemKind::Video)
+                    core_.seekMs(barValueAt(seekBar_, at.x()));
+            });
 
-    menuvid = new QMenu(page);
-    menuvid->setObjectName(QStringLiteral("menuvid"));
-    QAction* f7 = menuvid->addAction(itext(85));
-    f7->setObjectName(QStringLiteral("f7"));
-    connect(f7, &QAction::triggered, fullScreen_, &FullScreen::enter);
-    audioMenu_ = menuvid->addMenu(itext(582));
+    menu_ = new QMenu(page);
+    menu_->setObjectName(QStringLiteral("menuvid"));
+    QAction* fullScreenAction = menu_->addAction(itext(85));
+    fullScreenAction->setObjectName(QStringLiteral("f7"));
+    connect(fullScreenAction, &QAction::triggered, fullScreen_, &FullScreen::enter);
+    audioMenu_ = menu_->addMenu(itext(582));
     audioMenu_->setObjectName(QStringLiteral("menuvidAudio"));
-    subtitleMenu_ = menuvid->addMenu(itext(583));
+    subtitleMenu_ = menu_->addMenu(itext(583));
     subtitleMenu_->setObjectName(QStringLiteral("menuvidSubtitles"));
-    connect(menuvid, &QMenu::aboutToShow, this, &VideoPage::fillTrackMenus);
+    connect(menu_, &QMenu::aboutToShow, this, &VideoPage::fillTrackMenus);
 
     // Space and Escape act while the video fills the screen.
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), f_.window ? static_cast<QWidget*>(f_.window) : page);
@@ -180,8 +186,8 @@ void VideoPage::build(QWidget* page) {
 void VideoPage::ensureView() {
     if (view_ || !openGlAvailable())
         return;
-    view_ = new MpvView(video_, Panel32);
-    Panel32->layout()->addWidget(view_);
+    view_ = new MpvView(video_, pictureArea_);
+    pictureArea_->layout()->addWidget(view_);
     connect(view_, &MpvView::clicked, this, &VideoPage::viewClicked);
     connect(view_, &MpvView::doubleClicked, this, &VideoPage::viewDoubleClicked);
     placeStrip();
@@ -220,12 +226,14 @@ bool VideoPage::onVideoPage() const {
 }
 
 void VideoPage::placeStrip() {
-    W7Panel2->setGeometry(0, Panel32->height() - kStripHeight, Panel32->width(), kStripHeight);
-    W7Panel2->raise();
+    strip_->setGeometry(0, pictureArea_->height() - kStripHeight, pictureArea_->width(),
+                        kStripHeight);
+    strip_->raise();
 }
 
 bool VideoPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Panel32 && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == pictureArea_ &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeStrip();
     return QObject::eventFilter(watched, event);
 }
@@ -234,18 +242,18 @@ void VideoPage::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
     using C = PlayerCore::Change;
     if (what & (C::State | C::Item)) {
         const bool playing = s.state == PlayState::Playing;
-        SpeedButton08->setVisible(!playing);
-        SpeedButton09->setVisible(playing);
+        playButton_->setVisible(!playing);
+        pauseButton_->setVisible(playing);
     }
     if (what & (C::Position | C::Seeked | C::Item) && s.kind == ItemKind::Video) {
         if (!s.dragging) {
-            if (ProgressBar4->Max() != int(s.lengthMs))
-                ProgressBar4->setMax(int(s.lengthMs));
-            if (ProgressBar4->Position() != int(s.positionMs))
-                ProgressBar4->setPosition(int(s.positionMs));
+            if (seekBar_->Max() != int(s.lengthMs))
+                seekBar_->setMax(int(s.lengthMs));
+            if (seekBar_->Position() != int(s.positionMs))
+                seekBar_->setPosition(int(s.positionMs));
         }
-        Label114->setText(s.positionText);
-        Label113->setText(s.lengthText);
+        positionLabel_->setText(s.positionText);
+        lengthLabel_->setText(s.lengthText);
     }
 }
 
@@ -257,14 +265,13 @@ void VideoPage::itemStarted() {
     // An audio item leaves the video page as the menu button would.
     if (onVideoPage()) {
         fullScreen_->leave();
-        if (f_.leaveVideoPage)
-            f_.leaveVideoPage();
+        nav_.openMainMenu();
     }
 }
 
 void VideoPage::showPlayingView() {
-    if (!onVideoPage() && f_.rememberPage)
-        f_.rememberPage(activeNotebookPage(f_.main), f_.headerTitle ? f_.headerTitle() : QString());
+    if (!onVideoPage())
+        nav_.rememberPage(activeNotebookPage(f_.main), nav_.headerTitle());
     showVideo();
 }
 
@@ -273,29 +280,26 @@ void VideoPage::showVideo() {
         stopVisualisation_();
     ensureView();
     selectNotebookPage(f_.main, names::mainPage::video);
-    if (f_.closeSidePanel)
-        f_.closeSidePanel();
+    nav_.closeSidePanel();
 }
 
 void VideoPage::viewClicked() {
-    if (f_.closeSidePanel)
-        f_.closeSidePanel();
+    nav_.closeSidePanel();
     if (!fullScreen_->active() || !onVideoPage())
         return;
     // A click keeps the strip and the cursor until the next click.
-    if (timermouse_.isActive()) {
-        timermouse_.stop();
-        W7Panel2->show();
+    if (mouseTimer_.isActive()) {
+        mouseTimer_.stop();
+        strip_->show();
         placeStrip();
         showCursor();
     } else {
-        timermouse_.start();
+        mouseTimer_.start();
     }
 }
 
 void VideoPage::viewDoubleClicked() {
-    if (f_.closeSidePanel)
-        f_.closeSidePanel();
+    nav_.closeSidePanel();
     if (fullScreen_->active())
         fullScreen_->leave();
     else
@@ -304,7 +308,7 @@ void VideoPage::viewDoubleClicked() {
 
 void VideoPage::mouseTick(QPoint at) {
     if (!onVideoPage()) {
-        W7Panel2->show();
+        strip_->show();
         placeStrip();
         showCursor();
         return;
@@ -312,10 +316,10 @@ void VideoPage::mouseTick(QPoint at) {
     if (fullScreen_->active()) {
         const bool resting = std::abs(at.x() - lastMouse_.x()) <= kRestPixels && std::abs(at.y() - lastMouse_.y()) <= kRestPixels;
         if (resting) {
-            W7Panel2->hide();
+            strip_->hide();
             hideCursor();
         } else {
-            W7Panel2->show();
+            strip_->show();
             placeStrip();
             showCursor();
         }

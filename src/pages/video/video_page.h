@@ -23,13 +23,15 @@ namespace korvex {
 class FullScreen;
 class MpvVideo;
 class MpvView;
+class Navigator;
 class PictureBar;
 
 class VideoPage : public QObject {
     Q_OBJECT
 public:
     // Builds into the frame's page "video"; `video` is the renderer the core plays through.
-    VideoPage(VideoFrame frame, PlayerCore& core, MpvVideo* video, FullScreen* fullScreen, QObject* parent = nullptr);
+    VideoPage(VideoFrame frame, Navigator& nav, PlayerCore& core, MpvVideo* video,
+              FullScreen* fullScreen, QObject* parent = nullptr);
     ~VideoPage() override;
 
     // `ShowPlayingView` for a video: remembers the page shown, shows the video page.
@@ -44,9 +46,9 @@ public:
     MpvView* view() const { return view_; }
     // Deletes the picture before the renderer goes (its render context needs the renderer).
     void dropView();
-    QWidget* strip() const { return W7Panel2; }
-    QMenu* menu() const { return menuvid; }
-    QTimer& Timermouse() { return timermouse_; }
+    QWidget* strip() const { return strip_; }
+    QMenu* menu() const { return menu_; }
+    QTimer& mouseTimer() { return mouseTimer_; } // `Timermouse`
     bool cursorHidden() const { return cursorHidden_; }
     // One tick of the mouse timer, with the cursor where `at` says (screen pixels).
     void mouseTick(QPoint at);
@@ -69,28 +71,29 @@ private:
     bool onVideoPage() const;
 
     VideoFrame f_;
+    Navigator& nav_;
     PlayerCore& core_;
     MpvVideo* video_;
     FullScreen* fullScreen_;
     std::function<void()> stopVisualisation_;
 
-    QWidget* Panel32 = nullptr;
-    QPointer<MpvView> view_;
-    QWidget* W7Panel2 = nullptr;
-    QWidget* W7Panel3 = nullptr;
-    PictureBar* ProgressBar4 = nullptr;
-    QLabel* Label114 = nullptr;
-    QLabel* Label113 = nullptr;
-    QToolButton* SpeedButton08 = nullptr;
-    QToolButton* SpeedButton09 = nullptr;
-    QToolButton* SpeedButton57 = nullptr;
-    QMenu* menuvid = nullptr;
+    QWidget* pictureArea_ = nullptr;               // `Panel32`
+    QPointer<MpvView> view_;                       // `ImageEnView2`
+    QWidget* strip_ = nullptr;                     // `W7Panel2`
+    QWidget* stripButtons_ = nullptr;              // `W7Panel3`
+    PictureBar* seekBar_ = nullptr;                // `ProgressBar4`
+    QLabel* positionLabel_ = nullptr;              // `Label114`
+    QLabel* lengthLabel_ = nullptr;                // `Label113`
+    QToolButton* playButton_ = nullptr;            // `SpeedButton08`
+    QToolButton* pauseButton_ = nullptr;           // `SpeedButton09`
+    QToolButton* leaveFullScreenButton_ = nullptr; // `SpeedButton57`
+    QMenu* menu_ = nullptr;                        // `menuvid`
     QMenu* audioMenu_ = nullptr;
     QMenu* subtitleMenu_ = nullptr;
     QShortcut* escape_ = nullptr;
     QShortcut* space_ = nullptr;
 
-    QTimer timermouse_;
+    QTimer mouseTimer_;
     QPoint lastMouse_;
     bool cursorHidden_ = false;
 };

@@ -10,6 +10,7 @@
 #include "pages/video/video_page.h"
 #include "pages/video/vis_page.h"
 #include "playback/player_core.h"
+#include "ui/navigator.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -20,8 +21,9 @@
 
 namespace korvex {
 
-VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, QString>& mpvOptions, QObject* parent)
-    : QObject(parent), f_(std::move(frame)), core_(core) {
+VideoPages::VideoPages(VideoFrame frame, Navigator& nav, PlayerCore& core,
+                       const QHash<QString, QString>& mpvOptions, QObject* parent)
+    : QObject(parent), f_(std::move(frame)), nav_(nav), core_(core) {
     QHash<QString, QString> options = mpvOptions;
     // The engine's silent output (headless runs, benchmarks) silences videos too.
     if (qEnvironmentVariable("KORVEX_AUDIO_OUTPUT").startsWith(QLatin1String("null")) && !options.contains(QStringLiteral("ao")))
@@ -30,11 +32,11 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
     // Asked when the first video starts libmpv: the probe loads the OpenGL driver, which a
     // window that shows no video need not hold.
     video_->setPictureProbe(&openGlAvailable);
-    fullScreen_ = new FullScreen(f_, this);
-    videoPage_ = new VideoPage(f_, core_, video_, fullScreen_, this);
+    fullScreen_ = new FullScreen(f_, nav_, this);
+    videoPage_ = new VideoPage(f_, nav_, core_, video_, fullScreen_, this);
     core_.setVideoOutput(video_);
 
-    visPage_ = new VisPage(f_, core_, this);
+    visPage_ = new VisPage(f_, nav_, core_, this);
     videoPage_->setStopVisualisation([this] { visPage_->stopDraw(); });
     slideshow_ = new Slideshow(core_);
     photoSettings_ = new PhotoSettingsPage(f_.settings, this);
@@ -42,28 +44,27 @@ VideoPages::VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, 
         connect(f_.slideshowSettings, &QAbstractButton::clicked, photoSettings_, &PhotoSettingsPage::open);
 
     QWidget* menuParent = f_.window ? static_cast<QWidget*>(f_.window) : nullptr;
-    Menubuttonplay = new QMenu(menuParent);
-    Menubuttonplay->setObjectName(QStringLiteral("Menubuttonplay"));
-    SpeedButton38 = Menubuttonplay->addAction(itext(311));
-    SpeedButton38->setObjectName(QStringLiteral("SpeedButton38"));
-    SpeedButton38->setToolTip(itext(140));
-    vs1 = Menubuttonplay->addAction(itext(248));
-    vs1->setObjectName(QStringLiteral("vs1"));
-    connect(SpeedButton38, &QAction::triggered, this, &VideoPages::startSlideshow);
-    connect(vs1, &QAction::triggered, visPage_, &VisPage::showVisualisation);
+    playMenu_ = new QMenu(menuParent);
+    playMenu_->setObjectName(QStringLiteral("Menubuttonplay"));
+    slideshowAction_ = playMenu_->addAction(itext(311));
+    slideshowAction_->setObjectName(QStringLiteral("SpeedButton38"));
+    slideshowAction_->setToolTip(itext(140));
+    visAction_ = playMenu_->addAction(itext(248));
+    visAction_->setObjectName(QStringLiteral("vs1"));
+    connect(slideshowAction_, &QAction::triggered, this, &VideoPages::startSlideshow);
+    connect(visAction_, &QAction::triggered, visPage_, &VisPage::showVisualisation);
     if (f_.playMenuButton)
-        connect(f_.playMenuButton, &QAbstractButton::clicked, this, [this] { Menubuttonplay->popup(QCursor::pos()); });
+        connect(f_.playMenuButton, &QAbstractButton::clicked, this,
+                [this] { playMenu_->popup(QCursor::pos()); });
 
-    playingView_ = new PlayingView(f_, core_, *videoPage_, *visPage_, this);
-    if (f_.nowPlayingButton)
-        connect(f_.nowPlayingButton, &QAbstractButton::clicked, playingView_, &PlayingView::nowPlayingClicked);
+    playingView_ = new PlayingView(f_, nav_, core_, *videoPage_, *visPage_, this);
     if (f_.cover)
         f_.cover->installEventFilter(this);
     // A video closes the slideshow and takes the slideshow's entry away until audio plays.
     connect(&core_, &PlayerCore::itemStarted, this, [this] {
         const bool video = core_.snapshot().kind == ItemKind::Video;
-        SpeedButton38->setVisible(!video);
-        vs1->setVisible(!video);
+        slideshowAction_->setVisible(!video);
+        visAction_->setVisible(!video);
         if (video)
             slideshow_->closeShow();
     });
@@ -80,7 +81,7 @@ VideoPages::~VideoPages() {
 bool VideoPages::eventFilter(QObject* watched, QEvent* event) {
     if (watched == f_.cover && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        playingView_->coverClicked();
+        playingView_->showFromCover();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -94,10 +95,7 @@ void VideoPages::startSlideshow() {
         photoSettings_->showThumbnails();
     }
     const QStringList pictures = photoSettings_->photos().existing();
-    if (f_.showNowPlaying)
-        f_.showNowPlaying();
-    else
-        playingView_->nowPlayingClicked();
+    nav_.showNowPlaying();
     if (pictures.isEmpty())
         return;
     slideshow_->start(pictures);

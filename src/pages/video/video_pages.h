@@ -16,6 +16,7 @@ namespace korvex {
 
 class FullScreen;
 class MpvVideo;
+class Navigator;
 class PhotoSettingsPage;
 class PlayingView;
 class PlayerCore;
@@ -27,8 +28,8 @@ class VideoPages : public QObject {
     Q_OBJECT
 public:
     // `mpvOptions`: options over the renderer's own (tests ask for a silent output).
-    VideoPages(VideoFrame frame, PlayerCore& core, const QHash<QString, QString>& mpvOptions = {},
-               QObject* parent = nullptr);
+    VideoPages(VideoFrame frame, Navigator& nav, PlayerCore& core,
+               const QHash<QString, QString>& mpvOptions = {}, QObject* parent = nullptr);
     ~VideoPages() override;
 
     // `SpeedButton38`: the slideshow of "photo.ini" over the playing view; nothing while a
@@ -42,13 +43,14 @@ public:
     PlayingView* playingView() const { return playingView_; }
     Slideshow* slideshow() const { return slideshow_; }
     PhotoSettingsPage* photoSettings() const { return photoSettings_; }
-    QMenu* playMenu() const { return Menubuttonplay; }
+    QMenu* playMenu() const { return playMenu_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     VideoFrame f_;
+    Navigator& nav_;
     PlayerCore& core_;
     MpvVideo* video_ = nullptr;
     FullScreen* fullScreen_ = nullptr;
@@ -57,9 +59,9 @@ private:
     PlayingView* playingView_ = nullptr;
     Slideshow* slideshow_ = nullptr;
     PhotoSettingsPage* photoSettings_ = nullptr;
-    QMenu* Menubuttonplay = nullptr;
-    QAction* SpeedButton38 = nullptr;
-    QAction* vs1 = nullptr;
+    QMenu* playMenu_ = nullptr;          // `Menubuttonplay`
+    QAction* slideshowAction_ = nullptr; // `SpeedButton38`
+    QAction* visAction_ = nullptr;       // `vs1`
 };
 
 } // namespace korvex

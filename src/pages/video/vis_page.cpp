@@ -4,6 +4,7 @@
 #include "core/lang/interface_texts.h"
 #include "core/program_folder.h"
 #include "pages/video/log.h"
+#include "ui/navigator.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
 #include "visual/plugin_visualisation.h"
@@ -32,29 +33,29 @@ QString systemPresetFolder() {
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
-VisPage::VisPage(VideoFrame frame, PlayerCore& core, QObject* parent)
-    : QObject(parent), f_(std::move(frame)), core_(core) {
+VisPage::VisPage(VideoFrame frame, Navigator& nav, PlayerCore& core, QObject* parent)
+    : QObject(parent), f_(std::move(frame)), nav_(nav), core_(core) {
     QWidget* page = notebookPage(f_.main, names::mainPage::vis);
     if (!page && f_.main)
         page = addNotebookPage(f_.main, names::mainPage::vis, new QWidget);
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Panel28 = new QWidget(page);
-    Panel28->setObjectName(QStringLiteral("Panel28"));
-    ListBoxVIS = new QListWidget(page);
-    ListBoxVIS->setObjectName(QStringLiteral("ListBoxVIS"));
-    ListBoxVIS->setFixedWidth(230);
-    layout->addWidget(Panel28, 1);
-    layout->addWidget(ListBoxVIS);
+    drawArea_ = new QWidget(page);
+    drawArea_->setObjectName(QStringLiteral("Panel28"));
+    presetList_ = new QListWidget(page);
+    presetList_->setObjectName(QStringLiteral("ListBoxVIS"));
+    presetList_->setFixedWidth(230);
+    layout->addWidget(drawArea_, 1);
+    layout->addWidget(presetList_);
 
-    host_ = new PluginVisualisation(f_.visSource, Panel28, kDrawInterval, this);
+    host_ = new PluginVisualisation(f_.visSource, drawArea_, kDrawInterval, this);
     for (const QString& name : listVisPlugins(ProgramFolder::file(kVisFolder))) {
         paths_.insert(name, ProgramFolder::file(kVisFolder + u'/' + name));
-        ListBoxVIS->addItem(name);
+        presetList_->addItem(name);
     }
-    connect(ListBoxVIS, &QListWidget::currentRowChanged, this, &VisPage::choose);
-    Panel28->installEventFilter(this);
+    connect(presetList_, &QListWidget::currentRowChanged, this, &VisPage::choose);
+    drawArea_->installEventFilter(this);
 
     // A resize re-creates the preset at the new size once the size has settled.
     recreate_.setSingleShot(true);
@@ -83,8 +84,9 @@ VisPage::VisPage(VideoFrame frame, PlayerCore& core, QObject* parent)
         if (host_->started() && host_->plugin() != pathOf(f_.visSetting ? f_.visSetting() : QString()))
             loadChosen();
     });
-    if (f_.setContextMenu)
-        f_.setContextMenu(names::mainPage::vis, [this](const QPoint&) { ListBoxVIS->setVisible(ListBoxVIS->isHidden()); });
+    nav_.setContextMenu(names::mainPage::vis.toString(), [this](const QPoint&) {
+        presetList_->setVisible(presetList_->isHidden());
+    });
 }
 
 VisPage::~VisPage() {
@@ -110,8 +112,8 @@ void VisPage::fillList() {
         names.append(name);
     }
     names.sort(Qt::CaseInsensitive);
-    const QSignalBlocker quiet(ListBoxVIS);
-    ListBoxVIS->addItems(names);
+    const QSignalBlocker quiet(presetList_);
+    presetList_->addItems(names);
 }
 
 QString VisPage::pathOf(const QString& name) const {
@@ -127,8 +129,8 @@ bool VisPage::audioPlays() const {
 
 bool VisPage::loadChosen() {
     const QString name = f_.visSetting ? f_.visSetting() : QString();
-    if (name.isEmpty() && ListBoxVIS->count() > 0 && f_.setVisSetting)
-        f_.setVisSetting(ListBoxVIS->item(0)->text());
+    if (name.isEmpty() && presetList_->count() > 0 && f_.setVisSetting)
+        f_.setVisSetting(presetList_->item(0)->text());
     const QString chosen = f_.visSetting ? f_.visSetting() : QString();
     if (chosen.isEmpty()) {
         core_.showNotice(itext(587));
@@ -148,37 +150,32 @@ bool VisPage::loadChosen() {
 void VisPage::choose(int row) {
     if (row < 0)
         return;
-    const QString name = ListBoxVIS->item(row)->text();
+    const QString name = presetList_->item(row)->text();
     if (f_.setVisSetting)
         f_.setVisSetting(name);
     loadChosen();
 }
 
 void VisPage::showVisualisation() {
-    if (f_.closeSidePanel)
-        f_.closeSidePanel();
-    if (f_.hideBack)
-        f_.hideBack();
+    nav_.closeSidePanel();
+    nav_.setBackAvailable(false);
     if (activeNotebookPage(f_.main) == names::mainPage::vis || !audioPlays())
         return;
-    if (activeNotebookPage(f_.main) == names::mainPage::show && f_.rememberedPage) {
-        selectNotebookPage(f_.main, f_.rememberedPage());
-        if (f_.setHeaderTitle && f_.rememberedTitle)
-            f_.setHeaderTitle(f_.rememberedTitle());
+    if (activeNotebookPage(f_.main) == names::mainPage::show) {
+        selectNotebookPage(f_.main, nav_.rememberedPage());
+        nav_.setHeaderTitle(nav_.rememberedTitle());
     }
-    if (f_.rememberPage)
-        f_.rememberPage(activeNotebookPage(f_.main), f_.headerTitle ? f_.headerTitle() : QString());
-    if (f_.setHeaderTitle)
-        f_.setHeaderTitle(itext(248));
+    nav_.rememberPage(activeNotebookPage(f_.main), nav_.headerTitle());
+    nav_.setHeaderTitle(itext(248));
     fillList();
     host_->StartDraw();
     selectNotebookPage(f_.main, names::mainPage::vis);
     loadChosen();
     const QString chosen = f_.visSetting ? f_.visSetting() : QString();
-    const auto found = ListBoxVIS->findItems(chosen, Qt::MatchExactly);
+    const auto found = presetList_->findItems(chosen, Qt::MatchExactly);
     if (!found.isEmpty()) {
-        const QSignalBlocker quiet(ListBoxVIS);
-        ListBoxVIS->setCurrentItem(found.first());
+        const QSignalBlocker quiet(presetList_);
+        presetList_->setCurrentItem(found.first());
     }
 }
 
@@ -190,7 +187,7 @@ void VisPage::stopDraw() {
 bool VisPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == f_.window && event->type() == QEvent::Resize)
         recreate_.start();
-    if (watched == Panel28 && event->type() == QEvent::MouseButtonDblClick && host_->started())
+    if (watched == drawArea_ && event->type() == QEvent::MouseButtonDblClick && host_->started())
         host_->setFullscreen(true);
     return QObject::eventFilter(watched, event);
 }

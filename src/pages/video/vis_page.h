@@ -15,12 +15,13 @@ class QListWidget;
 
 namespace korvex {
 
+class Navigator;
 class PluginVisualisation;
 
 class VisPage : public QObject {
     Q_OBJECT
 public:
-    VisPage(VideoFrame frame, PlayerCore& core, QObject* parent = nullptr);
+    VisPage(VideoFrame frame, Navigator& nav, PlayerCore& core, QObject* parent = nullptr);
     ~VisPage() override;
 
     // The play menu's `vs1`: only while audio plays, shows the page and starts drawing.
@@ -31,8 +32,8 @@ public:
     bool loadChosen();
 
     PluginVisualisation* host() const { return host_; }
-    QListWidget* list() const { return ListBoxVIS; }
-    QWidget* panel() const { return Panel28; }
+    QListWidget* list() const { return presetList_; }
+    QWidget* panel() const { return drawArea_; }
     // The system's presets are listed when the page is first shown.
     void fillList();
 
@@ -45,9 +46,10 @@ private:
     bool audioPlays() const;
 
     VideoFrame f_;
+    Navigator& nav_;
     PlayerCore& core_;
-    QWidget* Panel28 = nullptr;
-    QListWidget* ListBoxVIS = nullptr;
+    QWidget* drawArea_ = nullptr;       // `Panel28`
+    QListWidget* presetList_ = nullptr; // `ListBoxVIS`
     PluginVisualisation* host_ = nullptr;
     QHash<QString, QString> paths_;  // file name → path, the program's own presets first
     bool systemListed_ = false;

@@ -2,12 +2,13 @@
 #include "library/library_files.h"
 #include "library/library_model.h"
 #include "library/tag_document.h"
+#include "media_fixtures.h"
 #include "pages/library/library_pages.h"
 #include "pages/library/song_table_model.h"
-#include "media_fixtures.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/tags/tag_thumbnails.h"
 #include "player_fixture.h"
+#include "recording_navigator.h"
 #include "shell/subsystems.h"
 #include "tag_editor_fixtures.h"
 #include "ui/notebook_pages.h"
@@ -36,10 +37,11 @@ struct EditorWindow {
         TagEditorFrame frame;
         frame.tags = findNotebook(w.window.get(), QStringLiteral("NotebookTAG"));
         frame.player = w.player->core;
-        frame.showPage = [this] { ++pageShown; };
+        frame.settings = findNotebook(w.window.get(), QStringLiteral("NotebookPAR"));
+        nav.onOpenSidePanel = [this] { ++pageShown; };
         frame.beforeSave = [this] { ++beforeSave; };
         frame.tagsSaved = [this](const QString& path) { saved.append(path); };
-        page = installTagEditor(w.window.get(), std::move(frame));
+        page = installTagEditor(w.window.get(), std::move(frame), nav);
         page->showError = [this](const QString& t) { errors.append(t); };
         page->showInformation = [this](const QString& t) { information.append(t); };
         page->confirm = [](const QString&) { return true; };
@@ -62,6 +64,14 @@ struct EditorWindow {
     QString file(const char* name) const { return w.file(name); }
 
     PlayerWindow w;
+    // The editor brings its page up by opening the side panel.
+    struct : test::RecordingNavigator {
+        std::function<void()> onOpenSidePanel;
+        void openSidePanel() override {
+            RecordingNavigator::openSidePanel();
+            onOpenSidePanel();
+        }
+    } nav;
     TagEditorPage* page = nullptr;
     int pageShown = 0;
     int beforeSave = 0;

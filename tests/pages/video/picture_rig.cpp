@@ -113,19 +113,17 @@ PictureRig::PictureRig() {
     f.visSource = visSource.get();
     f.visSetting = [this] { return visSetting; };
     f.setVisSetting = [this](const QString& name) { visSetting = name; };
-    f.showNowPlaying = [this] {
+    nav.onShowNowPlaying = [this] {
         ++nowPlayingShown;
         selectNotebookPage(main, names::mainPage::show.toString());
     };
-    f.rememberPage = [this](const QString& page, const QString&) { remembered = page; };
-    f.rememberedPage = [this] { return remembered; };
-    f.closeSidePanel = [this] { ++sidePanelCloses; };
-    f.headerTitle = [] { return QStringLiteral("Library"); };
-    f.setHeaderTitle = [](const QString&) {};
-    f.leaveVideoPage = [this] { selectNotebookPage(main, names::mainPage::lib.toString()); };
+    nav.title = QStringLiteral("Library");
+    nav.onOpenMainMenu = [this] { selectNotebookPage(main, names::mainPage::lib.toString()); };
     f.saveWindowSize = [this](const QRect& r) { sizeFile = r; };
     f.savedWindowSize = [this] { return sizeFile; };
-    pages = std::make_unique<VideoPages>(std::move(f), *core, QHash<QString, QString>{{QStringLiteral("ao"), QStringLiteral("null")}});
+    pages = std::make_unique<VideoPages>(
+        std::move(f), nav, *core,
+        QHash<QString, QString>{{QStringLiteral("ao"), QStringLiteral("null")}});
     window.move(20, 20);
     window.resize(640, 480);
     window.show();

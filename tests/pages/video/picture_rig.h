@@ -6,6 +6,7 @@
 #include "pages/video/video_pages.h"
 #include "playback/player_core.h"
 #include "playlists/now_playing.h"
+#include "recording_navigator.h"
 #include "test_support.h"
 #include "visual/player_vis_source.h"
 
@@ -50,11 +51,19 @@ public:
     QWidget* cover = nullptr;  // the bar's cover picture
     QStackedWidget* main = nullptr;
     QStackedWidget* settings = nullptr;
-    std::optional<QRect> sizeFile;  // what "size.ini" holds
-    int sidePanelCloses = 0;
+    std::optional<QRect> sizeFile; // what "size.ini" holds
     int nowPlayingShown = 0;
     QString visSetting;  // setting 35
-    QString remembered;  // `Label139`
+    // The window's navigation: its menu button leaves the video page for the library.
+    struct RigNavigator : RecordingNavigator {
+        std::function<void()> onOpenMainMenu;
+        void openMainMenu() override {
+            RecordingNavigator::openMainMenu();
+            if (onOpenMainMenu)
+                onOpenMainMenu();
+        }
+    } nav;
+    const QString& remembered = nav.pageToReturnTo; // `Label139`
     NowPlayingList list;
     std::unique_ptr<ShapedStreamPlayer> player;
     std::unique_ptr<PlayerCore> core;

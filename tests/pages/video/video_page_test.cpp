@@ -1,6 +1,7 @@
 // The video page on the real renderer and the real player core, with generated clips of one
 // colour: what plays is seen in the view's pixels.
 #include "picture_rig.h"
+#include "recording_navigator.h"
 
 #include "core/lang/interface_texts.h"
 #include "pages/video/full_screen.h"
@@ -109,7 +110,7 @@ TEST(VideoPage, FullScreenOnAndOffRestoresTheSize) {
     EXPECT_FALSE(r.header->isVisible());
     EXPECT_FALSE(r.bar->isVisible());
     EXPECT_FALSE(page->strip()->isVisible());
-    EXPECT_TRUE(page->Timermouse().isActive());
+    EXPECT_TRUE(page->mouseTimer().isActive());
 
     struct Tick {
         QPoint at;
@@ -128,17 +129,17 @@ TEST(VideoPage, FullScreenOnAndOffRestoresTheSize) {
     }
     // A click keeps the strip until the next click.
     page->viewClicked();
-    EXPECT_FALSE(page->Timermouse().isActive());
+    EXPECT_FALSE(page->mouseTimer().isActive());
     EXPECT_TRUE(page->strip()->isVisible());
     EXPECT_FALSE(page->cursorHidden());
     page->viewClicked();
-    EXPECT_TRUE(page->Timermouse().isActive());
+    EXPECT_TRUE(page->mouseTimer().isActive());
 
     QTest::mouseClick(r.window.findChild<QToolButton*>(QStringLiteral("SpeedButton57")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return r.window.size() == before; }));
     EXPECT_TRUE(r.header->isVisible());
     EXPECT_TRUE(r.bar->isVisible());
-    EXPECT_FALSE(page->Timermouse().isActive());
+    EXPECT_FALSE(page->mouseTimer().isActive());
     EXPECT_FALSE(page->cursorHidden());
 
     // Away from the page, the player bar's cover leads back to the playing video.
@@ -225,7 +226,8 @@ TEST(VideoPage, FullScreenGivesTheBarsBackAsTheyWere) {
     f.header = header;
     f.playerBar = bar;
     f.bars.append(groupHeader);
-    FullScreen full(f);
+    test::RecordingNavigator nav;
+    FullScreen full(f, nav);
     full.addBar(hubBar);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
