@@ -94,10 +94,10 @@ void Subsystems::attachSteps() {
     seq.attach(S::LoadProgramSettings, [this] {
         const Navigation& nav = *window_.navigation();
         SettingsFrame frame;
-        frame.settings = nav.side().NotebookPAR;
+        frame.settings = nav.side().settings;
         frame.personal = findNotebook(&window_, names::NotebookPERS);
         frame.checkForUpdates = [this] { askAndStartUpdater(&window_); };
-        settingsPages_->installPages(frame, notebookPage(nav.side().NotebookmainMEnu, names::sidePage::VK),
+        settingsPages_->installPages(frame, notebookPage(nav.side().menus, names::sidePage::VK),
                                      ServiceConfig::load().vendorUrl(QStringLiteral("/help/")));
     });
 
@@ -150,7 +150,8 @@ void Subsystems::attachSteps() {
     seq.attach(S::Player, [this, &settings] {
         player_ = installPlayer(window_.playerFrame(), settings, nowPlaying_, openPlaylist_);
         PlayerCore* core = player_->core;
-        window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
+        window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); },
+                                  [core] { core->stop(); }});
         if (!pendingSaveNotice_.isEmpty())
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
         installTagEditor();
@@ -191,6 +192,30 @@ void Subsystems::attachSteps() {
         else if (player_)
             player_->openFileFolder(path);
     });
+    // The pages the hand-off and the start argument open, through the same methods as their
+    // menu entries. VK has no pages in this build.
+    MainWindow::PageCommands commands;
+    commands.showAllSongs = [this] {
+        if (pages_)
+            pages_->openAllSongs();
+    };
+    commands.showPlaylists = [this] {
+        if (playlistPages_)
+            playlistPages_->openGrid();
+    };
+    commands.showRadio = [this] {
+        if (radio_)
+            radio_->radioMenu();
+    };
+    commands.openAlbumLink = [this](const QString& name) {
+        if (pages_)
+            pages_->openAlbumLink(name);
+    };
+    commands.openArtistLink = [this](const QString& name) {
+        if (pages_)
+            pages_->openArtistLink(name);
+    };
+    window_.setPageCommands(std::move(commands));
     window_.setReloadNewMusicLists([this] { library_->reloadFromCheckMode(); });
     window_.setSaveHooks([this](ProgramSettings::SaveHooks& hooks) {
         hooks.saveEqualizer = [this] {
@@ -212,28 +237,25 @@ LibraryFrame Subsystems::libraryFrame() const {
     const SidePanelRegion& side = nav.side();
     const ContentRegion& content = nav.content();
     LibraryFrame f;
-    f.main = content.NotebookMAIN;
-    f.library = content.NotebookLIB;
-    f.side = side.NotebookmainMEnu;
-    f.settings = side.NotebookPAR;
+    f.main = content.main;
+    f.library = content.library;
+    f.side = side.menus;
+    f.settings = side.settings;
     f.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
-    f.back = header.SpeedButton63;
-    f.search = header.Edit13;
-    f.searchButton = header.SpeedButton24;
-    f.notice = content.Panel75;
-    f.noticeText = content.Label88;
-    f.noticeButton = content.Button37;
-    f.emptyPrompt = content.Label197;
+    f.back = header.backButton;
+    f.search = header.searchEdit;
+    f.searchButton = header.searchButton;
+    f.notice = content.notice;
+    f.noticeText = content.noticeText;
+    f.noticeButton = content.noticeButton;
+    f.emptyPrompt = content.emptyPrompt;
     f.artists = side.entries.value(names::artistsEntry);
     f.albums = side.entries.value(names::albumsEntry);
     f.genres = side.entries.value(names::genresEntry);
     f.allSongs = side.entries.value(names::allSongsEntry);
     f.videos = side.entries.value(names::videosEntry);
     f.musicVideos = side.entries.value(names::musicVideosEntry);
-    // The window keeps the hidden link buttons among its own controls.
-    const QWidget* client = window_.centralWidget();
-    f.albumLink = client->findChild<QAbstractButton*>(names::albumLinkButton, Qt::FindDirectChildrenOnly);
-    f.artistLink = client->findChild<QAbstractButton*>(names::artistLinkButton, Qt::FindDirectChildrenOnly);
+    // The desktop links come as the window's typed commands (setPageCommands), not as buttons.
     return f;
 }
 
@@ -249,11 +271,11 @@ void Subsystems::installTagEditor() {
     Navigation* nav = window_.navigation();
     const SidePanelRegion& side = nav->side();
     TagEditorFrame frame;
-    frame.tags = findNotebook(side.NotebookPAR, names::NotebookTAG);
+    frame.tags = findNotebook(side.settings, names::NotebookTAG);
     frame.player = player_ ? player_->core : nullptr;
     frame.showPage = [this, &side] {
-        side.NotebookPAR->setActivePage(names::settingsPage::info);
-        side.NotebookmainMEnu->setActivePage(names::sidePage::op);
+        side.settings->setActivePage(names::settingsPage::info);
+        side.menus->setActivePage(names::sidePage::op);
         window_.openSidePanel();
     };
     frame.beforeSave = [this] {
@@ -325,9 +347,9 @@ void Subsystems::installPicturePages() {
     const ContentRegion& content = nav->content();
     VideoFrame f;
     f.window = &window_;
-    f.main = content.NotebookMAIN;
-    f.settings = side.NotebookPAR;
-    f.header = header.Panel1;
+    f.main = content.main;
+    f.settings = side.settings;
+    f.header = header.panel;
     f.playerBar = window_.playerFrame().bar;
     f.cover = window_.playerFrame().cover;
     f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
@@ -344,15 +366,17 @@ void Subsystems::installPicturePages() {
     f.closeSidePanel = [this] { window_.closeSidePanel(); };
     f.headerTitle = [label = header.caption] { return label->text(); };
     f.setHeaderTitle = [this](const QString& title) { window_.setHeaderTitle(title); };
-    f.rememberPage = [nav](const QString& page, const QString& title) { nav->setPreviousPage(page, title); };
-    f.rememberedPage = [nav] { return nav->previousPage(); };
-    f.rememberedTitle = [nav] { return nav->previousTitle(); };
-    f.leaveVideoPage = [nav] { nav->menuButtonClicked(); };
+    f.rememberPage = [nav](const QString& page, const QString& title) {
+        nav->rememberPage(page, title);
+    };
+    f.rememberedPage = [nav] { return nav->rememberedPage(); };
+    f.rememberedTitle = [nav] { return nav->rememberedTitle(); };
+    f.leaveVideoPage = [nav] { nav->openMainMenu(); };
     f.hideBack = [nav] { nav->setBackAvailable(false); };
     f.clearBackOrigin = [nav] { nav->setBackOrigin(QStringLiteral("0")); };
     f.setSideHeader = [nav](const QString& caption) { nav->setSideHeader(caption); };
     f.hideSideHeader = [nav] { nav->hideSideHeader(); };
-    f.openMainMenu = [nav] { nav->menuButtonClicked(); };
+    f.openMainMenu = [nav] { nav->openMainMenu(); };
     f.startSpectrum = [player = player_] { player->startSpectrum(); };
     f.selectInNowPlaying = [player = player_](const QString& path) { player->selectInNowPlaying(path); };
     f.refreshNowPlaying = [player = player_] { player->refreshNowPlaying(); };
@@ -390,12 +414,12 @@ void Subsystems::installStatusRefresh() {
     const Navigation* nav = window_.navigation();
     StatusRefresh::Parts p;
     p.window = &window_;
-    p.main = nav->content().NotebookMAIN;
-    p.library = nav->content().NotebookLIB;
+    p.main = nav->content().main;
+    p.library = nav->content().library;
     p.showVk = findNotebook(&window_, QStringLiteral("NotebookShowVk"));
     p.playerBar = window_.playerFrame().bar;
-    p.searchArea = nav->header().Panel36;
-    p.updateButton = nav->header().SpeedButton39;
+    p.searchArea = nav->header().searchArea;
+    p.updateButton = nav->header().libraryUpdateButton;
     p.core = player_->core;
     const QLabel* caption = nav->header().caption;
     p.headerTitle = [caption] { return caption ? caption->text() : QString(); };
@@ -416,7 +440,7 @@ void Subsystems::installStatusRefresh() {
                 statusRefresh_->schedule();
         });
     // The update button takes the new files in, as the notice's button does.
-    if (QAbstractButton* update = nav->header().SpeedButton39) {
+    if (QAbstractButton* update = nav->header().libraryUpdateButton) {
         update->setToolTip(library_->noticeButtonText());
         connect(update, &QAbstractButton::clicked, this, [this] {
             if (library_->AdoptNewFiles())
@@ -439,16 +463,16 @@ void Subsystems::installRadioPages() {
     const SidePanelRegion& side = nav->side();
     const ContentRegion& content = nav->content();
     RadioFrame f;
-    f.main = content.NotebookMAIN;
-    f.library = content.NotebookLIB;
-    f.side = side.NotebookmainMEnu;
-    f.settings = side.NotebookPAR;
+    f.main = content.main;
+    f.library = content.library;
+    f.side = side.menus;
+    f.settings = side.settings;
     // Nested notebooks of the frame's own pages.
-    f.catalogView = findNotebook(content.NotebookLIB, names::NotebookRADIOCatalog);
-    f.radioSide = findNotebook(side.NotebookmainMEnu, names::NotebookRADIO);
-    f.header = header.Panel1;
+    f.catalogView = findNotebook(content.library, names::NotebookRADIOCatalog);
+    f.radioSide = findNotebook(side.menus, names::NotebookRADIO);
+    f.header = header.panel;
     f.playerBar = window_.playerFrame().bar;
-    f.sideHeader = side.SpeedButton75;
+    f.sideHeader = side.headerButton;
     f.entry = side.entries.value(QStringLiteral("s8"));
     f.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
 
@@ -457,7 +481,7 @@ void Subsystems::installRadioPages() {
     hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
     hooks.slideIn = [nav] { nav->slideIn(); };
     hooks.setSideHeader = [nav](const QString& caption) { nav->setSideHeader(caption); };
-    hooks.setPanel108Height = [&side](int h) { side.Panel108->setFixedHeight(h); };
+    hooks.setPanel108Height = [&side](int h) { side.header->setFixedHeight(h); };
     hooks.resetNavigation = [nav] {
         nav->setBackOrigin(QStringLiteral("0"));
         nav->setBackAvailable(false);
@@ -482,13 +506,13 @@ void Subsystems::installRadioPages() {
 void Subsystems::installPlaylistPages() {
     const Navigation& nav = *window_.navigation();
     PlaylistFrame frame;
-    frame.main = nav.content().NotebookMAIN;
-    frame.library = nav.content().NotebookLIB;
-    frame.playlists = findNotebook(nav.content().NotebookLIB, names::NotebookPLAYLIST);
+    frame.main = nav.content().main;
+    frame.library = nav.content().library;
+    frame.playlists = findNotebook(nav.content().library, names::NotebookPLAYLIST);
     frame.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
     frame.entry = nav.side().entries.value(names::playlistsEntry);
-    frame.search = nav.header().Edit13;
-    frame.searchButton = nav.header().SpeedButton24;
+    frame.search = nav.header().searchEdit;
+    frame.searchButton = nav.header().searchButton;
     PlaylistPageHooks hooks;
     hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
     hooks.addToPlaylist = [this](const QList<PlaylistRow>& rows) { pages_->openAddToPlaylist(rows); };
