@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>

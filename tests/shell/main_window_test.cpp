@@ -30,9 +30,10 @@ struct Log {
 // (none by default), whose player, page and save commands are recorded.
 struct Started : Log, test::WindowFixture {
     explicit Started(const QStringList& args = {}, const QByteArray& findFolders = {})
-        : WindowFixture({.arguments = args,
-                         .findFolders = findFolders,
-                         .beforeShow = [this](MainWindow& w) { record(w); }}) {}
+        : WindowFixture(Options()
+                            .withArguments(args)
+                            .withFindFolders(findFolders)
+                            .withBeforeShow([this](MainWindow& w) { record(w); })) {}
 
     void record(MainWindow& w) {
         const auto log = [this](const char* what) {
@@ -195,7 +196,7 @@ TEST(MainWindow, ALibraryListOfMissingFoldersStartsWithThePrompt) {
 }
 
 TEST(MainWindow, AFailedSaveIsNamedInTheStatusLine) {
-    test::WindowFixture w({.findFolders = QByteArray(), .subsystems = true});
+    test::WindowFixture w(test::WindowFixture::Options().withFindFolders({}).withSubsystems());
     auto* status = w.control<QLabel>("Label71");
     ASSERT_NE(status, nullptr);
     EXPECT_FALSE(writeFileAtomic(w.folder.file(QStringLiteral("zunosys/gone/media.list")), "x"));
@@ -220,11 +221,13 @@ TEST(MainWindow, StartArgumentWithLibraryOpensItsOwnPageInsteadOfTheSongs) {
     {
         // A first instance started with an argument opens it through the file opener.
         QStringList opened;
-        test::WindowFixture w({.arguments = {QStringLiteral("Lang")},
-                               .findFolders = QByteArray(),
-                               .beforeShow = [&](MainWindow& window) {
-                                   window.setOpenFileFolder([&](const QString& p) { opened << p; });
-                               }});
+        test::WindowFixture w(test::WindowFixture::Options()
+                                  .withArguments({QStringLiteral("Lang")})
+                                  .withFindFolders({})
+                                  .withBeforeShow([&](MainWindow& window) {
+                                      window.setOpenFileFolder(
+                                          [&](const QString& p) { opened << p; });
+                                  }));
         EXPECT_EQ(opened, QStringList{QStringLiteral("Lang")});
         EXPECT_EQ(w.window->sideMode(), SideMode::Library);
     }

@@ -57,7 +57,7 @@ QString writeClip(const QString& path) {
 
 // The window with the subsystems, playing through the null output.
 struct Running : test::WindowFixture {
-    Running() : WindowFixture({.subsystems = true, .nullAudio = true}) {}
+    Running() : WindowFixture(Options().withSubsystems().withNullAudio()) {}
     QString page() const { return nb("NotebookMAIN")->activePage(); }
     PlayerCore& core() const { return *subsystems->player()->core; }
     NowPlayingList& list() const { return subsystems->nowPlaying(); }

@@ -62,7 +62,7 @@ namespace {
 
 // The window with the subsystems and an empty library folder.
 struct Running : test::WindowFixture {
-    Running() : WindowFixture({.subsystems = true}) {}
+    Running() : WindowFixture(Options().withSubsystems()) {}
     StatusRefresh& refresh() const { return *subsystems->statusRefresh(); }
     void setLibraryChanged(bool on) {
         if (on)

@@ -16,7 +16,7 @@ WindowFixture::WindowFixture(Options options) : nullAudio_(options.nullAudio) {
         AudioLibrary::outputSetting = QStringLiteral("null");
     }
     folder.write(QStringLiteral("zunosys/findfolder.ini"),
-                 options.findFolders ? *options.findFolders : music.path().toUtf8() + "\r\n");
+                 options.ownMusicFolder ? music.path().toUtf8() + "\r\n" : options.findFolders);
     window = std::make_unique<MainWindow>(options.arguments);
     window->setModeStarter([this](const QString& word) { modes << word; });
     if (options.subsystems)

@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace korvex {
 class Navigation;
@@ -26,14 +25,37 @@ class WindowFixture {
 public:
     struct Options {
         QStringList arguments;
-        // The library's folder list as written to findfolder.ini; unset: the fixture's own
-        // empty music folder.
-        std::optional<QByteArray> findFolders;
+        // The library's folder list as written to findfolder.ini, unless the fixture's own
+        // empty music folder is the library.
+        bool ownMusicFolder = true;
+        QByteArray findFolders;
         bool subsystems = false;
         // The audio library with the null output (for tests that play).
         bool nullAudio = false;
         // Runs after the window (and subsystems) are made and before the window is shown.
         std::function<void(MainWindow&)> beforeShow;
+
+        Options& withArguments(QStringList a) {
+            arguments = std::move(a);
+            return *this;
+        }
+        Options& withFindFolders(QByteArray list) {
+            ownMusicFolder = false;
+            findFolders = std::move(list);
+            return *this;
+        }
+        Options& withSubsystems() {
+            subsystems = true;
+            return *this;
+        }
+        Options& withNullAudio() {
+            nullAudio = true;
+            return *this;
+        }
+        Options& withBeforeShow(std::function<void(MainWindow&)> f) {
+            beforeShow = std::move(f);
+            return *this;
+        }
     };
     WindowFixture() : WindowFixture(Options{}) {}
     explicit WindowFixture(Options options);
