@@ -95,8 +95,13 @@ void Navigation::showSettingsSide() {
 }
 
 void Navigation::showNowPlaying() {
-    if (showNowPlaying_)
+    if (showNowPlaying_) {
         showNowPlaying_();
+        return;
+    }
+    // Until the view of what plays gives its command, the button is its way in.
+    if (QToolButton* nowPlaying = side_.entries.value(QStringLiteral("SpeedButton69")))
+        nowPlaying->click();
 }
 
 void Navigation::setSidePanelHeight(int h) {

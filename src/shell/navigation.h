@@ -53,6 +53,7 @@ public:
     QString rememberedPage() const override { return rememberedPage_; }
     QString rememberedTitle() const override { return rememberedTitle_; }
     void showNowPlaying() override;
+    void sideHeaderBack() override { sideHeaderClicked(); }
     void setContextMenu(const QString& pageKey,
                         std::function<void(const QPoint& at)> popup) override;
     void closeSideOnClick(QWidget* control) override;

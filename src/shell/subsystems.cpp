@@ -472,20 +472,9 @@ void Subsystems::installRadioPages() {
     f.radioSide = findNotebook(side.menus, names::NotebookRADIO);
     f.header = header.panel;
     f.playerBar = window_.playerFrame().bar;
-    f.sideHeader = side.headerButton;
     f.entry = side.entries.value(QStringLiteral("s8"));
-    f.setCaption = [this](const QString& text) { window_.setHeaderTitle(text); };
 
     RadioHooks hooks;
-    hooks.openSidePanel = [this] { window_.openSidePanel(); };
-    hooks.closeSidePanel = [this] { window_.closeSidePanel(); };
-    hooks.slideIn = [nav] { nav->slideIn(); };
-    hooks.setSideHeader = [nav](const QString& caption) { nav->setSideHeader(caption); };
-    hooks.setPanel108Height = [&side](int h) { side.header->setFixedHeight(h); };
-    hooks.resetNavigation = [nav] {
-        nav->setBackOrigin(QStringLiteral("0"));
-        nav->setBackAvailable(false);
-    };
     RadioPlayer player;
     if (player_) {
         player.core = player_->core;
@@ -493,7 +482,7 @@ void Subsystems::installRadioPages() {
         player.record = player_->record;
         player.recorder = player_->recorder;
     }
-    radio_ = korvex::installRadioPages(&window_, f, std::move(hooks), window_.settings(), player);
+    radio_ = korvex::installRadioPages(&window_, f, std::move(hooks), *nav, window_.settings(), player);
     nav->setContextMenu(QStringLiteral("lib/radio"),
                         [this](const QPoint& at) { radio_->stationMenu()->popup(at); });
     nav->setFindNext(

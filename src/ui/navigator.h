@@ -23,6 +23,8 @@ public:
     // The side header button (`SpeedButton75`): shown with a caption, or hidden.
     virtual void setSideHeader(const QString& caption) = 0;
     virtual void hideSideHeader() = 0;
+    // The side header button's own way back (what its click does), after a side page's task.
+    virtual void sideHeaderBack() = 0;
     // The side-panel menu button (`SpeedButton74`): leaves the video and hub pages for the
     // page before them, or opens the main menu.
     virtual void openMainMenu() = 0;

@@ -31,6 +31,7 @@ public:
         calls << QStringLiteral("setSideHeader ") + caption;
     }
     void hideSideHeader() override { sideHeader.clear(); calls << QStringLiteral("hideSideHeader"); }
+    void sideHeaderBack() override { calls << QStringLiteral("sideHeaderBack"); }
     void openMainMenu() override { calls << QStringLiteral("openMainMenu"); }
     void showSettingsSide() override { calls << QStringLiteral("showSettingsSide"); }
     QString headerTitle() const override { return title; }

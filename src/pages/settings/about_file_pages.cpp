@@ -51,17 +51,17 @@ AboutFilePages::AboutFilePages(QStackedWidget* nb, ProgramSettings& settings, co
     if (QWidget* about = notebookPage(nb, QStringLiteral("about"))) {
         auto* col = new QVBoxLayout(about);
         col->setContentsMargins(16, 16, 16, 16);
-        Label186 = new QLabel(about);
-        Label186->setObjectName(QStringLiteral("Label186"));
-        Label186->setTextFormat(Qt::PlainText);
-        Label186->setWordWrap(true);
-        Label186->setText(itext(162) + programVersion() + itext(163));
-        col->addWidget(Label186);
+        aboutText = new QLabel(about);
+        aboutText->setObjectName(QStringLiteral("Label186"));
+        aboutText->setTextFormat(Qt::PlainText);
+        aboutText->setWordWrap(true);
+        aboutText->setText(itext(162) + programVersion() + itext(163));
+        col->addWidget(aboutText);
         if (checkForUpdates) {
-            Label137 = link(about, "Label137", 131);
-            Label137->installEventFilter(new ClickFilter(Label137, std::move(checkForUpdates)));
+            updateLink = link(about, "Label137", 131);
+            updateLink->installEventFilter(new ClickFilter(updateLink, std::move(checkForUpdates)));
             col->addSpacing(12);
-            col->addWidget(Label137);
+            col->addWidget(updateLink);
         }
         col->addStretch(1);
     }
@@ -71,14 +71,14 @@ AboutFilePages::AboutFilePages(QStackedWidget* nb, ProgramSettings& settings, co
         col->setSpacing(8);
         auto* heading = new QLabel(itext(556), file);
         col->addWidget(heading);
-        ComboBox4 = new QComboBox(file);
-        ComboBox4->setObjectName(QStringLiteral("ComboBox4"));
-        ComboBox4->addItems(settings_.webNames);
+        webSearchChoice = new QComboBox(file);
+        webSearchChoice->setObjectName(QStringLiteral("ComboBox4"));
+        webSearchChoice->addItems(settings_.webNames);
         const int chosen = settings_.parmetr.value(Setting::WebSearchIndex).toInt();
-        if (chosen >= 0 && chosen < ComboBox4->count())
-            ComboBox4->setCurrentIndex(chosen);
-        col->addWidget(ComboBox4);
-        connect(ComboBox4, &QComboBox::activated, this, [this](int index) {
+        if (chosen >= 0 && chosen < webSearchChoice->count())
+            webSearchChoice->setCurrentIndex(chosen);
+        col->addWidget(webSearchChoice);
+        connect(webSearchChoice, &QComboBox::activated, this, [this](int index) {
             // The pattern of the same line becomes the current web search.
             settings_.parmetr.setValue(Setting::WebSearchPattern, settings_.webPatterns.value(index));
             settings_.parmetr.setValue(Setting::WebSearchIndex, QString::number(index));
@@ -89,11 +89,11 @@ AboutFilePages::AboutFilePages(QStackedWidget* nb, ProgramSettings& settings, co
         f.setBold(true);
         other->setFont(f);
         col->addWidget(other);
-        Label136 = link(file, "Label136", 361);
-        Label136->installEventFilter(new ClickFilter(Label136, [this] {
+        firstStartLink = link(file, "Label136", 361);
+        firstStartLink->installEventFilter(new ClickFilter(firstStartLink, [this] {
             openSibling(QStringLiteral("Firststart.exe"), helpPage_);
         }));
-        col->addWidget(Label136);
+        col->addWidget(firstStartLink);
         col->addStretch(1);
     }
 }

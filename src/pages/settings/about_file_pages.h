@@ -20,10 +20,10 @@ public:
     AboutFilePages(QStackedWidget* settingsNotebook, ProgramSettings& settings, const QUrl& helpPage,
                    std::function<void()> checkForUpdates = {}, QObject* parent = nullptr);
 
-    QLabel* Label186 = nullptr;    // about: texts 162 + version + 163
-    QLabel* Label137 = nullptr;    // about: the update link (only with an updater to start)
-    QComboBox* ComboBox4 = nullptr; // web search choice
-    QLabel* Label136 = nullptr;    // the first-start assistant
+    QLabel* aboutText = nullptr;          // `Label186`: texts 162 + version + 163
+    QLabel* updateLink = nullptr;         // `Label137`: only with an updater to start
+    QComboBox* webSearchChoice = nullptr; // `ComboBox4`
+    QLabel* firstStartLink = nullptr;     // `Label136`: the first-start assistant
 
 private:
     ProgramSettings& settings_;

@@ -99,7 +99,7 @@ LookPages::LookPages(QStackedWidget* personal, ProgramSettings& settings, Looks&
     auto* tabs = new QHBoxLayout(strip);
     tabs->setContentsMargins(8, 8, 8, 4);
     tabs->setSpacing(4);
-    QToolButton** buttons[] = {&SpeedButton33, &SpeedButton34, &SpeedButton35};
+    QToolButton** buttons[] = {&lookTab, &listTab, &moreTab};
     const char* names[] = {"SpeedButton33", "SpeedButton34", "SpeedButton35"};
     for (int i = 0; i < 3; ++i) {
         auto* b = named(new QToolButton(strip), names[i]);
@@ -144,15 +144,15 @@ void LookPages::buildBasic(QWidget* page) {
     col->setSpacing(8);
 
     col->addWidget(heading(page, 273));
-    ComboBox2 = named(new QComboBox(page), "ComboBox2");
-    ComboBox2->addItems({itext(316), itext(317)});
-    col->addWidget(ComboBox2);
+    lookChoice = named(new QComboBox(page), "ComboBox2");
+    lookChoice->addItems({itext(316), itext(317)});
+    col->addWidget(lookChoice);
     lookHint_ = new QLabel(itext(554), page);
     lookHint_->setProperty("muted", true);
     lookHint_->setWordWrap(true);
     lookHint_->hide();
     col->addWidget(lookHint_);
-    connect(ComboBox2, &QComboBox::activated, this, [this](int index) {
+    connect(lookChoice, &QComboBox::activated, this, [this](int index) {
         looks_.chooseLook(index == 0 ? LookKind::Dark : LookKind::White,
                           ProgramFolder::file(QStringLiteral("zunosys/fon/fon.ini")));
         lookHint_->setVisible(looks_.colours().kind != looks_.appliedKind());
@@ -160,58 +160,58 @@ void LookPages::buildBasic(QWidget* page) {
 
     col->addSpacing(6);
     auto* accentRow = new QHBoxLayout;
-    Panel118 = named(new QFrame(page), "Panel118");
-    Panel118->setFixedSize(28, 28);
-    Button45 = named(new QPushButton(itext(274), page), "Button45");
-    accentRow->addWidget(Panel118);
-    accentRow->addWidget(Button45, 1);
+    accentPreview = named(new QFrame(page), "Panel118");
+    accentPreview->setFixedSize(28, 28);
+    accentButton = named(new QPushButton(itext(274), page), "Button45");
+    accentRow->addWidget(accentPreview);
+    accentRow->addWidget(accentButton, 1);
     col->addLayout(accentRow);
-    ImageEnMView4 = swatchView(page, "ImageEnMView4");
-    col->addWidget(ImageEnMView4);
-    CheckBox6 = wrappingCheckBox(page, "CheckBox6", 318);
-    CheckBox7 = wrappingCheckBox(page, "CheckBox7", 319);
-    col->addWidget(CheckBox6);
-    col->addWidget(CheckBox7);
-    Button46 = named(new QPushButton(itext(275), page), "Button46");
-    col->addWidget(Button46);
+    accentSwatches = swatchView(page, "ImageEnMView4");
+    col->addWidget(accentSwatches);
+    followDesktopAccentCheck = wrappingCheckBox(page, "CheckBox6", 318);
+    accentPlayerBarCheck = wrappingCheckBox(page, "CheckBox7", 319);
+    col->addWidget(followDesktopAccentCheck);
+    col->addWidget(accentPlayerBarCheck);
+    headerTextButton = named(new QPushButton(itext(275), page), "Button46");
+    col->addWidget(headerTextButton);
 
     col->addSpacing(6);
     auto* titleRow = new QHBoxLayout;
-    CheckBox8 = wrappingCheckBox(page, "CheckBox8", 120);
-    Shape2 = swatch(page, "Shape2");
-    Shape2->setToolTip(itext(558));
-    titleRow->addWidget(CheckBox8, 1);
-    titleRow->addWidget(Shape2);
+    customTitleBarCheck = wrappingCheckBox(page, "CheckBox8", 120);
+    titleBarSwatch = swatch(page, "Shape2");
+    titleBarSwatch->setToolTip(itext(558));
+    titleRow->addWidget(customTitleBarCheck, 1);
+    titleRow->addWidget(titleBarSwatch);
     col->addLayout(titleRow);
     col->addStretch(1);
 
     for (const QString& file : swatchFiles_) {
-        auto* item = new QListWidgetItem(ImageEnMView4);
+        auto* item = new QListWidgetItem(accentSwatches);
         item->setIcon(QIcon(file));
         item->setToolTip(QString());
     }
-    connect(ImageEnMView4, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = ImageEnMView4->row(item);
+    connect(accentSwatches, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = accentSwatches->row(item);
         if (row >= 0 && row < swatchFiles_.size())
             looks_.setAccent(swatchColour(swatchFiles_[row]));
     });
-    connect(Button45, &QPushButton::clicked, this, [this] { looks_.setAccent(pickColour(looks_.accent())); });
-    connect(Button46, &QPushButton::clicked, this,
+    connect(accentButton, &QPushButton::clicked, this, [this] { looks_.setAccent(pickColour(looks_.accent())); });
+    connect(headerTextButton, &QPushButton::clicked, this,
             [this] { looks_.setHeaderText(pickColour(looks_.colours().headerText)); });
-    connect(CheckBox6, &QCheckBox::toggled, this, [this](bool on) {
+    connect(followDesktopAccentCheck, &QCheckBox::toggled, this, [this](bool on) {
         looks_.setFollowDesktopAccent(on);
         // The user's own accent cannot be picked while the desktop's is followed.
-        ImageEnMView4->setEnabled(!on);
-        Button45->setEnabled(!on);
+        accentSwatches->setEnabled(!on);
+        accentButton->setEnabled(!on);
     });
-    connect(CheckBox7, &QCheckBox::toggled, &looks_, &Looks::setAccentPlayerBar);
-    connect(CheckBox8, &QCheckBox::toggled, this, [this](bool on) {
+    connect(accentPlayerBarCheck, &QCheckBox::toggled, &looks_, &Looks::setAccentPlayerBar);
+    connect(customTitleBarCheck, &QCheckBox::toggled, this, [this](bool on) {
         looks_.setCustomTitleBar(on);
-        Shape2->setEnabled(on);
+        titleBarSwatch->setEnabled(on);
     });
-    connect(Shape2, &QToolButton::clicked, this, [this] {
+    connect(titleBarSwatch, &QToolButton::clicked, this, [this] {
         const QColor c = pickColour(looks_.colours().titleBar);
-        if (c.isValid() && CheckBox8->isChecked())
+        if (c.isValid() && customTitleBarCheck->isChecked())
             looks_.setTitleBar(c);
     });
 }
@@ -223,11 +223,11 @@ void LookPages::buildLib(QWidget* page) {
     col->addWidget(heading(page, 237));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
-    Shape3 = swatch(page, "Shape3");
-    Shape4 = swatch(page, "Shape4");
-    Shape6 = swatch(page, "Shape6");
-    Shape5 = swatch(page, "Shape5");
-    const std::pair<QToolButton*, int> rows[] = {{Shape3, 550}, {Shape4, 551}, {Shape6, 552}, {Shape5, 553}};
+    listBackgroundSwatch = swatch(page, "Shape3");
+    listTextSwatch = swatch(page, "Shape4");
+    evenRowSwatch = swatch(page, "Shape6");
+    oddRowSwatch = swatch(page, "Shape5");
+    const std::pair<QToolButton*, int> rows[] = {{listBackgroundSwatch, 550}, {listTextSwatch, 551}, {evenRowSwatch, 552}, {oddRowSwatch, 553}};
     int r = 0;
     for (const auto& [button, text] : rows) {
         grid->addWidget(button, r, 0);
@@ -238,49 +238,49 @@ void LookPages::buildLib(QWidget* page) {
     grid->setColumnStretch(1, 1);
     col->addLayout(grid);
 
-    Panel142 = named(new QFrame(page), "Panel142");
-    auto* chooser = new QVBoxLayout(Panel142);
+    listColourChooser = named(new QFrame(page), "Panel142");
+    auto* chooser = new QVBoxLayout(listColourChooser);
     chooser->setContentsMargins(0, 4, 0, 4);
-    chooser->addWidget(new QLabel(itext(555), Panel142));
-    ImageEnMView7 = swatchView(Panel142, "ImageEnMView7");
+    chooser->addWidget(new QLabel(itext(555), listColourChooser));
+    listColourSwatches = swatchView(listColourChooser, "ImageEnMView7");
     for (const QString& file : swatchFiles_)
-        (new QListWidgetItem(ImageEnMView7))->setIcon(QIcon(file));
-    chooser->addWidget(ImageEnMView7);
+        (new QListWidgetItem(listColourSwatches))->setIcon(QIcon(file));
+    chooser->addWidget(listColourSwatches);
     auto* chooserButtons = new QHBoxLayout;
-    auto* more = named(new QPushButton(itext(307), Panel142), "Button49");
-    auto* cancel = named(new QPushButton(itext(308), Panel142), "Button51");
+    auto* more = named(new QPushButton(itext(307), listColourChooser), "Button49");
+    auto* cancel = named(new QPushButton(itext(308), listColourChooser), "Button51");
     chooserButtons->addWidget(more);
     chooserButtons->addWidget(cancel);
     chooser->addLayout(chooserButtons);
-    Panel142->hide();
-    col->addWidget(Panel142);
+    listColourChooser->hide();
+    col->addWidget(listColourChooser);
 
     col->addWidget(heading(page, 229));
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(new QLabel(itext(238), page));
-    ComboBox5 = named(new QComboBox(page), "ComboBox5");
-    ComboBox5->setMinimumWidth(72);
+    listFontSizeChoice = named(new QComboBox(page), "ComboBox5");
+    listFontSizeChoice->setMinimumWidth(72);
     for (int size : listFontSizes())
-        ComboBox5->addItem(QString::number(size), size);
-    sizeRow->addWidget(ComboBox5);
+        listFontSizeChoice->addItem(QString::number(size), size);
+    sizeRow->addWidget(listFontSizeChoice);
     sizeRow->addStretch(1);
     col->addLayout(sizeRow);
-    CheckBox13 = wrappingCheckBox(page, "CheckBox13", 230);
-    CheckBox14 = wrappingCheckBox(page, "CheckBox14", 231);
-    col->addWidget(CheckBox13);
-    col->addWidget(CheckBox14);
+    stripesCheck = wrappingCheckBox(page, "CheckBox13", 230);
+    columnHeadersCheck = wrappingCheckBox(page, "CheckBox14", 231);
+    col->addWidget(stripesCheck);
+    col->addWidget(columnHeadersCheck);
     col->addStretch(1);
 
     // The background opens the colour dialog at once; the others open the chooser.
-    connect(Shape3, &QToolButton::clicked, this, [this] {
+    connect(listBackgroundSwatch, &QToolButton::clicked, this, [this] {
         chooserTarget_ = 1;
         chooseListColour(pickColour(looks_.colours().listBackground));
     });
-    connect(Shape4, &QToolButton::clicked, this, [this] { openChooser(2); });
-    connect(Shape6, &QToolButton::clicked, this, [this] { openChooser(3); });
-    connect(Shape5, &QToolButton::clicked, this, [this] { openChooser(4); });
-    connect(ImageEnMView7, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = ImageEnMView7->row(item);
+    connect(listTextSwatch, &QToolButton::clicked, this, [this] { openChooser(2); });
+    connect(evenRowSwatch, &QToolButton::clicked, this, [this] { openChooser(3); });
+    connect(oddRowSwatch, &QToolButton::clicked, this, [this] { openChooser(4); });
+    connect(listColourSwatches, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = listColourSwatches->row(item);
         if (row >= 0 && row < swatchFiles_.size())
             chooseListColour(swatchColour(swatchFiles_[row]));
     });
@@ -289,32 +289,32 @@ void LookPages::buildLib(QWidget* page) {
         if (c.isValid())
             chooseListColour(c);
     });
-    connect(cancel, &QPushButton::clicked, Panel142, &QWidget::hide);
-    connect(ComboBox5, &QComboBox::activated, this,
-            [this](int index) { looks_.setListFontSize(ComboBox5->itemData(index).toInt()); });
-    connect(CheckBox13, &QCheckBox::toggled, this, [this](bool on) {
+    connect(cancel, &QPushButton::clicked, listColourChooser, &QWidget::hide);
+    connect(listFontSizeChoice, &QComboBox::activated, this,
+            [this](int index) { looks_.setListFontSize(listFontSizeChoice->itemData(index).toInt()); });
+    connect(stripesCheck, &QCheckBox::toggled, this, [this](bool on) {
         looks_.setStripes(on);
-        Shape5->setEnabled(on);
-        Shape6->setEnabled(on);
+        oddRowSwatch->setEnabled(on);
+        evenRowSwatch->setEnabled(on);
     });
-    connect(CheckBox14, &QCheckBox::toggled, &looks_, &Looks::setColumnHeaders);
+    connect(columnHeadersCheck, &QCheckBox::toggled, &looks_, &Looks::setColumnHeaders);
 }
 
 void LookPages::buildExt(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(16, 8, 16, 12);
     col->setSpacing(8);
-    CheckBox16 = wrappingCheckBox(page, "CheckBox16", 265);
-    CheckBox17 = wrappingCheckBox(page, "CheckBox17", 363);
-    col->addWidget(CheckBox16);
-    col->addWidget(CheckBox17);
+    systemTitleBarCheck = wrappingCheckBox(page, "CheckBox16", 265);
+    keptOptionCheck = wrappingCheckBox(page, "CheckBox17", 363);
+    col->addWidget(systemTitleBarCheck);
+    col->addWidget(keptOptionCheck);
     col->addStretch(1);
-    connect(CheckBox16, &QCheckBox::toggled, this, [this](bool on) {
+    connect(systemTitleBarCheck, &QCheckBox::toggled, this, [this](bool on) {
         settings_.parmetr.setFlag(Setting::CheckBox16, on);
-        if (CheckBox8)
-            CheckBox8->setEnabled(!on);
+        if (customTitleBarCheck)
+            customTitleBarCheck->setEnabled(!on);
     });
-    connect(CheckBox17, &QCheckBox::toggled, this,
+    connect(keptOptionCheck, &QCheckBox::toggled, this,
             [this](bool on) { settings_.parmetr.setFlag(Setting::CheckBox17, on); });
 }
 
@@ -323,11 +323,11 @@ void LookPages::openChooser(int target) {
     if ((target == 3 || target == 4) && !looks_.listOptions().stripes)
         return;
     chooserTarget_ = target;
-    Panel142->show();
+    listColourChooser->show();
 }
 
 void LookPages::chooseListColour(const QColor& colour) {
-    Panel142->hide();
+    listColourChooser->hide();
     if (!colour.isValid())
         return;
     switch (chooserTarget_) {
@@ -341,22 +341,22 @@ void LookPages::chooseListColour(const QColor& colour) {
 
 void LookPages::drawSwatches() {
     const LookColours& c = looks_.colours();
-    const std::pair<QToolButton*, QColor> swatches[] = {{Shape2, c.titleBar},     {Shape3, c.listBackground},
-                                                        {Shape4, c.listText},     {Shape5, c.oddStripe},
-                                                        {Shape6, c.evenStripe}};
+    const std::pair<QToolButton*, QColor> swatches[] = {{titleBarSwatch, c.titleBar},     {listBackgroundSwatch, c.listBackground},
+                                                        {listTextSwatch, c.listText},     {oddRowSwatch, c.oddStripe},
+                                                        {evenRowSwatch, c.evenStripe}};
     for (const auto& [button, colour] : swatches)
         if (button && button->property("shownColour").value<QColor>() != colour) {
             button->setIcon(colourIcon(colour, 28));
             button->setProperty("shownColour", colour);
         }
-    if (Panel118) {
+    if (accentPreview) {
         const QColor accent = looks_.accent();
-        if (Panel118->property("shownColour").value<QColor>() != accent) {
+        if (accentPreview->property("shownColour").value<QColor>() != accent) {
             // The preview is a picture of the colour, like the swatches.
-            Panel118->setProperty("shownColour", accent);
-            auto* l = Panel118->findChild<QLabel*>();
+            accentPreview->setProperty("shownColour", accent);
+            auto* l = accentPreview->findChild<QLabel*>();
             if (!l) {
-                l = new QLabel(Panel118);
+                l = new QLabel(accentPreview);
                 l->setGeometry(0, 0, 28, 28);
             }
             l->setPixmap(colourIcon(accent, 28).pixmap(28, 28));
@@ -373,38 +373,38 @@ void LookPages::showValues() {
         QSignalBlocker b(box);
         box->setChecked(on);
     };
-    if (ComboBox2) {
-        QSignalBlocker b(ComboBox2);
-        ComboBox2->setCurrentIndex(c.kind == LookKind::Dark ? 0 : c.kind == LookKind::White ? 1 : -1);
+    if (lookChoice) {
+        QSignalBlocker b(lookChoice);
+        lookChoice->setCurrentIndex(c.kind == LookKind::Dark ? 0 : c.kind == LookKind::White ? 1 : -1);
     }
-    set(CheckBox6, c.followDesktopAccent);
-    set(CheckBox7, c.accentPlayerBar);
-    set(CheckBox8, c.customTitleBar);
-    set(CheckBox13, o.stripes);
-    set(CheckBox14, o.columnHeaders);
-    set(CheckBox16, settings_.parmetr.flag(Setting::CheckBox16));
-    set(CheckBox17, settings_.parmetr.flag(Setting::CheckBox17));
-    if (ComboBox5) {
-        QSignalBlocker b(ComboBox5);
-        ComboBox5->setCurrentIndex(ComboBox5->findData(o.fontSize));
+    set(followDesktopAccentCheck, c.followDesktopAccent);
+    set(accentPlayerBarCheck, c.accentPlayerBar);
+    set(customTitleBarCheck, c.customTitleBar);
+    set(stripesCheck, o.stripes);
+    set(columnHeadersCheck, o.columnHeaders);
+    set(systemTitleBarCheck, settings_.parmetr.flag(Setting::CheckBox16));
+    set(keptOptionCheck, settings_.parmetr.flag(Setting::CheckBox17));
+    if (listFontSizeChoice) {
+        QSignalBlocker b(listFontSizeChoice);
+        listFontSizeChoice->setCurrentIndex(listFontSizeChoice->findData(o.fontSize));
     }
-    if (ImageEnMView4)
-        ImageEnMView4->setEnabled(!c.followDesktopAccent);
-    if (Button45)
-        Button45->setEnabled(!c.followDesktopAccent);
-    if (Shape2)
-        Shape2->setEnabled(c.customTitleBar);
-    if (CheckBox8 && CheckBox16)
-        CheckBox8->setEnabled(!CheckBox16->isChecked());
-    if (Shape5 && Shape6) {
-        Shape5->setEnabled(o.stripes);
-        Shape6->setEnabled(o.stripes);
+    if (accentSwatches)
+        accentSwatches->setEnabled(!c.followDesktopAccent);
+    if (accentButton)
+        accentButton->setEnabled(!c.followDesktopAccent);
+    if (titleBarSwatch)
+        titleBarSwatch->setEnabled(c.customTitleBar);
+    if (customTitleBarCheck && systemTitleBarCheck)
+        customTitleBarCheck->setEnabled(!systemTitleBarCheck->isChecked());
+    if (oddRowSwatch && evenRowSwatch) {
+        oddRowSwatch->setEnabled(o.stripes);
+        evenRowSwatch->setEnabled(o.stripes);
     }
     drawSwatches();
 }
 
 void LookPages::selectTab(const QString& page) {
-    QToolButton* buttons[] = {SpeedButton33, SpeedButton34, SpeedButton35};
+    QToolButton* buttons[] = {lookTab, listTab, moreTab};
     for (int i = 0; i < 3; ++i) {
         const bool chosen = page == QLatin1String(kTabs[i].page);
         QToolButton* b = buttons[i];
@@ -413,8 +413,8 @@ void LookPages::selectTab(const QString& page) {
         b->setFixedWidth(chosen ? 123 : 45);
         b->setText(chosen ? itext(kTabs[i].text) : QString(kTabs[i].glyph));
     }
-    if (page == u"lib" && Panel142)
-        Panel142->hide();
+    if (page == u"lib" && listColourChooser)
+        listColourChooser->hide();
     selectNotebookPage(notebook_, page);
 }
 

@@ -39,32 +39,32 @@ public:
     void selectTab(const QString& page);
 
     // basic
-    QComboBox* ComboBox2 = nullptr;      // look
-    QCheckBox* CheckBox6 = nullptr;      // follow the desktop's accent
-    QCheckBox* CheckBox7 = nullptr;      // accent on the player bar
-    QPushButton* Button45 = nullptr;     // accent from the colour dialog
-    QListWidget* ImageEnMView4 = nullptr; // accent swatches
-    QFrame* Panel118 = nullptr;          // accent preview
-    QPushButton* Button46 = nullptr;     // header text colour
-    QCheckBox* CheckBox8 = nullptr;      // custom title bar colour
-    QToolButton* Shape2 = nullptr;       // title bar colour
+    QComboBox* lookChoice = nullptr;               // `ComboBox2`: dark or white
+    QCheckBox* followDesktopAccentCheck = nullptr; // `CheckBox6`
+    QCheckBox* accentPlayerBarCheck = nullptr;     // `CheckBox7`: accent on the player bar
+    QPushButton* accentButton = nullptr;           // `Button45`: accent from the colour dialog
+    QListWidget* accentSwatches = nullptr;         // `ImageEnMView4`
+    QFrame* accentPreview = nullptr;               // `Panel118`
+    QPushButton* headerTextButton = nullptr;       // `Button46`: header text colour
+    QCheckBox* customTitleBarCheck = nullptr;      // `CheckBox8`: custom title bar colour
+    QToolButton* titleBarSwatch = nullptr;         // `Shape2`: title bar colour
     // lib
-    QToolButton* Shape3 = nullptr;       // list background
-    QToolButton* Shape4 = nullptr;       // list text
-    QToolButton* Shape5 = nullptr;       // odd rows
-    QToolButton* Shape6 = nullptr;       // even rows
-    QComboBox* ComboBox5 = nullptr;      // list font size
-    QCheckBox* CheckBox13 = nullptr;     // stripes
-    QCheckBox* CheckBox14 = nullptr;     // column headers
-    QListWidget* ImageEnMView7 = nullptr; // swatches of the list colour chooser
-    QFrame* Panel142 = nullptr;          // the list colour chooser
+    QToolButton* listBackgroundSwatch = nullptr; // `Shape3`
+    QToolButton* listTextSwatch = nullptr;       // `Shape4`
+    QToolButton* oddRowSwatch = nullptr;         // `Shape5`
+    QToolButton* evenRowSwatch = nullptr;        // `Shape6`
+    QComboBox* listFontSizeChoice = nullptr;     // `ComboBox5`
+    QCheckBox* stripesCheck = nullptr;           // `CheckBox13`
+    QCheckBox* columnHeadersCheck = nullptr;     // `CheckBox14`
+    QListWidget* listColourSwatches = nullptr;   // `ImageEnMView7`: swatches of the chooser
+    QFrame* listColourChooser = nullptr;         // `Panel142`
     // ext
-    QCheckBox* CheckBox16 = nullptr;     // setting 36: the system's title bar
-    QCheckBox* CheckBox17 = nullptr;     // setting 41, kept
+    QCheckBox* systemTitleBarCheck = nullptr; // `CheckBox16`, setting 36: the system's title bar
+    QCheckBox* keptOptionCheck = nullptr;     // `CheckBox17`, setting 41: kept and restored only
     // tabs
-    QToolButton* SpeedButton33 = nullptr;
-    QToolButton* SpeedButton34 = nullptr;
-    QToolButton* SpeedButton35 = nullptr;
+    QToolButton* lookTab = nullptr; // `SpeedButton33`: "basic"
+    QToolButton* listTab = nullptr; // `SpeedButton34`: "lib"
+    QToolButton* moreTab = nullptr; // `SpeedButton35`: "ext"
 
     // The swatch pictures of "zunosys/fon/color/", in the order both swatch views show.
     const QStringList& swatchFiles() const { return swatchFiles_; }

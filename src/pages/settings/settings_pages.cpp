@@ -55,16 +55,16 @@ void SettingsPages::installPages(const SettingsFrame& frame, QWidget* vkMenu, co
         lookPages_ = new LookPages(frame.personal, settings_, *looks_, this);
     if (frame.settings && !aboutFile_)
         aboutFile_ = new AboutFilePages(frame.settings, settings_, helpPage, frame.checkForUpdates, this);
-    if (vkMenu && !vkMenu->findChild<QLabel*>(QStringLiteral("Label135"))) {
-        auto* help = new QLabel(itext(357), vkMenu);
-        help->setObjectName(QStringLiteral("Label135"));
-        help->setTextFormat(Qt::PlainText);
-        help->setCursor(Qt::PointingHandCursor);
-        help->setProperty("muted", true);
-        help->setContentsMargins(14, 8, 14, 8);
-        new ClickToOpen(help, QStringLiteral("help.exe"), helpPage);
+    if (vkMenu && !helpLink_) {
+        helpLink_ = new QLabel(itext(357), vkMenu);
+        helpLink_->setObjectName(QStringLiteral("Label135"));
+        helpLink_->setTextFormat(Qt::PlainText);
+        helpLink_->setCursor(Qt::PointingHandCursor);
+        helpLink_->setProperty("muted", true);
+        helpLink_->setContentsMargins(14, 8, 14, 8);
+        new ClickToOpen(helpLink_, QStringLiteral("help.exe"), helpPage);
         if (auto* box = qobject_cast<QBoxLayout*>(vkMenu->layout()))
-            box->addWidget(help);
+            box->addWidget(helpLink_);
     }
 }
 

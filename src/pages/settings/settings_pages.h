@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QUrl>
 
+class QLabel;
 class QWidget;
 
 namespace korvex {
@@ -39,6 +40,7 @@ private:
     DesktopAccent* desktop_ = nullptr;
     LookPages* lookPages_ = nullptr;
     AboutFilePages* aboutFile_ = nullptr;
+    QLabel* helpLink_ = nullptr; // `Label135` on the side page "VK"
 };
 
 } // namespace korvex

@@ -24,34 +24,34 @@ UpdateWindow::UpdateWindow(const InterfaceTexts& texts, QWidget* parent)
     picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(96, 96));
     picture->setAlignment(Qt::AlignCenter);
-    Label1_ = new QLabel(texts.text(4), this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Label1_->setWordWrap(true);
-    Label2_ = new QLabel(texts.text(12), this);
-    Label2_->setObjectName(QStringLiteral("Label2"));
-    Label2_->setWordWrap(true);
-    Button1_ = new QPushButton(texts.text(5), this);
-    Button1_->setObjectName(QStringLiteral("Button1"));
-    Button1_->setDefault(true);
-    Button2_ = new QPushButton(texts.text(8), this);
-    Button2_->setObjectName(QStringLiteral("Button2"));
-    Button2_->hide();
+    headline_ = new QLabel(texts.text(4), this);
+    headline_->setObjectName(QStringLiteral("Label1"));
+    headline_->setWordWrap(true);
+    detail_ = new QLabel(texts.text(12), this);
+    detail_->setObjectName(QStringLiteral("Label2"));
+    detail_->setWordWrap(true);
+    installButton_ = new QPushButton(texts.text(5), this);
+    installButton_->setObjectName(QStringLiteral("Button1"));
+    installButton_->setDefault(true);
+    laterButton_ = new QPushButton(texts.text(8), this);
+    laterButton_->setObjectName(QStringLiteral("Button2"));
+    laterButton_->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button2_);
-    buttons->addWidget(Button1_);
+    buttons->addWidget(laterButton_);
+    buttons->addWidget(installButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(picture);
-    layout->addWidget(Label1_);
-    layout->addWidget(Label2_);
+    layout->addWidget(headline_);
+    layout->addWidget(detail_);
     layout->addStretch();
     layout->addLayout(buttons);
 
     tray_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ArrowDown), this);
     tray_->setObjectName(QStringLiteral("TrayIcon1"));
-    connect(Button1_, &QPushButton::clicked, this, &UpdateWindow::installPressed);
-    connect(Button2_, &QPushButton::clicked, this, &UpdateWindow::laterPressed);
+    connect(installButton_, &QPushButton::clicked, this, &UpdateWindow::installPressed);
+    connect(laterButton_, &QPushButton::clicked, this, &UpdateWindow::laterPressed);
 }
 
 UpdateWindow::~UpdateWindow() = default;

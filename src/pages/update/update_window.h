@@ -32,11 +32,11 @@ Q_SIGNALS:
     void laterPressed();
 
 private:
-    QLabel* Label1_;
-    QLabel* Label2_;
-    QPushButton* Button1_;
-    QPushButton* Button2_;
-    QSystemTrayIcon* tray_;
+    QLabel* headline_;            // `Label1`: update text 4
+    QLabel* detail_;              // `Label2`: update text 12
+    QPushButton* installButton_;  // `Button1`
+    QPushButton* laterButton_;    // `Button2`, hidden
+    QSystemTrayIcon* tray_;       // `TrayIcon1`
 };
 
 } // namespace korvex

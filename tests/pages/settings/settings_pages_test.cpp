@@ -72,26 +72,26 @@ struct Pages {
 TEST(LookPages, AccentSwatchesAndTheDialogSetTheAccentUnlessTheDesktopsIsFollowed) {
     Pages p;
     ASSERT_GE(p.pages->swatchFiles().size(), 2);
-    ASSERT_EQ(p.pages->ImageEnMView4->count(), p.pages->swatchFiles().size());
+    ASSERT_EQ(p.pages->accentSwatches->count(), p.pages->swatchFiles().size());
     const QColor second = swatchColour(p.pages->swatchFiles()[1]);
     ASSERT_TRUE(second.isValid());
-    p.clickSwatch(p.pages->ImageEnMView4, 1);
+    p.clickSwatch(p.pages->accentSwatches, 1);
     EXPECT_EQ(p.looks->accent(), second);
     EXPECT_EQ(p.settings.fon.value(Look::TitlePanelColour), colourLine(second));
 
     p.dialogAnswer = QColor();  // cancelled: nothing changes
-    p.pages->Button45->click();
+    p.pages->accentButton->click();
     EXPECT_EQ(p.looks->accent(), second);
     p.dialogAnswer = QColor(200, 30, 90);
-    p.pages->Button45->click();
+    p.pages->accentButton->click();
     EXPECT_EQ(p.looks->accent(), QColor(200, 30, 90));
 
-    p.pages->CheckBox6->setChecked(true);
-    EXPECT_FALSE(p.pages->ImageEnMView4->isEnabled());
-    EXPECT_FALSE(p.pages->Button45->isEnabled());
+    p.pages->followDesktopAccentCheck->setChecked(true);
+    EXPECT_FALSE(p.pages->accentSwatches->isEnabled());
+    EXPECT_FALSE(p.pages->accentButton->isEnabled());
     EXPECT_EQ(p.settings.fon.value(Look::AccentCheck1), u"1");
-    p.pages->CheckBox6->setChecked(false);
-    EXPECT_TRUE(p.pages->Button45->isEnabled());
+    p.pages->followDesktopAccentCheck->setChecked(false);
+    EXPECT_TRUE(p.pages->accentButton->isEnabled());
     EXPECT_EQ(p.looks->accent(), QColor(200, 30, 90));  // the user's accent again
 }
 
@@ -101,57 +101,57 @@ TEST(LookPages, ListColourChooserKeepsToItsTargetAndStripesGateTheStripeColours)
     p.looks->setStripes(false);
     p.pages->showValues();
     const QString oddBefore = p.settings.fon.value(Look::Swatch4);
-    p.pages->Shape5->click();  // disabled while stripes are off: nothing opens
-    EXPECT_TRUE(p.pages->Panel142->isHidden());
+    p.pages->oddRowSwatch->click();  // disabled while stripes are off: nothing opens
+    EXPECT_TRUE(p.pages->listColourChooser->isHidden());
 
-    p.pages->CheckBox13->setChecked(true);
+    p.pages->stripesCheck->setChecked(true);
     EXPECT_EQ(p.settings.parmetr.value(Setting::StripedRows), u"1");
-    p.pages->Shape5->click();
-    ASSERT_FALSE(p.pages->Panel142->isHidden());
-    p.clickSwatch(p.pages->ImageEnMView7, 0);
-    EXPECT_TRUE(p.pages->Panel142->isHidden());
+    p.pages->oddRowSwatch->click();
+    ASSERT_FALSE(p.pages->listColourChooser->isHidden());
+    p.clickSwatch(p.pages->listColourSwatches, 0);
+    EXPECT_TRUE(p.pages->listColourChooser->isHidden());
     const QColor first = swatchColour(p.pages->swatchFiles()[0]);
     EXPECT_EQ(p.settings.fon.value(Look::Swatch4), colourLine(first));
     EXPECT_NE(p.settings.fon.value(Look::Swatch4), oddBefore);
 
     // Text from the chooser's dialog button; the background straight from the dialog.
-    p.pages->Shape4->click();
+    p.pages->listTextSwatch->click();
     p.dialogAnswer = QColor(1, 2, 3);
-    p.pages->Panel142->findChild<QPushButton*>(QStringLiteral("Button49"))->click();
+    p.pages->listColourChooser->findChild<QPushButton*>(QStringLiteral("Button49"))->click();
     EXPECT_EQ(p.looks->colours().listText, QColor(1, 2, 3));
     p.dialogAnswer = QColor(250, 240, 230);
-    p.pages->Shape3->click();
+    p.pages->listBackgroundSwatch->click();
     EXPECT_EQ(p.settings.fon.value(Look::Swatch2), colourLine(QColor(250, 240, 230)));
     EXPECT_EQ(p.looks->colours().evenStripe, readLookColours(p.settings.fon).evenStripe);
 }
 
 TEST(LookPages, ListOptionsLookChoiceAndTabs) {
     Pages p;
-    p.pages->ComboBox5->setCurrentIndex(p.pages->ComboBox5->findData(14));
-    Q_EMIT p.pages->ComboBox5->activated(p.pages->ComboBox5->currentIndex());
+    p.pages->listFontSizeChoice->setCurrentIndex(p.pages->listFontSizeChoice->findData(14));
+    Q_EMIT p.pages->listFontSizeChoice->activated(p.pages->listFontSizeChoice->currentIndex());
     EXPECT_EQ(p.settings.parmetr.value(Setting::ListFontSize), u"14");
     EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("font-size: 14pt")));
-    p.pages->CheckBox14->setChecked(false);
+    p.pages->columnHeadersCheck->setChecked(false);
     EXPECT_EQ(p.settings.parmetr.value(Setting::ColumnHeaders), u"0");
 
     // The look is saved at once and shown from the next start.
-    p.pages->ComboBox2->setCurrentIndex(0);
-    Q_EMIT p.pages->ComboBox2->activated(0);
+    p.pages->lookChoice->setCurrentIndex(0);
+    Q_EMIT p.pages->lookChoice->activated(0);
     PositionalList onDisk;
     ASSERT_TRUE(onDisk.load(p.folder.file(QStringLiteral("zunosys/fon/fon.ini"))));
     EXPECT_EQ(onDisk.value(Look::Selector), u"0");
     EXPECT_EQ(p.looks->appliedKind(), LookKind::White);
 
     // The system's title bar rules out a colour of our own.
-    p.pages->CheckBox16->setChecked(true);
-    EXPECT_FALSE(p.pages->CheckBox8->isEnabled());
+    p.pages->systemTitleBarCheck->setChecked(true);
+    EXPECT_FALSE(p.pages->customTitleBarCheck->isEnabled());
     EXPECT_EQ(p.settings.parmetr.value(Setting::CheckBox16), u"1");
 
-    p.pages->SpeedButton34->click();
+    p.pages->listTab->click();
     EXPECT_EQ(activeNotebookPage(p.personal), u"lib");
-    EXPECT_EQ(p.pages->SpeedButton34->width(), 123);
-    EXPECT_EQ(p.pages->SpeedButton33->width(), 45);
-    EXPECT_EQ(p.pages->SpeedButton34->text(), itext(121));
+    EXPECT_EQ(p.pages->listTab->width(), 123);
+    EXPECT_EQ(p.pages->lookTab->width(), 45);
+    EXPECT_EQ(p.pages->listTab->text(), itext(121));
 }
 
 TEST(AboutFilePages, AboutNamesTheVersionAndTheWebSearchChoiceIsStored) {
@@ -167,20 +167,20 @@ TEST(AboutFilePages, AboutNamesTheVersionAndTheWebSearchChoiceIsStored) {
     int updateAsked = 0;
     AboutFilePages pages(&nb, settings, QUrl(QStringLiteral("https://example.invalid/help/")),
                          [&updateAsked] { ++updateAsked; });
-    EXPECT_EQ(pages.Label186->text(), itext(162) + programVersion() + itext(163));
+    EXPECT_EQ(pages.aboutText->text(), itext(162) + programVersion() + itext(163));
     // The update link asks for the updater on a click, not before.
-    ASSERT_NE(pages.Label137, nullptr);
-    EXPECT_EQ(pages.Label137->text(), itext(131));
+    ASSERT_NE(pages.updateLink, nullptr);
+    EXPECT_EQ(pages.updateLink->text(), itext(131));
     EXPECT_EQ(updateAsked, 0);
-    QTest::mouseClick(pages.Label137, Qt::LeftButton);
+    QTest::mouseClick(pages.updateLink, Qt::LeftButton);
     EXPECT_EQ(updateAsked, 1);
     EXPECT_FALSE(programVersion().isEmpty());
-    ASSERT_EQ(pages.ComboBox4->count(), 2);
-    pages.ComboBox4->setCurrentIndex(1);
-    Q_EMIT pages.ComboBox4->activated(1);
+    ASSERT_EQ(pages.webSearchChoice->count(), 2);
+    pages.webSearchChoice->setCurrentIndex(1);
+    Q_EMIT pages.webSearchChoice->activated(1);
     EXPECT_EQ(settings.parmetr.value(Setting::WebSearchPattern), u"https://two/?q=");
     EXPECT_EQ(settings.parmetr.value(Setting::WebSearchIndex), u"1");
-    EXPECT_EQ(pages.Label136->text(), itext(361));
+    EXPECT_EQ(pages.firstStartLink->text(), itext(361));
 }
 
 TEST(SiblingPrograms, ANativeSiblingRunsOtherwiseTheHelpPageOpens) {
