@@ -1,6 +1,7 @@
 // Media keys and the desktop's player controls: the MPRIS interface on the session bus
-// (org.mpris.MediaPlayer2.korvex). Each method is the click of the button that stands for
-// the command, so keys take the same path as the mouse. Without a session bus it does nothing.
+// (org.mpris.MediaPlayer2.korvex). Each method calls the player core's command through its
+// hook, the same method the player bar's buttons call, so keys take the same path as the
+// mouse. Without a session bus it does nothing.
 #pragma once
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
@@ -12,12 +13,12 @@ namespace korvex {
 // What the service needs from the player; every hook may be left empty.
 struct MprisHooks {
     std::function<void()> playPause, play, pause, stop, next, previous, raise;
-    std::function<QString()> playbackStatus;   // "Playing", "Paused", "Stopped"
+    std::function<QString()> playbackStatus; // "Playing", "Paused", "Stopped"
     std::function<QString()> title, artist, url;
     std::function<qlonglong()> lengthUs, positionUs;
-    std::function<bool()> canSeek;              // the current item has a length to seek in
-    std::function<void(qlonglong us)> seekTo;   // an absolute position
-    std::function<double()> volume;             // 0 … 1
+    std::function<bool()> canSeek;            // the current item has a length to seek in
+    std::function<void(qlonglong us)> seekTo; // an absolute position
+    std::function<double()> volume;           // 0 … 1
     std::function<void(double)> setVolume;
 };
 
@@ -32,14 +33,20 @@ class MprisRoot : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedUriSchemes READ uriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ mimeTypes)
 public:
-    MprisRoot(QObject* parent, const MprisHooks& hooks) : QDBusAbstractAdaptor(parent), hooks_(hooks) {}
+    MprisRoot(QObject* parent, const MprisHooks& hooks)
+        : QDBusAbstractAdaptor(parent), hooks_(hooks) {}
     bool canQuit() const { return false; }
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Korvex"); }
     QString desktopEntry() const { return QStringLiteral("korvex"); }
-    QStringList uriSchemes() const { return {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}; }
-    QStringList mimeTypes() const { return {QStringLiteral("audio/mpeg"), QStringLiteral("audio/ogg"), QStringLiteral("audio/x-wav")}; }
+    QStringList uriSchemes() const {
+        return {QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")};
+    }
+    QStringList mimeTypes() const {
+        return {QStringLiteral("audio/mpeg"), QStringLiteral("audio/ogg"),
+                QStringLiteral("audio/x-wav")};
+    }
 
 public Q_SLOTS:
     void Raise();
@@ -64,7 +71,8 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ canControl)
 public:
-    MprisPlayer(QObject* parent, const MprisHooks& hooks) : QDBusAbstractAdaptor(parent), hooks_(hooks) {}
+    MprisPlayer(QObject* parent, const MprisHooks& hooks)
+        : QDBusAbstractAdaptor(parent), hooks_(hooks) {}
     QString playbackStatus() const;
     QVariantMap metadata() const;
     qlonglong position() const { return hooks_.positionUs ? hooks_.positionUs() : 0; }

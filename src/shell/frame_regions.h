@@ -15,58 +15,60 @@ class QWidget;
 
 namespace korvex {
 
+// Each member's object name follows it in a comment: the interface texts, the looks and the
+// tests find the controls by those names.
 struct HeaderRegion {
-    QFrame* Panel1 = nullptr;          // 51 px; its caption is the current section's title
-    QLabel* caption = nullptr;
-    QToolButton* SpeedButton74 = nullptr; // side-panel menu
-    QToolButton* SpeedButton63 = nullptr; // back, hidden unless a way back exists
-    QToolButton* SpeedButton6 = nullptr;  // context menu
-    QFrame* Panel36 = nullptr;            // search area, 226 px
-    QLineEdit* Edit13 = nullptr;
-    QToolButton* SpeedButton24 = nullptr;
-    QToolButton* SpeedButton39 = nullptr; // library update, shown while the folders changed
+    QFrame* panel = nullptr;                  // `Panel1`, 51 px; its caption is the section's title
+    QLabel* caption = nullptr;                // `Panel1Caption`
+    QToolButton* menuButton = nullptr;        // `SpeedButton74`, the side-panel menu
+    QToolButton* backButton = nullptr;        // `SpeedButton63`, hidden unless a way back exists
+    QToolButton* contextMenuButton = nullptr; // `SpeedButton6`
+    QFrame* searchArea = nullptr;             // `Panel36`, 226 px
+    QLineEdit* searchEdit = nullptr;          // `Edit13`
+    QToolButton* searchButton = nullptr;      // `SpeedButton24`
+    QToolButton* libraryUpdateButton = nullptr; // `SpeedButton39`, shown while the folders changed
 };
 HeaderRegion buildHeader(QWidget* parent);
 
 struct PlayerBarRegion {
-    QFrame* Panel4 = nullptr;   // 56 px
-    QFrame* Panel35 = nullptr;  // play controls, 161 px
-    QToolButton* SpeedButton7 = nullptr;  // previous
-    QToolButton* SpeedButton8 = nullptr;  // play
-    QToolButton* SpeedButton9 = nullptr;  // pause (shown while playing)
-    QToolButton* SpeedButton10 = nullptr; // next
-    QToolButton* SpeedButton11 = nullptr; // stop
-    QFrame* Panel394 = nullptr;  // info area
-    QLabel* ImageEnView3 = nullptr; // cover
-    QFrame* Panel151 = nullptr;  // title and volume
-    QFrame* Panel39 = nullptr;   // spectrum strip
+    QFrame* panel = nullptr;               // `Panel4`, 56 px
+    QFrame* controls = nullptr;            // `Panel35`, the play controls, 161 px
+    QToolButton* previousButton = nullptr; // `SpeedButton7`
+    QToolButton* playButton = nullptr;     // `SpeedButton8`
+    QToolButton* pauseButton = nullptr;    // `SpeedButton9`, shown while playing
+    QToolButton* nextButton = nullptr;     // `SpeedButton10`
+    QToolButton* stopButton = nullptr;     // `SpeedButton11`
+    QFrame* info = nullptr;                // `Panel394`
+    QLabel* cover = nullptr;               // `ImageEnView3`
+    QFrame* titleRow = nullptr;            // `Panel151`, title and volume
+    QFrame* spectrum = nullptr;            // `Panel39`
 };
 PlayerBarRegion buildPlayerBar(QWidget* parent);
 
 struct SidePanelRegion {
-    QFrame* SplitView1 = nullptr; // 232 px, slides in over the content
-    QFrame* Panel108 = nullptr;   // 120 px with the cover, or 51
-    QLabel* Panel108Title = nullptr;      // the brand, shown on the high header only
-    QToolButton* SpeedButton73 = nullptr; // closes the panel
-    QToolButton* SpeedButton76 = nullptr; // now-playing list
-    QToolButton* SpeedButton75 = nullptr; // side header, 33 px when shown, 0 when hidden
-    Notebook* NotebookmainMEnu = nullptr;
-    Notebook* NotebookPAR = nullptr;      // the settings pages, on side page "op"
-    QToolButton* SpeedButton47 = nullptr; // update, shown once the window is up
-    // Every entry of the side panel's menus (main, music, settings) by its control name.
+    QFrame* panel = nullptr;                     // `SplitView1`, 232 px, slides in over the content
+    QFrame* header = nullptr;                    // `Panel108`, 120 px with the brand, or 51
+    QLabel* brand = nullptr;                     // `Panel108Title`, shown on the high header only
+    QToolButton* closeButton = nullptr;          // `SpeedButton73`
+    QToolButton* nowPlayingListButton = nullptr; // `SpeedButton76`
+    QToolButton* headerButton = nullptr;         // `SpeedButton75`, 33 px when shown, 0 when hidden
+    Notebook* menus = nullptr;                   // `NotebookmainMEnu`, the side pages
+    Notebook* settings = nullptr;       // `NotebookPAR`, the settings pages, on side page "op"
+    QToolButton* updateEntry = nullptr; // `SpeedButton47`, shown once the window is up
+    // Every entry of the side panel's menus (main, music, settings) by its object name.
     QHash<QString, QToolButton*> entries;
 };
 SidePanelRegion buildSidePanel(QWidget* parent);
 
 struct ContentRegion {
     QWidget* area = nullptr;
-    Notebook* NotebookMAIN = nullptr;
-    Notebook* NotebookLIB = nullptr;
-    QFrame* Panel75 = nullptr;   // notice panel
-    QLabel* Label88 = nullptr;
-    QPushButton* Button37 = nullptr;
-    QLabel* Label197 = nullptr;  // the empty-library prompt's action
-    QLabel* Image82 = nullptr;   // the empty-library prompt's picture
+    Notebook* main = nullptr;            // `NotebookMAIN`
+    Notebook* library = nullptr;         // `NotebookLIB`
+    QFrame* notice = nullptr;            // `Panel75`
+    QLabel* noticeText = nullptr;        // `Label88`
+    QPushButton* noticeButton = nullptr; // `Button37`
+    QLabel* emptyPrompt = nullptr;       // `Label197`, the empty-library prompt's action
+    QLabel* emptyPicture = nullptr;      // `Image82`, the empty-library prompt's picture
 };
 ContentRegion buildContent(QWidget* parent);
 

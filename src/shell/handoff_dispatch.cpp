@@ -20,7 +20,8 @@ void dispatchHandoff(const HandoffRecord& record, ShellCommands& shell) {
             trace::event(QStringLiteral("closing for an update"));
             shell.closeForUpdate();
         } else {
-            qCWarning(lcShell) << "hand-off: an update of" << record.text << "is not this program's";
+            qCWarning(lcShell) << "hand-off: an update of" << record.text
+                               << "is not this program's";
         }
         return;
     }
@@ -37,13 +38,13 @@ void dispatchHandoff(const HandoffRecord& record, ShellCommands& shell) {
         shell.playNext();
     } else if (t == u"3") {
         shell.bringToFront();
-        shell.click(QStringLiteral("d5"));
+        shell.showPlaylists();
     } else if (t == u"00") {
         shell.bringToFront();
-        shell.click(QStringLiteral("s8"));
+        shell.showRadio();
     } else if (t == u"01") {
         shell.bringToFront();
-        shell.click(QStringLiteral("f11"));
+        shell.showVk();
     } else if (t == u"ok") {
         shell.bringToFront();
         shell.newMusicChecked();

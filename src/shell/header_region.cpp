@@ -1,6 +1,6 @@
 #include "shell/frame_regions.h"
-#include "ui/looks/palette_follow.h"
 #include "shell/widget_kit.h"
+#include "ui/looks/palette_follow.h"
 #include "ui/ui_names.h"
 
 #include <QFrame>
@@ -16,49 +16,55 @@ HeaderRegion buildHeader(QWidget* parent) {
     HeaderRegion h;
     // Header icons take the header's text colour from the look.
     const auto headerButton = [&h](const QString& name, Shape shape) {
-        QToolButton* t = iconButton(h.Panel1, name, QIcon(), 40);
-        followPalette(t, [t, shape](const QPalette& p) { t->setIcon(shapeIcon(shape, p.color(QPalette::ButtonText))); });
+        QToolButton* t = iconButton(h.panel, name, QIcon(), 40);
+        followPalette(t, [t, shape](const QPalette& p) {
+            t->setIcon(shapeIcon(shape, p.color(QPalette::ButtonText)));
+        });
         return t;
     };
-    h.Panel1 = panel(parent, names::header);
-    h.Panel1->setFixedHeight(51);
-    auto* row = new QHBoxLayout(h.Panel1);
+    h.panel = panel(parent, names::header);
+    h.panel->setFixedHeight(51);
+    auto* row = new QHBoxLayout(h.panel);
     row->setContentsMargins(6, 0, 10, 0);
     row->setSpacing(4);
 
-    h.SpeedButton74 = headerButton(names::sideMenuButton, Shape::Menu);
-    h.SpeedButton63 = headerButton(names::backButton, Shape::Back);
-    h.SpeedButton63->hide();
-    h.caption = label(h.Panel1, names::headerCaption);
+    h.menuButton = headerButton(names::sideMenuButton, Shape::Menu);
+    h.backButton = headerButton(names::backButton, Shape::Back);
+    h.backButton->hide();
+    h.caption = label(h.panel, names::headerCaption);
     h.caption->setTextFormat(Qt::PlainText);
-    h.SpeedButton6 = headerButton(names::pageMenuButton, Shape::More);
-    h.SpeedButton39 = iconButton(h.Panel1, QStringLiteral("SpeedButton39"), QIcon(), 40);
-    QToolButton* update = h.SpeedButton39;
-    followPalette(update, [update](const QPalette& p) { update->setIcon(glyphIcon(QChar(0x21BB), p.color(QPalette::ButtonText))); });
+    h.contextMenuButton = headerButton(names::pageMenuButton, Shape::More);
+    h.libraryUpdateButton = iconButton(h.panel, QStringLiteral("SpeedButton39"), QIcon(), 40);
+    QToolButton* update = h.libraryUpdateButton;
+    followPalette(update, [update](const QPalette& p) {
+        update->setIcon(glyphIcon(QChar(0x21BB), p.color(QPalette::ButtonText)));
+    });
     update->hide();
 
-    h.Panel36 = panel(h.Panel1, QStringLiteral("Panel36"));
-    h.Panel36->setFixedSize(226, 34);
-    auto* search = new QHBoxLayout(h.Panel36);
+    h.searchArea = panel(h.panel, QStringLiteral("Panel36"));
+    h.searchArea->setFixedSize(226, 34);
+    auto* search = new QHBoxLayout(h.searchArea);
     search->setContentsMargins(10, 0, 2, 0);
     search->setSpacing(0);
-    h.Edit13 = new QLineEdit(h.Panel36);
-    h.Edit13->setObjectName(names::searchEdit);
-    h.Edit13->setFrame(false);
-    h.SpeedButton24 = iconButton(h.Panel36, names::searchButton, QIcon(), 30);
-    QToolButton* find = h.SpeedButton24;
-    followPalette(find, [find](const QPalette& p) { find->setIcon(shapeIcon(Shape::Search, p.color(QPalette::ButtonText))); });
-    search->addWidget(h.Edit13);
-    search->addWidget(h.SpeedButton24);
+    h.searchEdit = new QLineEdit(h.searchArea);
+    h.searchEdit->setObjectName(names::searchEdit);
+    h.searchEdit->setFrame(false);
+    h.searchButton = iconButton(h.searchArea, names::searchButton, QIcon(), 30);
+    QToolButton* find = h.searchButton;
+    followPalette(find, [find](const QPalette& p) {
+        find->setIcon(shapeIcon(Shape::Search, p.color(QPalette::ButtonText)));
+    });
+    search->addWidget(h.searchEdit);
+    search->addWidget(h.searchButton);
 
-    row->addWidget(h.SpeedButton74);
-    row->addWidget(h.SpeedButton63);
+    row->addWidget(h.menuButton);
+    row->addWidget(h.backButton);
     row->addSpacing(6);
     row->addWidget(h.caption, 1);
-    row->addWidget(h.SpeedButton39);
-    row->addWidget(h.SpeedButton6);
+    row->addWidget(h.libraryUpdateButton);
+    row->addWidget(h.contextMenuButton);
     row->addSpacing(6);
-    row->addWidget(h.Panel36);
+    row->addWidget(h.searchArea);
     return h;
 }
 

@@ -1,6 +1,5 @@
 #include "shell/main_window.h"
 
-
 #include "core/ini_file.h"
 #include "core/lang/interface_texts.h"
 #include "core/lang/text_table.h"
@@ -27,8 +26,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProcess>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,7 +63,7 @@ MainWindow::MainWindow(const QStringList& arguments, QWidget* parent)
     resize(1018, 722);
     buildFrame();
     attachOwnSteps();
-    FormCreate();
+    runCreateSteps();
 }
 
 MainWindow::~MainWindow() = default;
@@ -78,32 +77,16 @@ void MainWindow::buildFrame() {
     header_ = buildHeader(central);
     content_ = buildContent(central);
     bar_ = buildPlayerBar(central);
-    col->addWidget(header_.Panel1);
+    col->addWidget(header_.panel);
     col->addWidget(content_.area, 1);
-    col->addWidget(bar_.Panel4);
+    col->addWidget(bar_.panel);
     side_ = buildSidePanel(central); // over the content, outside the layout
     setCentralWidget(central);
 
-    // Hidden controls that other parts press or read.
-    Button64 = new QPushButton(central);
-    Button64->setObjectName(QStringLiteral("Button64"));
-    Button64->hide();
-    Button65 = new QPushButton(central);
-    Button65->setObjectName(QStringLiteral("Button65"));
-    Button65->hide();
-    ALLSAVE = new QPushButton(central);
-    ALLSAVE->setObjectName(QStringLiteral("ALLSAVE"));
-    ALLSAVE->hide();
-    connect(ALLSAVE, &QPushButton::clicked, this, [this] { saveAll(); });
-    vkenter = new QTimer(this);
-    vkenter->setObjectName(QStringLiteral("vkenter"));
-    vkenter->setSingleShot(true);
-    vkenter->setInterval(1000);
+    errorCatcher_ = new ErrorCatcher(this);
+    errorCatcher_->setEnabled(true);
 
-    gsCatcher1 = new ErrorCatcher(this);
-    gsCatcher1->setEnabled(true);
-
-    connect(side_.SpeedButton73, &QToolButton::clicked, this, [this] { closeSidePanel(); });
+    connect(side_.closeButton, &QToolButton::clicked, this, [this] { closeSidePanel(); });
     navigation_ = new Navigation(this, header_, side_, content_, bar_);
     traceClicks();
 }
@@ -126,39 +109,39 @@ void MainWindow::attachOwnSteps() {
         loadCurrentInterfaceTexts();
         applyInterfaceTexts(this);
     });
-    sequence_.attach(S::ResetStartState, [this] { ResetStartState(); });
+    sequence_.attach(S::ResetStartState, [this] { resetStartState(); });
     sequence_.attach(S::ButtonPictures, [] { publishJumpListTasks(); });
     sequence_.attach(S::LoadProgramSettings, [this] { settings_.loadRest(); });
     sequence_.attach(S::Library, [this] { startLibraryOrPrompt(); });
     sequence_.attach(S::StartArgument, [this] {
-        ApplyStartArgument(settings_.parmetr.value(Setting::StartArgument), arguments_, *this);
+        applyStartArgument(settings_.parmetr.value(Setting::StartArgument), arguments_, *this);
     });
     sequence_.attach(S::RealignLists, [this] {
-        content_.Label197->setText(content_.Button37->text());
+        content_.emptyPrompt->setText(content_.noticeButton->text());
         // The side page "music" leads to the video grid under the main menu's name for it.
-        QToolButton* c2 = side_.entries.value(names::videosEntry);
-        QToolButton* music = side_.entries.value(names::musicVideosEntry);
-        if (c2 && music)
-            music->setText(c2->text());
+        QToolButton* videos = side_.entries.value(names::videosEntry);
+        QToolButton* musicVideos = side_.entries.value(names::musicVideosEntry);
+        if (videos && musicVideos)
+            musicVideos->setText(videos->text());
     });
     sequence_.attach(S::WindowSize, [this] { restoreWindowSize(); });
     sequence_.attach(S::WindowShown, [this] {
         windowShown_ = true;
-        side_.SpeedButton47->show();
+        side_.updateEntry->show();
     });
     sequence_.attach(S::CrossfadeReady, [this] { crossfadeReady_ = true; });
     sequence_.attach(S::UpdateCheck, [this] { startSecondaryMode(QStringLiteral("update")); });
 
-    sequence_.attach(S::StopPlayback, [this] { click(QStringLiteral("SpeedButton11")); });
-    sequence_.attach(S::SaveAll, [this] { ALLSAVE->click(); });
+    sequence_.attach(S::StopPlayback, [this] { stopPlayback(); });
+    sequence_.attach(S::SaveAll, [this] { saveAll(); });
     sequence_.attach(S::EndProcess, [] { QCoreApplication::quit(); });
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::runCreateSteps() {
     sequence_.run(StartStep::JumpList, StartStep::WriteWindowHandle);
 }
 
-void MainWindow::FormShow() {
+void MainWindow::runShowSteps() {
     navigation_->watchContentClicks();
     sequence_.run(StartStep::VkSignInWindow, StartStep::ColumnLayouts);
     QStringList waiting;
@@ -169,12 +152,12 @@ void MainWindow::FormShow() {
     honourScreenshotRequest();
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::runActivateSteps() {
     if (windowShown_)
         sequence_.run(StartStep::Activate, StartStep::Activate);
 }
 
-void MainWindow::FormClose() {
+void MainWindow::runCloseSteps() {
     trace::event(QStringLiteral("closing"));
     sequence_.run(StartStep::JumpListReset, StartStep::EndProcess);
 }
@@ -183,7 +166,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        FormShow();
+        runShowSteps();
     }
 }
 
@@ -193,38 +176,31 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (closing_)
         return;
     closing_ = true;
-    FormClose();
+    runCloseSteps();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        runActivateSteps();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     const int w = width();
-    bar_.Panel151->setVisible(w >= 541);
-    bar_.ImageEnView3->setVisible(w >= 620);
-    bar_.Panel39->setVisible(w > 399);
+    bar_.titleRow->setVisible(w >= 541);
+    bar_.cover->setVisible(w >= 620);
+    bar_.spectrum->setVisible(w > 399);
     header_.caption->setVisible(w > 399);
     closeSidePanel();
 }
 
-void MainWindow::placeSidePanel() {
-    QWidget* client = centralWidget();
-    side_.SplitView1->setGeometry(0, 0, 232, client->height() - bar_.Panel4->height());
-}
-
 void MainWindow::openSidePanel() {
-    placeSidePanel();
-    side_.SplitView1->show();
-    side_.SplitView1->raise();
+    navigation_->openSidePanel();
 }
 
 void MainWindow::closeSidePanel() {
-    side_.SplitView1->hide();
+    navigation_->closeSidePanel();
 }
 
 void MainWindow::setHeaderTitle(const QString& title) {
@@ -242,9 +218,9 @@ void MainWindow::writeWindowHandle() {
         qCWarning(lcShell) << "cannot write" << path;
 }
 
-void MainWindow::ResetStartState() {
+void MainWindow::resetStartState() {
     setWindowTitle(QStringLiteral("Korvex Player"));
-    side_.SpeedButton75->setFixedHeight(0);
+    side_.headerButton->setFixedHeight(0);
     closeSidePanel();
     switchPage(this, QStringLiteral("NotebookPERS"), QStringLiteral("basic"));
     switchPage(this, QStringLiteral("NotebookRADIO"), QStringLiteral("list"));
@@ -259,10 +235,10 @@ void MainWindow::startLibraryOrPrompt() {
     // Only a folder that is there counts: a list of folders that are all gone (an unplugged
     // drive, a moved collection) starts with the notice, like no list at all.
     if (settings_.existingFindFolders().isEmpty()) {
-        content_.NotebookLIB->setActivePage(QStringLiteral("nofile"));
-        content_.Label88->setText(itext(207));
-        content_.Button37->setText(itext(206));
-        content_.Panel75->show();
+        content_.library->setActivePage(QStringLiteral("nofile"));
+        content_.noticeText->setText(itext(207));
+        content_.noticeButton->setText(itext(206));
+        content_.notice->show();
         if (noticeShown_)
             noticeShown_(LibraryNotice::NoFolders);
         return;
@@ -272,9 +248,10 @@ void MainWindow::startLibraryOrPrompt() {
     if (settings_.parmetr.flag(Setting::CheckMusicAtStart))
         startSecondaryMode(QStringLiteral("checkmusic"));
     if (!startArgumentOpensOwnPage(arguments_))
-        click(QStringLiteral("d4"));
-    const QToolButton* d4q = side_.entries.value(names::musicEntry);
-    side_.SpeedButton75->setText(itext(285) + QStringLiteral("  ") + (d4q ? d4q->text() : QString()));
+        showAllSongs();
+    const QToolButton* music = side_.entries.value(names::musicEntry);
+    side_.headerButton->setText(itext(285) + QStringLiteral("  ") +
+                                (music ? music->text() : QString()));
 }
 
 void MainWindow::restoreWindowSize() {
@@ -284,8 +261,9 @@ void MainWindow::restoreWindowSize() {
         const QScreen* onScreen = QGuiApplication::screenAt(settings_.windowRect.center());
         if (!onScreen)
             onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
-        const QRect r = placeOnScreen(settings_.windowRect, onScreen ? onScreen->availableGeometry() : QRect(),
-                                      minimumSize());
+        const QRect r =
+            placeOnScreen(settings_.windowRect, onScreen ? onScreen->availableGeometry() : QRect(),
+                          minimumSize());
         move(r.topLeft());
         resize(r.size());
     }
@@ -342,9 +320,15 @@ void MainWindow::honourScreenshotRequest() {
     if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0)
         resize(size[0].toInt(), size[1].toInt());
     QTimer::singleShot(400, this, [this, path] {
-        const QStringList clicks = qEnvironmentVariable("KORVEX_SCREENSHOT_CLICKS").split(u',', Qt::SkipEmptyParts);
+        const QStringList clicks =
+            qEnvironmentVariable("KORVEX_SCREENSHOT_CLICKS").split(u',', Qt::SkipEmptyParts);
         for (const QString& name : clicks) {
-            click(name.trimmed());
+            // A debugging aid for scripts: any named button, as the user would press it.
+            if (auto* b = findChild<QAbstractButton*>(name.trimmed()))
+                b->click();
+            else
+                qCInfo(lcShell).noquote()
+                    << "no button" << name.trimmed() << "to press for the screenshot";
             QApplication::processEvents();
         }
         if (qEnvironmentVariable("KORVEX_SCREENSHOT_SIDE") == u"1")
@@ -359,7 +343,8 @@ void MainWindow::honourScreenshotRequest() {
         }
         QApplication::processEvents();
         const bool ok = grab().save(path);
-        qCInfo(lcShell).noquote() << (ok ? "screenshot written to" : "cannot write screenshot") << path;
+        qCInfo(lcShell).noquote() << (ok ? "screenshot written to" : "cannot write screenshot")
+                                  << path;
         QCoreApplication::exit(ok ? 0 : 1);
     });
 }
@@ -381,22 +366,22 @@ void MainWindow::bringToFront() {
 PlayerFrame MainWindow::playerFrame() {
     PlayerFrame f;
     f.window = this;
-    f.bar = bar_.Panel4;
-    f.previous = bar_.SpeedButton7;
-    f.play = bar_.SpeedButton8;
-    f.pause = bar_.SpeedButton9;
-    f.next = bar_.SpeedButton10;
-    f.stop = bar_.SpeedButton11;
-    f.cover = bar_.ImageEnView3;
-    f.info = bar_.Panel394;
-    f.titleRow = bar_.Panel151;
-    f.spectrum = bar_.Panel39;
-    f.main = content_.NotebookMAIN;
-    f.side = side_.NotebookmainMEnu;
-    f.settings = side_.NotebookPAR;
-    f.equalizer = findNotebook(side_.NotebookPAR, names::NotebookEQ);
-    f.sidePanel = side_.SplitView1;
-    f.sideQueueEntry = side_.SpeedButton76;
+    f.bar = bar_.panel;
+    f.previous = bar_.previousButton;
+    f.play = bar_.playButton;
+    f.pause = bar_.pauseButton;
+    f.next = bar_.nextButton;
+    f.stop = bar_.stopButton;
+    f.cover = bar_.cover;
+    f.info = bar_.info;
+    f.titleRow = bar_.titleRow;
+    f.spectrum = bar_.spectrum;
+    f.main = content_.main;
+    f.side = side_.menus;
+    f.settings = side_.settings;
+    f.equalizer = findNotebook(side_.settings, names::NotebookEQ);
+    f.sidePanel = side_.panel;
+    f.sideQueueEntry = side_.nowPlayingListButton;
     f.playbackSettings = side_.entries.value(QStringLiteral("SpeedButton2"));
     f.equalizerSettings = side_.entries.value(QStringLiteral("SpeedButton12"));
     return f;
@@ -414,30 +399,50 @@ void MainWindow::playNext() {
         playback_.next();
 }
 
-void MainWindow::click(const QString& control) {
-    if (auto* b = findChild<QAbstractButton*>(control)) {
-        b->click();
-        return;
-    }
-    qCInfo(lcShell).noquote() << "no control" << control << "in this build; command ignored";
-    trace::event(QStringLiteral("missing ") + control);
+void MainWindow::stopPlayback() {
+    trace::event(QStringLiteral("stop"));
+    if (playback_.stop)
+        playback_.stop();
 }
 
-bool MainWindow::isShown(const QString& control) const {
-    const QWidget* w = findChild<QWidget*>(control);
-    return w && !w->isHidden();
+namespace {
+// A page command of a part this build or this start has not installed is logged and skipped.
+void runPageCommand(const std::function<void()>& command, const char* what) {
+    trace::event(QStringLiteral("show ") + QLatin1String(what));
+    if (command)
+        command();
+    else
+        qCInfo(lcShell) << "no" << what << "page in this build; command ignored";
+}
+} // namespace
+
+void MainWindow::showAllSongs() {
+    closeSidePanel();
+    runPageCommand(pages_.showAllSongs, "songs");
 }
 
-void MainWindow::setCaption(const QString& control, const QString& text) {
-    if (auto* b = findChild<QAbstractButton*>(control))
-        b->setText(text);
-    else if (auto* l = findChild<QLabel*>(control))
-        l->setText(text);
+void MainWindow::showPlaylists() {
+    runPageCommand(pages_.showPlaylists, "playlists");
 }
 
-void MainWindow::startTimer(const QString& timer) {
-    if (auto* t = findChild<QTimer*>(timer))
-        t->start();
+void MainWindow::showRadio() {
+    runPageCommand(pages_.showRadio, "radio");
+}
+
+void MainWindow::showVk() {
+    runPageCommand(pages_.showVk, "vk");
+}
+
+void MainWindow::openAlbumLink(const QString& name) {
+    trace::event(QStringLiteral("album link ") + name);
+    if (pages_.openAlbumLink)
+        pages_.openAlbumLink(name);
+}
+
+void MainWindow::openArtistLink(const QString& name) {
+    trace::event(QStringLiteral("artist link ") + name);
+    if (pages_.openArtistLink)
+        pages_.openArtistLink(name);
 }
 
 void MainWindow::openFileFolder(const QString& path) {
@@ -451,9 +456,9 @@ void MainWindow::openFileFolder(const QString& path) {
 void MainWindow::newMusicChecked() {
     if (reloadNewMusicLists_)
         reloadNewMusicLists_();
-    content_.Label88->setText(itext(205));
-    content_.Button37->setText(itext(206));
-    content_.Panel75->show();
+    content_.noticeText->setText(itext(205));
+    content_.noticeButton->setText(itext(206));
+    content_.notice->show();
     if (noticeShown_)
         noticeShown_(LibraryNotice::NewFiles);
 }
@@ -463,11 +468,11 @@ void MainWindow::closeForUpdate() {
     close();
 }
 
-void MainWindow::setSideMode(const QString& mode) {
+void MainWindow::setSideMode(SideMode mode) {
     navigation_->setSideMode(mode);
 }
 
-QString MainWindow::sideMode() const {
+SideMode MainWindow::sideMode() const {
     return navigation_->sideMode();
 }
 

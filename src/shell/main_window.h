@@ -14,9 +14,6 @@
 #include <QStringList>
 #include <functional>
 
-class QPushButton;
-class QTimer;
-
 namespace korvex {
 
 class Navigation;
@@ -35,19 +32,30 @@ public:
 
     StartupSequence& sequence() { return sequence_; }
     ProgramSettings& settings() { return settings_; }
-    ErrorCatcher* catcher() const { return gsCatcher1; }
+    ErrorCatcher* catcher() const { return errorCatcher_; }
 
     // Opening a handed-in file or folder (`OpenFilefolder`), provided by the playlists.
-    void setOpenFileFolder(std::function<void(const QString&)> open) { openFileFolder_ = std::move(open); }
-    // The playback commands that hand-off codes and jump-list tasks give: the player core's.
+    void setOpenFileFolder(std::function<void(const QString&)> open) {
+        openFileFolder_ = std::move(open);
+    }
+    // The player core's commands that hand-off codes, jump-list tasks and the close give.
     struct PlaybackHooks {
-        std::function<void()> playPause, next;
+        std::function<void()> playPause, next, stop;
     };
     void setPlaybackHooks(PlaybackHooks hooks) { playback_ = std::move(hooks); }
+    // The pages' own commands behind the menu entries the hand-off and the start argument
+    // open; the subsystems that own those pages provide them.
+    struct PageCommands {
+        std::function<void()> showAllSongs, showPlaylists, showRadio, showVk;
+        std::function<void(const QString&name)> openAlbumLink, openArtistLink;
+    };
+    void setPageCommands(PageCommands commands) { pages_ = std::move(commands); }
     // The parts of this window the player is installed into.
     PlayerFrame playerFrame();
     // Re-reading the library lists after a new-music check ("ok"), provided by the library.
-    void setReloadNewMusicLists(std::function<void()> reload) { reloadNewMusicLists_ = std::move(reload); }
+    void setReloadNewMusicLists(std::function<void()> reload) {
+        reloadNewMusicLists_ = std::move(reload);
+    }
     // Told which notice this window put up itself (no folders at start, new files after a
     // check): the notice's button acts by it. Provided by the library pages.
     void setNoticeShown(std::function<void(LibraryNotice)> shown) { noticeShown_ = std::move(shown); }
@@ -56,14 +64,20 @@ public:
     void setLibraryStart(std::function<void()> start) { libraryStart_ = std::move(start); }
 
     // What the save routine asks of the subsystems (equalizer, column layouts).
-    void setSaveHooks(std::function<void(ProgramSettings::SaveHooks&)> fill) { saveHooks_ = std::move(fill); }
+    void setSaveHooks(std::function<void(ProgramSettings::SaveHooks&)> fill) {
+        saveHooks_ = std::move(fill);
+    }
+    // Writes every settings and list file (the close sequence's save step).
+    void saveAll();
 
     // Starts this program in a secondary mode; tests record the requests instead.
-    void setModeStarter(std::function<void(const QString& word)> start) { startMode_ = std::move(start); }
+    void setModeStarter(std::function<void(const QString& word)> start) {
+        startMode_ = std::move(start);
+    }
 
     bool windowShownFlag() const { return windowShown_; }
     bool crossfadeReadyFlag() const { return crossfadeReady_; }
-    QString sideMode() const;
+    SideMode sideMode() const;
     Navigation* navigation() const { return navigation_; }
 
     void openSidePanel();
@@ -74,14 +88,19 @@ public:
     void bringToFront() override;
     void playPause() override;
     void playNext() override;
-    void click(const QString& control) override;
-    bool isShown(const QString& control) const override;
-    void setCaption(const QString& control, const QString& text) override;
-    void startTimer(const QString& timer) override;
+    void showPlaylists() override;
+    void showRadio() override;
+    void showVk() override;
+    void openAlbumLink(const QString& name) override;
+    void openArtistLink(const QString& name) override;
     void openFileFolder(const QString& path) override;
     void newMusicChecked() override;
-    void setSideMode(const QString& mode) override;
+    void setSideMode(SideMode mode) override;
     void closeForUpdate() override;
+    // The music menu's all-songs entry `d4`: the song list, the side panel closed.
+    void showAllSongs();
+    // Stops playback through the player core (the close sequence's first step).
+    void stopPlayback();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -90,22 +109,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void FormClose();
+    void runCreateSteps();
+    void runShowSteps();
+    void runActivateSteps();
+    void runCloseSteps();
 
     void buildFrame();
     void attachOwnSteps();
     void writeWindowHandle();
-    void ResetStartState();
+    void resetStartState();
     void startLibraryOrPrompt();
     void restoreWindowSize();
-    void saveAll();
     void startSecondaryMode(const QString& word);
     void traceClicks();
     void honourScreenshotRequest();
-    void placeSidePanel();
 
     QStringList arguments_;
     ProgramSettings settings_;
@@ -114,15 +131,12 @@ private:
     PlayerBarRegion bar_;
     SidePanelRegion side_;
     ContentRegion content_;
-    ErrorCatcher* gsCatcher1 = nullptr;
+    ErrorCatcher* errorCatcher_ = nullptr; // `gsCatcher1`
     Navigation* navigation_ = nullptr;
-    QTimer* vkenter = nullptr;
-    QPushButton* Button64 = nullptr; // album desktop links
-    QPushButton* Button65 = nullptr; // artist desktop links
-    QPushButton* ALLSAVE = nullptr;  // the save routine
 
     std::function<void(const QString&)> openFileFolder_;
     PlaybackHooks playback_;
+    PageCommands pages_;
     std::function<void()> reloadNewMusicLists_;
     std::function<void(LibraryNotice)> noticeShown_;
     std::function<void()> libraryStart_;

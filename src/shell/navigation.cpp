@@ -6,7 +6,6 @@
 #include "online/service_config.h"
 #include "ui/wildcard_match.h"
 #include "shell/log.h"
-#include "shell/main_window.h"
 #include "ui/ui_names.h"
 
 #include <QAbstractButton>
@@ -33,18 +32,20 @@ int findNextRow(const QStringList& candidates, const QString& query, int positio
     return -1;
 }
 
-Navigation::Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegion& side, ContentRegion& content,
-                       PlayerBarRegion& bar)
+Navigation::Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegion& side,
+                       ContentRegion& content, PlayerBarRegion& bar)
     : QObject(window), window_(window), header_(header), side_(side), content_(content), bar_(bar) {
-    connect(header_.SpeedButton74, &QAbstractButton::clicked, this, &Navigation::menuButtonClicked);
-    connect(side_.SpeedButton75, &QAbstractButton::clicked, this, &Navigation::sideHeaderClicked);
-    connect(header_.SpeedButton63, &QAbstractButton::clicked, this, &Navigation::backClicked);
-    connect(header_.SpeedButton6, &QAbstractButton::clicked, this, [this] { contextMenuClicked(QCursor::pos()); });
+    connect(header_.menuButton, &QAbstractButton::clicked, this, &Navigation::openMainMenu);
+    connect(side_.headerButton, &QAbstractButton::clicked, this, &Navigation::sideHeaderClicked);
+    connect(header_.backButton, &QAbstractButton::clicked, this, &Navigation::backClicked);
+    connect(header_.contextMenuButton, &QAbstractButton::clicked, this,
+            [this] { contextMenuClicked(QCursor::pos()); });
     // The search button runs before the pages' own searches (they connect later): the side
     // panel closes first and the pages that are not a library list are served here.
-    connect(header_.SpeedButton24, &QAbstractButton::clicked, this, &Navigation::searchClicked);
-    connect(header_.Edit13, &QLineEdit::returnPressed, header_.SpeedButton24, &QAbstractButton::click);
-    slide_ = new QPropertyAnimation(side_.NotebookmainMEnu, "pos", this);
+    connect(header_.searchButton, &QAbstractButton::clicked, this, &Navigation::searchClicked);
+    connect(header_.searchEdit, &QLineEdit::returnPressed, header_.searchButton,
+            &QAbstractButton::click);
+    slide_ = new QPropertyAnimation(side_.menus, "pos", this);
     slide_->setDuration(200);
     slide_->setEasingCurve(QEasingCurve::OutCubic);
     connectMenus();
@@ -52,15 +53,15 @@ Navigation::Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegio
 }
 
 QString Navigation::mainPage() const {
-    return content_.NotebookMAIN ? content_.NotebookMAIN->activePage() : QString();
+    return content_.main ? content_.main->activePage() : QString();
 }
 
 QString Navigation::libraryPage() const {
-    return content_.NotebookLIB ? content_.NotebookLIB->activePage() : QString();
+    return content_.library ? content_.library->activePage() : QString();
 }
 
 QString Navigation::sidePage() const {
-    return side_.NotebookmainMEnu->activePage();
+    return side_.menus->activePage();
 }
 
 QString Navigation::headerTitle() const {
@@ -75,37 +76,61 @@ void Navigation::setHeaderTitle(const QString& title) {
 }
 
 void Navigation::showSide(const QString& page) {
-    side_.NotebookmainMEnu->setActivePage(page);
+    side_.menus->setActivePage(page);
 }
 
-void Navigation::setPanel108Height(int h) {
-    side_.Panel108->setFixedHeight(h);
-    // The low header has room for its buttons only.
-    side_.Panel108Title->setVisible(h >= 100);
+void Navigation::openSidePanel() {
+    QWidget* client = window_->centralWidget();
+    side_.panel->setGeometry(0, 0, 232, client->height() - bar_.panel->height());
+    side_.panel->show();
+    side_.panel->raise();
 }
 
-void Navigation::setSideHeader(const QString& caption) {
-    side_.SpeedButton75->setText(caption);
-    side_.SpeedButton75->setFixedHeight(33);
+void Navigation::closeSidePanel() {
+    side_.panel->hide();
 }
 
-void Navigation::hideSideHeader() {
-    side_.SpeedButton75->setFixedHeight(0);
-}
-
-void Navigation::setBackAvailable(bool on) {
-    backFlag_ = on;
-    header_.SpeedButton63->setVisible(on);
+void Navigation::showSettingsSide() {
+    showSide(names::sidePage::op);
 }
 
 void Navigation::showNowPlaying() {
+    // The playing view gives its command when the picture pages are installed.
     if (showNowPlaying_)
         showNowPlaying_();
 }
 
+void Navigation::setSidePanelHeight(int h) {
+    side_.header->setFixedHeight(h);
+    // The low header has room for its buttons only.
+    side_.brand->setVisible(h >= 100);
+}
+
+void Navigation::setSideHeader(const QString& caption) {
+    side_.headerButton->setText(caption);
+    side_.headerButton->setFixedHeight(33);
+}
+
+void Navigation::hideSideHeader() {
+    side_.headerButton->setFixedHeight(0);
+}
+
+void Navigation::setBackAvailable(bool on) {
+    // A way back offered by a page leads to where that page began.
+    if (on)
+        backOrigin_ = QStringLiteral("0");
+    backFlag_ = on;
+    header_.backButton->setVisible(on);
+}
+
+void Navigation::resetBack() {
+    backOrigin_ = QStringLiteral("0");
+    setBackAvailable(false);
+}
+
 void Navigation::slideIn() {
-    QWidget* nb = side_.NotebookmainMEnu;
-    if (!side_.SplitView1->isVisible()) {
+    QWidget* nb = side_.menus;
+    if (!side_.panel->isVisible()) {
         nb->show();
         return;
     }
@@ -119,13 +144,13 @@ void Navigation::slideIn() {
     slide_->start();
 }
 
-void Navigation::menuButtonClicked() {
+void Navigation::openMainMenu() {
     QWidget* client = window_->centralWidget();
     // Over the whole height where the player bar is away (the now-playing page).
-    const int bar = bar_.Panel4->isHidden() ? 0 : bar_.Panel4->height();
-    side_.SplitView1->setGeometry(0, 0, 232, client->height() - bar);
-    side_.SplitView1->show();
-    side_.SplitView1->raise();
+    const int bar = bar_.panel->isHidden() ? 0 : bar_.panel->height();
+    side_.panel->setGeometry(0, 0, 232, client->height() - bar);
+    side_.panel->show();
+    side_.panel->raise();
 
     const QString main = mainPage();
     const QString lib = main == u"lib" ? libraryPage() : QString();
@@ -133,11 +158,11 @@ void Navigation::menuButtonClicked() {
     const QString section = itext(285) + u' ' + itext(349);
     const auto plainMain = [this](bool withBack) {
         showSide(QStringLiteral("main"));
-        setPanel108Height(120);
+        setSidePanelHeight(120);
         hideSideHeader();
-        side_.SpeedButton76->show();
+        side_.nowPlayingListButton->show();
         if (withBack)
-            header_.SpeedButton63->setVisible(backFlag_);
+            header_.backButton->setVisible(backFlag_);
     };
 
     if (main == u"show") {
@@ -145,9 +170,9 @@ void Navigation::menuButtonClicked() {
     } else if (lib == u"top") {
         plainMain(false);
     } else if (main == u"hub") {
-        setPanel108Height(120);
+        setSidePanelHeight(120);
         if (side == u"radio") {
-            side_.SpeedButton75->setFixedHeight(33);
+            side_.headerButton->setFixedHeight(33);
         } else {
             showSide(QStringLiteral("main"));
             hideSideHeader();
@@ -157,35 +182,35 @@ void Navigation::menuButtonClicked() {
     } else if (side == u"addcover") {
         showSide(QStringLiteral("op"));
         setSideHeader(section);
-        setPanel108Height(51);
+        setSidePanelHeight(51);
     } else if (side == u"addradio") {
         showSide(QStringLiteral("radio"));
         setSideHeader(itext(285) + QStringLiteral("  ") + tableCaption("s8"));
-        setPanel108Height(120);
+        setSidePanelHeight(120);
     } else if (lib == u"playlist" || side == u"addinpl") {
         plainMain(false);
     } else if (side == u"addalvk") {
         showSide(QStringLiteral("VK"));
         setSideHeader(itext(285) + QStringLiteral("  ") + tableCaption("f11"));
-        setPanel108Height(120);
+        setSidePanelHeight(120);
     } else if (lib == u"all" || lib == u"sort") {
         showSide(QStringLiteral("music"));
         setSideHeader(section);
-        setPanel108Height(120);
+        setSidePanelHeight(120);
     } else if (main == u"par") {
         showSide(QStringLiteral("par"));
-        side_.SpeedButton75->setText(section);
-        setPanel108Height(51);
+        side_.headerButton->setText(section);
+        setSidePanelHeight(51);
     } else if (main == u"vis") {
         plainMain(true);
     } else if (main == u"video") {
         plainMain(true);
-        content_.NotebookMAIN->setActivePage(names::mainPage::lib);
-        setHeaderTitle(previousTitle_);
+        content_.main->setActivePage(names::mainPage::lib);
+        setHeaderTitle(rememberedTitle_);
     } else if (lib == u"radio") {
         showSide(QStringLiteral("radio"));
         setSideHeader(section);
-        setPanel108Height(120);
+        setSidePanelHeight(120);
     } else if (lib == u"vk") {
         if (headerTitle() == tableCaption("a2")) {
             showSide(QStringLiteral("VK"));
@@ -194,9 +219,9 @@ void Navigation::menuButtonClicked() {
             switchPage(window_, names::NotebookVK, QStringLiteral("al"));
             showSide(QStringLiteral("vkfr"));
             setSideHeader(itext(285) + u' ' + itext(350));
-            sideMode_.clear();
+            sideMode_ = SideMode::None;
         }
-        setPanel108Height(120);
+        setSidePanelHeight(120);
     } else {
         // A page the table does not name (the library's video grid, the loading notice): the
         // main menu, so the button never leaves the user without a way on.
@@ -207,15 +232,15 @@ void Navigation::menuButtonClicked() {
 void Navigation::sideHeaderClicked() {
     const QString side = sidePage();
     const QString section = itext(285) + u' ' + itext(349);
-    if (sideMode_ != u"par") {
+    if (sideMode_ != SideMode::Settings) {
         if (side == u"vkfr" || side == u"radioop") {
             showSide(side == u"vkfr" ? QStringLiteral("VK") : QStringLiteral("radio"));
             setSideHeader(section);
         } else {
             showSide(QStringLiteral("main"));
-            setPanel108Height(120);
+            setSidePanelHeight(120);
             hideSideHeader();
-            side_.SpeedButton76->show();
+            side_.nowPlayingListButton->show();
         }
         slideIn();
         return;
@@ -227,15 +252,15 @@ void Navigation::sideHeaderClicked() {
     }
     showSide(QStringLiteral("main"));
     hideSideHeader();
-    setPanel108Height(120);
+    setSidePanelHeight(120);
     setHeaderTitle(settingsTitle_);
-    sideMode_ = QStringLiteral("lib");
-    side_.SpeedButton76->show();
+    sideMode_ = SideMode::Library;
+    side_.nowPlayingListButton->show();
     slideIn();
 }
 
-void Navigation::resetBack(const QString& libraryPage) {
-    content_.NotebookLIB->setActivePage(libraryPage);
+void Navigation::returnToLibraryPage(const QString& libraryPage) {
+    content_.library->setActivePage(libraryPage);
     setBackAvailable(false);
     backOrigin_ = QStringLiteral("0");
     setHeaderTitle(savedTitle_);
@@ -247,9 +272,9 @@ void Navigation::backClicked() {
         return;
     const auto fromOrigin = [this](const char* elsewhere, const char* fromTop) {
         if (backOrigin_ == QLatin1String(elsewhere))
-            resetBack(QStringLiteral("ar"));
+            returnToLibraryPage(QStringLiteral("ar"));
         else if (backOrigin_ == QLatin1String(fromTop))
-            resetBack(QStringLiteral("top"));
+            returnToLibraryPage(QStringLiteral("top"));
     };
     if (lib == u"vk" || lib == u"sort") {
         fromOrigin("1", "01");
@@ -287,7 +312,7 @@ void Navigation::setContextMenu(const QString& pageKey, std::function<void(const
 void Navigation::contextMenuClicked(const QPoint& at) {
     const QString main = mainPage();
     if (main == u"show") {
-        bar_.Panel394->setVisible(!bar_.Panel394->isVisible());
+        bar_.info->setVisible(!bar_.info->isVisible());
         return;
     }
     const QString key = main == u"lib" ? QStringLiteral("lib/") + libraryPage() : main;
@@ -301,15 +326,15 @@ void Navigation::setFindNext(const QString& libraryPage, std::function<QStringLi
 }
 
 void Navigation::searchClicked() {
-    side_.SplitView1->hide();
+    side_.panel->hide();
     const QString main = mainPage();
     if (main == u"par")
         return;
     if (main == u"show") {
-        side_.SpeedButton76->click();
+        side_.nowPlayingListButton->click();
         return;
     }
-    const QString query = header_.Edit13->text();
+    const QString query = header_.searchEdit->text();
     if (query.isEmpty() || main != u"lib")
         return;
     const QString lib = libraryPage();
@@ -328,10 +353,10 @@ void Navigation::searchClicked() {
 
 void Navigation::openSettingsMenu() {
     settingsTitle_ = headerTitle();
-    sideMode_ = QStringLiteral("par");
+    sideMode_ = SideMode::Settings;
     showSide(QStringLiteral("par"));
     setSideHeader(itext(285) + u' ' + itext(349));
-    setPanel108Height(51);
+    setSidePanelHeight(51);
     slideIn();
 }
 
@@ -367,7 +392,7 @@ void Navigation::connectMenus() {
         {"SpeedButton40", "file"},  {"SpeedButton46", "about"}};
     for (auto [button, page] : settingsPages)
         on(button, [this, page = QString::fromLatin1(page)] {
-            side_.NotebookPAR->setActivePage(page);
+            side_.settings->setActivePage(page);
             showSide(QStringLiteral("op"));
             slideIn();
         });
@@ -375,26 +400,25 @@ void Navigation::connectMenus() {
     on("SpeedButton19", [this] {
         if (!tagEditorHasFile_ || !tagEditorHasFile_())
             return;
-        side_.NotebookPAR->setActivePage(names::settingsPage::info);
+        side_.settings->setActivePage(names::settingsPage::info);
         showSide(QStringLiteral("op"));
-        side_.SplitView1->show();
+        side_.panel->show();
     });
     // The library views of the side page "music" close the side panel once chosen.
     for (const char* name : {"d1", "d2", "v1", "d4", "SpeedButton72", "c2"})
-        on(name, [this] { side_.SplitView1->hide(); });
+        on(name, [this] { side_.panel->hide(); });
     // The video grid starts a section of its own: no way back, the player bar shown.
     for (const char* name : {"SpeedButton72", "c2"})
         on(name, [this] {
-            bar_.Panel4->show();
-            setBackAvailable(false);
-            backOrigin_ = QStringLiteral("0");
+            bar_.panel->show();
+            resetBack();
         });
 }
 
 void Navigation::watchContentClicks() {
     for (QWidget* w :
-         {static_cast<QWidget*>(header_.Panel1), static_cast<QWidget*>(bar_.Panel4),
-          static_cast<QWidget*>(header_.Edit13), static_cast<QWidget*>(content_.Image82)})
+         {static_cast<QWidget*>(header_.panel), static_cast<QWidget*>(bar_.panel),
+          static_cast<QWidget*>(header_.searchEdit), static_cast<QWidget*>(content_.emptyPicture)})
         closeSideOnClick(w);
 }
 
@@ -404,8 +428,8 @@ void Navigation::closeSideOnClick(QWidget* control) {
 }
 
 bool Navigation::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && side_.SplitView1->isVisible())
-        side_.SplitView1->hide();
+    if (event->type() == QEvent::MouseButtonPress && side_.panel->isVisible())
+        side_.panel->hide();
     return QObject::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 // on the content. The navigation state lives here as long as the window.
 #pragma once
 #include "shell/frame_regions.h"
+#include "shell/shell_commands.h"
 #include "ui/navigator.h"
 
 #include <QHash>
@@ -27,12 +28,38 @@ int findNextRow(const QStringList& candidates, const QString& query, int positio
 class Navigation : public QObject, public Navigator {
     Q_OBJECT
 public:
-    Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegion& side, ContentRegion& content,
-               PlayerBarRegion& bar);
+    Navigation(QMainWindow* window, HeaderRegion& header, SidePanelRegion& side,
+               ContentRegion& content, PlayerBarRegion& bar);
 
-    // The menu of a page for the context-menu button. Keys: a main page ("hub", "video") or
-    // "lib/" + a library page ("lib/all", "lib/video", …).
-    void setContextMenu(const QString& pageKey, std::function<void(const QPoint& at)> popup) override;
+    // Navigator. Context-menu keys: a main page ("hub", "video") or "lib/" + a library page
+    // ("lib/all", "lib/video", …).
+    void openSidePanel() override;
+    void closeSidePanel() override;
+    void slideIn() override;
+    void setSidePanelHeight(int height) override;
+    void setSideHeader(const QString& caption) override;
+    void hideSideHeader() override;
+    void openMainMenu() override;
+    void showSettingsSide() override;
+    QString headerTitle() const override;
+    // Every change of the title is announced (headerTitleChanged).
+    void setHeaderTitle(const QString& title) override;
+    void setBackAvailable(bool available) override;
+    void resetBack() override;
+    void rememberPage(const QString& mainPage, const QString& title) override {
+        rememberedPage_ = mainPage;
+        rememberedTitle_ = title;
+    }
+    QString rememberedPage() const override { return rememberedPage_; }
+    QString rememberedTitle() const override { return rememberedTitle_; }
+    void showNowPlaying() override;
+    void sideHeaderBack() override { sideHeaderClicked(); }
+    void setContextMenu(const QString& pageKey,
+                        std::function<void(const QPoint& at)> popup) override;
+    void closeSideOnClick(QWidget* control) override;
+
+    // The now-playing button's command, given by the view of what plays (its one owner).
+    void setNowPlayingCommand(std::function<void()> show) { showNowPlaying_ = std::move(show); }
     // The find-next search of a library page: its candidates and how a row is selected.
     void setFindNext(const QString& libraryPage, std::function<QStringList()> candidates,
                      std::function<void(int row)> select);
@@ -46,31 +73,6 @@ public:
     void setTagEditorHasFile(std::function<bool()> hasFile) {
         tagEditorHasFile_ = std::move(hasFile);
     }
-    // A control of a page (the station list `listshowradio`, the chart and VK panels, the
-    // group header's panels) that closes the side panel when clicked, as the content does.
-    void closeSideOnClick(QWidget* control) override;
-    // The page and header title before the video or hub page was entered, given back when
-    // the menu button leaves those pages.
-    void setPreviousPage(const QString& mainPage, const QString& title) {
-        previousMainPage_ = mainPage;
-        previousTitle_ = title;
-    }
-    QString previousPage() const { return previousMainPage_; }
-    QString previousTitle() const { return previousTitle_; }
-
-    // Navigator, for the page families.
-    void openSidePanel() override;
-    void closeSidePanel() override;
-    void setSidePanelHeight(int height) override { setPanel108Height(height); }
-    void openMainMenu() override { menuButtonClicked(); }
-    void showSettingsSide() override;
-    QString headerTitle() const override;
-    void resetBack() override;
-    void rememberPage(const QString& mainPage, const QString& title) override { setPreviousPage(mainPage, title); }
-    QString rememberedPage() const override { return previousPage(); }
-    QString rememberedTitle() const override { return previousTitle(); }
-    void showNowPlaying() override;
-    void sideHeaderBack() override { sideHeaderClicked(); }
     // The frame's own content controls close the side panel on a click.
     void watchContentClicks();
 
@@ -79,31 +81,22 @@ public:
     const SidePanelRegion& side() const { return side_; }
     const ContentRegion& content() const { return content_; }
 
-    void menuButtonClicked();   // SpeedButton74 / SpeedButton98
-    void sideHeaderClicked();   // SpeedButton75
-    void backClicked();         // SpeedButton63
-    void contextMenuClicked(const QPoint& at); // SpeedButton6
-    void searchClicked();       // SpeedButton24, Enter in Edit13
+    // The header's buttons: the side-panel menu `SpeedButton74` (openMainMenu, also the video
+    // pages' `SpeedButton98`), the side header `SpeedButton75`, back `SpeedButton63`, the
+    // context menu `SpeedButton6` and search `SpeedButton24` (and Enter in the search field).
+    void sideHeaderClicked();
+    void backClicked();
+    void contextMenuClicked(const QPoint& at);
+    void searchClicked();
 
-    // Shows a side page with motion from the left.
-    void slideIn() override;
-    // The side header button: shown with a caption (33 high) or hidden (0 high).
-    void setSideHeader(const QString& caption) override;
-    void hideSideHeader() override;
-    // Back availability: the back button and its flag.
-    void setBackAvailable(bool on) override;
     bool backAvailable() const { return backFlag_; }
     void setBackOrigin(const QString& origin) { backOrigin_ = origin; }
     QString backOrigin() const { return backOrigin_; }
     void setSavedTitle(const QString& title) { savedTitle_ = title; }
 
-    QString sideMode() const { return sideMode_; }   // `Label154`
-    void setSideMode(const QString& mode) { sideMode_ = mode; }
+    SideMode sideMode() const { return sideMode_; }
+    void setSideMode(SideMode mode) { sideMode_ = mode; }
     int searchPosition() const { return searchPosition_; }
-    // The header's title (`Panel1Caption`); every change of it is announced.
-    void setHeaderTitle(const QString& title) override;
-    // The playing view answers the now-playing command once the picture pages are installed.
-    void setNowPlayingView(std::function<void()> show) { showNowPlaying_ = std::move(show); }
 
 Q_SIGNALS:
     void headerTitleChanged(const QString& title);
@@ -116,8 +109,8 @@ private:
     QString libraryPage() const;
     QString sidePage() const;
     void showSide(const QString& page);
-    void setPanel108Height(int h);
-    void resetBack(const QString& libraryPage);
+    // Back to a library page where a way back began: no way back any more.
+    void returnToLibraryPage(const QString& libraryPage);
     void openSettingsMenu();
     void connectMenus();
     bool pageBack(const QString& libraryPage) const;
@@ -139,13 +132,13 @@ private:
     std::function<void()> showNowPlaying_;
     QPropertyAnimation* slide_ = nullptr;
 
-    QString sideMode_ = QStringLiteral("lib"); // `Label154`
+    SideMode sideMode_ = SideMode::Library;
     QString backOrigin_ = QStringLiteral("0"); // `Label165`
     bool backFlag_ = false;
-    QString savedTitle_;                       // restored by Back
-    QString settingsTitle_;                    // `Label141`
-    QString previousMainPage_;                 // `Label139`
-    QString previousTitle_;                    // `Label138`
+    QString savedTitle_;      // restored by Back
+    QString settingsTitle_;   // `Label141`
+    QString rememberedPage_;  // `Label139`
+    QString rememberedTitle_; // `Label138`
     int searchPosition_ = -1;
     QString searchPage_;
 };

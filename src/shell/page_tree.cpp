@@ -1,6 +1,6 @@
 #include "shell/frame_regions.h"
-#include "ui/looks/palette_follow.h"
 #include "shell/widget_kit.h"
+#include "ui/looks/palette_follow.h"
 #include "ui/ui_names.h"
 
 #include <QFrame>
@@ -34,17 +34,18 @@ QWidget* emptyLibraryPage(ContentRegion& c) {
     auto* page = new QWidget;
     auto* col = new QVBoxLayout(page);
     col->addStretch(2);
-    c.Image82 = kit::label(page, names::emptyLibraryImage);
-    QLabel* picture = c.Image82;
+    c.emptyPicture = kit::label(page, names::emptyLibraryImage);
+    QLabel* picture = c.emptyPicture;
     followPalette(picture, [picture](const QPalette& p) {
-        picture->setPixmap(kit::glyphIcon(QChar(0x266B), p.color(QPalette::Highlight), 64).pixmap(96, 96));
+        picture->setPixmap(
+            kit::glyphIcon(QChar(0x266B), p.color(QPalette::Highlight), 64).pixmap(96, 96));
     });
-    c.Image82->setAlignment(Qt::AlignCenter);
-    c.Label197 = kit::label(page, names::emptyLibraryLabel);
-    c.Label197->setAlignment(Qt::AlignCenter);
-    col->addWidget(c.Image82);
+    c.emptyPicture->setAlignment(Qt::AlignCenter);
+    c.emptyPrompt = kit::label(page, names::emptyLibraryLabel);
+    c.emptyPrompt->setAlignment(Qt::AlignCenter);
+    col->addWidget(c.emptyPicture);
     col->addSpacing(12);
-    col->addWidget(c.Label197);
+    col->addWidget(c.emptyPrompt);
     col->addStretch(3);
     return page;
 }
@@ -60,48 +61,48 @@ ContentRegion buildContent(QWidget* parent) {
     col->setSpacing(0);
 
     // The notice panel (new music found, no library folders) above the pages.
-    c.Panel75 = kit::panel(c.area, names::noticePanel);
-    auto* notice = new QHBoxLayout(c.Panel75);
+    c.notice = kit::panel(c.area, names::noticePanel);
+    auto* notice = new QHBoxLayout(c.notice);
     notice->setContentsMargins(16, 8, 12, 8);
-    c.Label88 = kit::label(c.Panel75, names::noticeLabel);
-    c.Label88->setWordWrap(true);
-    c.Button37 = new QPushButton(c.Panel75);
-    c.Button37->setObjectName(names::noticeButton);
-    c.Button37->setCursor(Qt::PointingHandCursor);
-    notice->addWidget(c.Label88, 1);
-    notice->addWidget(c.Button37);
-    c.Panel75->hide();
+    c.noticeText = kit::label(c.notice, names::noticeLabel);
+    c.noticeText->setWordWrap(true);
+    c.noticeButton = new QPushButton(c.notice);
+    c.noticeButton->setObjectName(names::noticeButton);
+    c.noticeButton->setCursor(Qt::PointingHandCursor);
+    notice->addWidget(c.noticeText, 1);
+    notice->addWidget(c.noticeButton);
+    c.notice->hide();
 
-    c.NotebookMAIN = new Notebook(names::NotebookMAIN, c.area);
-    QWidget* lib = c.NotebookMAIN->addPage(names::mainPage::lib);
+    c.main = new Notebook(names::NotebookMAIN, c.area);
+    QWidget* lib = c.main->addPage(names::mainPage::lib);
     {
         using namespace names::mainPage;
         for (const QString& p : pageList({par, video, show, hub, vis, first, sel}))
-            c.NotebookMAIN->addPage(p);
+            c.main->addPage(p);
     }
 
-    c.NotebookLIB = nestedNotebook(lib, names::NotebookLIB, [] {
+    c.library = nestedNotebook(lib, names::NotebookLIB, [] {
         using namespace names::libraryPage;
         return pageList({sort, all, playlist, video, radio, vk, top, load});
     }());
-    c.NotebookLIB->addPage(names::libraryPage::nofile, emptyLibraryPage(c));
-    nestedNotebook(c.NotebookLIB->page(names::libraryPage::playlist), names::NotebookPLAYLIST,
+    c.library->addPage(names::libraryPage::nofile, emptyLibraryPage(c));
+    nestedNotebook(c.library->page(names::libraryPage::playlist), names::NotebookPLAYLIST,
                    {QStringLiteral("list"), QStringLiteral("mplay")});
-    nestedNotebook(c.NotebookLIB->page(names::libraryPage::radio), names::NotebookRADIOCatalog,
+    nestedNotebook(c.library->page(names::libraryPage::radio), names::NotebookRADIOCatalog,
                    {QStringLiteral("radio")});
-    nestedNotebook(c.NotebookLIB->page(names::libraryPage::vk), names::NotebookShowVk,
+    nestedNotebook(c.library->page(names::libraryPage::vk), names::NotebookShowVk,
                    {QStringLiteral("music"), QStringLiteral("video")});
-    nestedNotebook(c.NotebookLIB->page(names::libraryPage::top), names::NotebookTOP,
+    nestedNotebook(c.library->page(names::libraryPage::top), names::NotebookTOP,
                    {QStringLiteral("artist"), QStringLiteral("music"), QStringLiteral("song"),
                     QStringLiteral("pl")});
 
     // The pages as they stand before the start selects the real ones.
-    c.NotebookMAIN->setActivePage(names::mainPage::lib);
-    c.NotebookLIB->setActivePage(names::libraryPage::all);
+    c.main->setActivePage(names::mainPage::lib);
+    c.library->setActivePage(names::libraryPage::all);
     switchPage(c.area, names::NotebookPLAYLIST, QStringLiteral("mplay"));
 
-    col->addWidget(c.Panel75);
-    col->addWidget(c.NotebookMAIN, 1);
+    col->addWidget(c.notice);
+    col->addWidget(c.main, 1);
     return c;
 }
 

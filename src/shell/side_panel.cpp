@@ -34,7 +34,8 @@ void menuPage(Notebook* nb, const QString& page, const QList<QPair<const char*, 
 }
 
 // A side page that holds a notebook of its own.
-Notebook* notebookPage(Notebook* nb, const QString& page, const QString& inner, const QStringList& pages) {
+Notebook* notebookPage(Notebook* nb, const QString& page, const QString& inner,
+                       const QStringList& pages) {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
@@ -52,50 +53,57 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
     using namespace kit;
     SidePanelRegion s;
     const QColor ink(0xe8, 0xec, 0xf2);
-    s.SplitView1 = panel(parent, names::sideSplit);
-    s.SplitView1->setFixedWidth(232);
-    auto* col = new QVBoxLayout(s.SplitView1);
+    s.panel = panel(parent, names::sideSplit);
+    s.panel->setFixedWidth(232);
+    auto* col = new QVBoxLayout(s.panel);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    s.Panel108 = panel(s.SplitView1, names::sidePanel);
-    s.Panel108->setFixedHeight(120);
-    auto* head = new QVBoxLayout(s.Panel108);
+    s.header = panel(s.panel, names::sidePanel);
+    s.header->setFixedHeight(120);
+    auto* head = new QVBoxLayout(s.header);
     head->setContentsMargins(10, 6, 6, 10);
     auto* topRow = new QHBoxLayout;
-    s.SpeedButton73 =
-        iconButton(s.Panel108, names::closeSideButton, shapeIcon(Shape::Close, ink), 36);
-    s.SpeedButton76 =
-        iconButton(s.Panel108, names::nowPlayingListButton, glyphIcon(QChar(0x266B), ink), 36);
-    topRow->addWidget(s.SpeedButton73);
+    s.closeButton = iconButton(s.header, names::closeSideButton, shapeIcon(Shape::Close, ink), 36);
+    s.nowPlayingListButton =
+        iconButton(s.header, names::nowPlayingListButton, glyphIcon(QChar(0x266B), ink), 36);
+    topRow->addWidget(s.closeButton);
     topRow->addStretch(1);
-    topRow->addWidget(s.SpeedButton76);
+    topRow->addWidget(s.nowPlayingListButton);
     head->addLayout(topRow);
     head->addStretch(1);
-    s.Panel108Title = label(s.Panel108, names::sidePanelTitle, QStringLiteral("Korvex"));
-    head->addWidget(s.Panel108Title);
+    s.brand = label(s.header, names::sidePanelTitle, QStringLiteral("Korvex"));
+    head->addWidget(s.brand);
 
-    s.SpeedButton75 = new QToolButton(s.SplitView1);
-    s.SpeedButton75->setObjectName(names::sideHeaderButton);
+    s.headerButton = new QToolButton(s.panel);
+    s.headerButton->setObjectName(names::sideHeaderButton);
     // Its caption begins with the language's back arrow, so it carries no icon of its own.
-    s.SpeedButton75->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    s.SpeedButton75->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    s.SpeedButton75->setAutoRaise(true);
-    s.SpeedButton75->setFixedHeight(0);
+    s.headerButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    s.headerButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    s.headerButton->setAutoRaise(true);
+    s.headerButton->setFixedHeight(0);
 
-    s.NotebookmainMEnu = new Notebook(names::NotebookmainMEnu, s.SplitView1);
-    Notebook* nb = s.NotebookmainMEnu;
+    s.menus = new Notebook(names::NotebookmainMEnu, s.panel);
+    Notebook* nb = s.menus;
 
     // The main menu scrolls when the window is too low for all its entries.
-    QWidget* mainColumn = menuColumn(
-        {{"d4q", u'\u266B'}, {"c2", u'\u25B6'}, {"d5", u'\u2630'}, {"s8", u'\u25C9'},
-         {"f11", u'\u2601'}, {"SpeedButton88", u'\u2605'}, {"SpeedButton97", u'\u2302'},
-         {"SpeedButton69", u'\u266A'}, {"SpeedButton70", u'\u25B7'}, {"d9", u'\u25A4'},
-         {"d8", u'\u2699'}, {"SpeedButton47", u'\u27F3'}, {"SpeedButton87", u'?'}},
-        s.entries);
+    QWidget* mainColumn = menuColumn({{"d4q", u'\u266B'},
+                                      {"c2", u'\u25B6'},
+                                      {"d5", u'\u2630'},
+                                      {"s8", u'\u25C9'},
+                                      {"f11", u'\u2601'},
+                                      {"SpeedButton88", u'\u2605'},
+                                      {"SpeedButton97", u'\u2302'},
+                                      {"SpeedButton69", u'\u266A'},
+                                      {"SpeedButton70", u'\u25B7'},
+                                      {"d9", u'\u25A4'},
+                                      {"d8", u'\u2699'},
+                                      {"SpeedButton47", u'\u27F3'},
+                                      {"SpeedButton87", u'?'}},
+                                     s.entries);
     const int mainEntries = static_cast<int>(s.entries.size());
-    s.SpeedButton47 = s.entries.value(names::updateEntry);
-    s.SpeedButton47->hide();
+    s.updateEntry = s.entries.value(names::updateEntry);
+    s.updateEntry->hide();
     QLabel* newVersion = label(mainColumn, QStringLiteral("Label147"));
     newVersion->hide(); // the update check shows it when a new version is known
     static_cast<QVBoxLayout*>(mainColumn->layout())->insertWidget(mainEntries, newVersion);
@@ -108,15 +116,24 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
     nb->addPage(names::sidePage::main, scroll);
 
     menuPage(nb, names::sidePage::music,
-             {{"d1", u'\u263A'}, {"d2", u'\u25CE'}, {"v1", u'\u2261'}, {"d4", u'\u266B'},
+             {{"d1", u'\u263A'},
+              {"d2", u'\u25CE'},
+              {"v1", u'\u2261'},
+              {"d4", u'\u266B'},
               {"SpeedButton72", u'\u25B6'}},
              s.entries);
     menuPage(nb, names::sidePage::VK, {}, s.entries);
     menuPage(nb, names::sidePage::radio, {}, s.entries);
     menuPage(nb, names::sidePage::par,
-             {{"SpeedButton1", u'\u25A4'}, {"SpeedButton2", u'\u25B6'}, {"SpeedButton12", u'\u2261'},
-              {"SpeedButton19", u'\u270E'}, {"SpeedButton28", u'\u25C9'}, {"SpeedButton32", u'\u25D0'},
-              {"SpeedButton37", u'\u25A3'}, {"SpeedButton40", u'\u25A5'}, {"SpeedButton46", u'\u24D8'}},
+             {{"SpeedButton1", u'\u25A4'},
+              {"SpeedButton2", u'\u25B6'},
+              {"SpeedButton12", u'\u2261'},
+              {"SpeedButton19", u'\u270E'},
+              {"SpeedButton28", u'\u25C9'},
+              {"SpeedButton32", u'\u25D0'},
+              {"SpeedButton37", u'\u25A3'},
+              {"SpeedButton40", u'\u25A5'},
+              {"SpeedButton46", u'\u24D8'}},
              s.entries);
     nb->addPage(names::sidePage::folder);
     nb->addPage(names::sidePage::play);
@@ -124,8 +141,9 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
         using namespace names::settingsPage;
         return QStringList{parlib, play, eq, info, radio, per, slaid, file, about, eqpar};
     }());
-    s.NotebookPAR = par;
-    const auto inner = [](Notebook* host, const QString& page, const QString& name, const QStringList& pages) {
+    s.settings = par;
+    const auto inner = [](Notebook* host, const QString& page, const QString& name,
+                          const QStringList& pages) {
         auto* w = host->page(page);
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
@@ -149,10 +167,10 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
             nb->addPage(p);
     }
 
-    col->addWidget(s.Panel108);
-    col->addWidget(s.SpeedButton75);
+    col->addWidget(s.header);
+    col->addWidget(s.headerButton);
     col->addWidget(nb, 1);
-    s.SplitView1->hide();
+    s.panel->hide();
     return s;
 }
 

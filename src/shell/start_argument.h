@@ -1,4 +1,4 @@
-// `ApplyStartArgument`: the first instance's own handling of its command-line argument at the
+// `applyStartArgument`: the first instance's own handling of its command-line argument at the
 // end of the start, when setting 38 asks for it.
 #pragma once
 #include "shell/shell_commands.h"
@@ -8,7 +8,8 @@
 namespace korvex {
 
 // `arguments` are the command-line arguments without the program itself.
-void ApplyStartArgument(const QString& setting38, const QStringList& arguments, ShellCommands& shell);
+void applyStartArgument(const QString& setting38, const QStringList& arguments,
+                        ShellCommands& shell);
 
 // The codes after which the start does not open the song page itself.
 bool startArgumentOpensOwnPage(const QStringList& arguments);

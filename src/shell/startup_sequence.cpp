@@ -11,7 +11,7 @@ const char* stepName(StartStep step) {
     case StartStep::LoadSettingsLists: return "LoadSettingsLists";
     case StartStep::WriteWindowHandle: return "WriteWindowHandle";
     case StartStep::VkSignInWindow: return "VkSignInWindow";
-    case StartStep::HideCheckBox7: return "HideCheckBox7";
+    case StartStep::HideAccentBarOption: return "HideAccentBarOption";
     case StartStep::Look: return "Look";
     case StartStep::InterfaceTexts: return "InterfaceTexts";
     case StartStep::ResetStartState: return "ResetStartState";

@@ -10,16 +10,16 @@
 namespace korvex {
 
 enum class StartStep {
-    // FormCreate
+    // The window is created
     JumpList,
     ClearStartFlags,
     CreateOwnedObjects,
     ClearLanguageChoice,
     LoadSettingsLists,
     WriteWindowHandle,
-    // FormShow
+    // The window is first shown
     VkSignInWindow,
-    HideCheckBox7,
+    HideAccentBarOption,
     Look,
     InterfaceTexts,
     ResetStartState,
@@ -43,9 +43,9 @@ enum class StartStep {
     CrossfadeReady,
     UpdateCheck,
     ColumnLayouts,
-    // FormActivate
+    // The window becomes active
     Activate,
-    // FormClose
+    // The window is closed
     JumpListReset,
     StopPlayback,
     StopStatusTimer,

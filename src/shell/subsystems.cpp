@@ -95,10 +95,10 @@ void Subsystems::attachSteps() {
     seq.attach(S::LoadProgramSettings, [this] {
         const Navigation& nav = *window_.navigation();
         SettingsFrame frame;
-        frame.settings = nav.side().NotebookPAR;
+        frame.settings = nav.side().settings;
         frame.personal = findNotebook(&window_, names::NotebookPERS);
         frame.checkForUpdates = [this] { askAndStartUpdater(&window_); };
-        settingsPages_->installPages(frame, notebookPage(nav.side().NotebookmainMEnu, names::sidePage::VK),
+        settingsPages_->installPages(frame, notebookPage(nav.side().menus, names::sidePage::VK),
                                      ServiceConfig::load().vendorUrl(QStringLiteral("/help/")));
     });
 
@@ -143,7 +143,8 @@ void Subsystems::attachSteps() {
     seq.attach(S::Player, [this, &settings] {
         player_ = installPlayer(window_.playerFrame(), settings, nowPlaying_, openPlaylist_);
         PlayerCore* core = player_->core;
-        window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
+        window_.setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); },
+                                  [core] { core->stop(); }});
         if (!pendingSaveNotice_.isEmpty())
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
         installTagEditor();
@@ -184,6 +185,30 @@ void Subsystems::attachSteps() {
         else if (player_)
             player_->openFileFolder(path);
     });
+    // The pages the hand-off and the start argument open, through the same methods as their
+    // menu entries. VK has no pages in this build.
+    MainWindow::PageCommands commands;
+    commands.showAllSongs = [this] {
+        if (pages_)
+            pages_->openAllSongs();
+    };
+    commands.showPlaylists = [this] {
+        if (playlistPages_)
+            playlistPages_->openGrid();
+    };
+    commands.showRadio = [this] {
+        if (radio_)
+            radio_->radioMenu();
+    };
+    commands.openAlbumLink = [this](const QString& name) {
+        if (pages_)
+            pages_->openAlbumLink(name);
+    };
+    commands.openArtistLink = [this](const QString& name) {
+        if (pages_)
+            pages_->openArtistLink(name);
+    };
+    window_.setPageCommands(std::move(commands));
     window_.setReloadNewMusicLists([this] { library_->reloadFromCheckMode(); });
     window_.setNoticeShown([this](LibraryNotice notice) {
         if (pages_)
@@ -209,26 +234,23 @@ LibraryFrame Subsystems::libraryFrame() const {
     const SidePanelRegion& side = nav.side();
     const ContentRegion& content = nav.content();
     LibraryFrame f;
-    f.main = content.NotebookMAIN;
-    f.library = content.NotebookLIB;
-    f.side = side.NotebookmainMEnu;
-    f.settings = side.NotebookPAR;
-    f.search = header.Edit13;
-    f.searchButton = header.SpeedButton24;
-    f.notice = content.Panel75;
-    f.noticeText = content.Label88;
-    f.noticeButton = content.Button37;
-    f.emptyPrompt = content.Label197;
+    f.main = content.main;
+    f.library = content.library;
+    f.side = side.menus;
+    f.settings = side.settings;
+    f.search = header.searchEdit;
+    f.searchButton = header.searchButton;
+    f.notice = content.notice;
+    f.noticeText = content.noticeText;
+    f.noticeButton = content.noticeButton;
+    f.emptyPrompt = content.emptyPrompt;
     f.artists = side.entries.value(names::artistsEntry);
     f.albums = side.entries.value(names::albumsEntry);
     f.genres = side.entries.value(names::genresEntry);
     f.allSongs = side.entries.value(names::allSongsEntry);
     f.videos = side.entries.value(names::videosEntry);
     f.musicVideos = side.entries.value(names::musicVideosEntry);
-    // The window keeps the hidden link buttons among its own controls.
-    const QWidget* client = window_.centralWidget();
-    f.albumLink = client->findChild<QAbstractButton*>(names::albumLinkButton, Qt::FindDirectChildrenOnly);
-    f.artistLink = client->findChild<QAbstractButton*>(names::artistLinkButton, Qt::FindDirectChildrenOnly);
+    // The desktop links come as the window's typed commands (setPageCommands), not as buttons.
     return f;
 }
 
@@ -244,9 +266,9 @@ void Subsystems::installTagEditor() {
     Navigation* nav = window_.navigation();
     const SidePanelRegion& side = nav->side();
     TagEditorFrame frame;
-    frame.tags = findNotebook(side.NotebookPAR, names::NotebookTAG);
+    frame.tags = findNotebook(side.settings, names::NotebookTAG);
     frame.player = player_ ? player_->core : nullptr;
-    frame.settings = side.NotebookPAR;
+    frame.settings = side.settings;
     frame.beforeSave = [this] {
         library_->hideNotice();
         library_->clearLibraryChanged();
@@ -316,9 +338,9 @@ void Subsystems::installPicturePages() {
     const ContentRegion& content = nav->content();
     VideoFrame f;
     f.window = &window_;
-    f.main = content.NotebookMAIN;
-    f.settings = side.NotebookPAR;
-    f.header = header.Panel1;
+    f.main = content.main;
+    f.settings = side.settings;
+    f.header = header.panel;
     f.playerBar = window_.playerFrame().bar;
     f.cover = window_.playerFrame().cover;
     f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
@@ -352,7 +374,7 @@ void Subsystems::installPicturePages() {
         return QRect(v[1], v[0], v[3], v[2]);
     };
     picturePages_ = new VideoPages(std::move(f), *nav, *player_->core, {}, this);
-    nav->setNowPlayingView([view = picturePages_->playingView()] { view->showNowPlaying(); });
+    nav->setNowPlayingCommand([view = picturePages_->playingView()] { view->showNowPlaying(); });
     // The hub, once it is installed after this step, hands its top bar `Panel01` to
     // picturePages_->fullScreen()->addBar() and leaves full screen through leave().
 }
@@ -363,12 +385,12 @@ void Subsystems::installStatusRefresh() {
     const Navigation* nav = window_.navigation();
     StatusRefresh::Parts p;
     p.window = &window_;
-    p.main = nav->content().NotebookMAIN;
-    p.library = nav->content().NotebookLIB;
+    p.main = nav->content().main;
+    p.library = nav->content().library;
     p.showVk = findNotebook(&window_, QStringLiteral("NotebookShowVk"));
     p.playerBar = window_.playerFrame().bar;
-    p.searchArea = nav->header().Panel36;
-    p.updateButton = nav->header().SpeedButton39;
+    p.searchArea = nav->header().searchArea;
+    p.updateButton = nav->header().libraryUpdateButton;
     p.core = player_->core;
     const QLabel* caption = nav->header().caption;
     p.headerTitle = [caption] { return caption ? caption->text() : QString(); };
@@ -389,7 +411,7 @@ void Subsystems::installStatusRefresh() {
                 statusRefresh_->schedule();
         });
     // The update button takes the new files in, as the notice's button does.
-    if (QAbstractButton* update = nav->header().SpeedButton39) {
+    if (QAbstractButton* update = nav->header().libraryUpdateButton) {
         update->setToolTip(library_->noticeButtonText());
         connect(update, &QAbstractButton::clicked, this, [this] {
             if (library_->adoptNewFiles())
@@ -412,14 +434,14 @@ void Subsystems::installRadioPages() {
     const SidePanelRegion& side = nav->side();
     const ContentRegion& content = nav->content();
     RadioFrame f;
-    f.main = content.NotebookMAIN;
-    f.library = content.NotebookLIB;
-    f.side = side.NotebookmainMEnu;
-    f.settings = side.NotebookPAR;
+    f.main = content.main;
+    f.library = content.library;
+    f.side = side.menus;
+    f.settings = side.settings;
     // Nested notebooks of the frame's own pages.
-    f.catalogView = findNotebook(content.NotebookLIB, names::NotebookRADIOCatalog);
-    f.radioSide = findNotebook(side.NotebookmainMEnu, names::NotebookRADIO);
-    f.header = header.Panel1;
+    f.catalogView = findNotebook(content.library, names::NotebookRADIOCatalog);
+    f.radioSide = findNotebook(side.menus, names::NotebookRADIO);
+    f.header = header.panel;
     f.playerBar = window_.playerFrame().bar;
     f.entry = side.entries.value(QStringLiteral("s8"));
 
@@ -444,12 +466,12 @@ void Subsystems::installRadioPages() {
 void Subsystems::installPlaylistPages() {
     const Navigation& nav = *window_.navigation();
     PlaylistFrame frame;
-    frame.main = nav.content().NotebookMAIN;
-    frame.library = nav.content().NotebookLIB;
-    frame.playlists = findNotebook(nav.content().NotebookLIB, names::NotebookPLAYLIST);
+    frame.main = nav.content().main;
+    frame.library = nav.content().library;
+    frame.playlists = findNotebook(nav.content().library, names::NotebookPLAYLIST);
     frame.entry = nav.side().entries.value(names::playlistsEntry);
-    frame.search = nav.header().Edit13;
-    frame.searchButton = nav.header().SpeedButton24;
+    frame.search = nav.header().searchEdit;
+    frame.searchButton = nav.header().searchButton;
     PlaylistPageHooks hooks;
     hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
     hooks.addToPlaylist = [this](const QList<PlaylistRow>& rows) { pages_->openAddToPlaylist(rows); };

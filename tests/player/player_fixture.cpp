@@ -102,7 +102,8 @@ PlayerWindow::PlayerWindow(const QString& output) {
         player = installPlayer(window->playerFrame(), window->settings());
         // As the shell wires it: hand-off codes command the core.
         PlayerCore* core = player->core;
-        window->setPlaybackHooks({[core] { core->togglePlayPause(); }, [core] { core->next(); }});
+        window->setPlaybackHooks(
+            {[core] { core->togglePlayPause(); }, [core] { core->next(); }, [core] { core->stop(); }});
     });
     window->sequence().attach(StartStep::StatusTimer, [this] { player->startStatusTimer(); });
     window->sequence().attach(StartStep::CrossfadeReady, [this] { player->setCrossfadeReady(); });

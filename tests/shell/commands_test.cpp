@@ -15,17 +15,20 @@ namespace {
 class Recorder : public ShellCommands {
 public:
     QStringList log;
-    QStringList shown;
     void bringToFront() override { log << QStringLiteral("front"); }
     void playPause() override { log << QStringLiteral("play/pause"); }
     void playNext() override { log << QStringLiteral("next"); }
-    void click(const QString& c) override { log << QStringLiteral("click ") + c; }
-    bool isShown(const QString& c) const override { return shown.contains(c); }
-    void setCaption(const QString& c, const QString& t) override { log << QStringLiteral("caption %1=%2").arg(c, t); }
-    void startTimer(const QString& t) override { log << QStringLiteral("timer ") + t; }
+    void showPlaylists() override { log << QStringLiteral("playlists"); }
+    void showRadio() override { log << QStringLiteral("radio"); }
+    void showVk() override { log << QStringLiteral("vk"); }
+    void openAlbumLink(const QString& name) override { log << QStringLiteral("album ") + name; }
+    void openArtistLink(const QString& name) override { log << QStringLiteral("artist ") + name; }
     void openFileFolder(const QString& p) override { log << QStringLiteral("open ") + p; }
     void newMusicChecked() override { log << QStringLiteral("new music"); }
-    void setSideMode(const QString& m) override { log << QStringLiteral("side ") + m; }
+    void setSideMode(SideMode m) override {
+        log << QStringLiteral("side ") +
+                   (m == SideMode::Library ? QStringLiteral("lib") : QStringLiteral("other"));
+    }
     void closeForUpdate() override { log << QStringLiteral("close for update"); }
 };
 
@@ -37,39 +40,39 @@ HandoffRecord text(const QString& t, bool truncated = false) {
 TEST(Handoff, EachCodeActsAloneAndAnythingElseIsAPath) {
     struct Case {
         HandoffRecord record;
-        QStringList shown;
         QStringList expected;
     };
     const Case cases[] = {
-        {{HandoffRecord::Kind::ComeToFront, {}, false}, {}, {QStringLiteral("front")}},
-        {text(QStringLiteral("0")), {}, {QStringLiteral("front")}},
+        {{HandoffRecord::Kind::ComeToFront, {}, false}, {QStringLiteral("front")}},
+        {text(QStringLiteral("0")), {QStringLiteral("front")}},
         // Playback codes go to the player's own commands, whatever the buttons show.
-        {text(QStringLiteral("1")), {}, {QStringLiteral("play/pause")}},
-        {text(QStringLiteral("2")), {}, {QStringLiteral("next")}},
-        {text(QStringLiteral("3")), {}, {QStringLiteral("front"), QStringLiteral("click d5")}},
-        {text(QStringLiteral("00")), {}, {QStringLiteral("front"), QStringLiteral("click s8")}},
-        {text(QStringLiteral("01")), {}, {QStringLiteral("front"), QStringLiteral("click f11")}},
-        {text(QStringLiteral("ok")), {}, {QStringLiteral("front"), QStringLiteral("new music")}},
-        {text(QStringLiteral("04")), {}, {}},
-        {text(QStringLiteral("05")), {}, {QStringLiteral("open 05")}},
-        {text(QStringLiteral("Lang")), {}, {QStringLiteral("open Lang")}},
-        {text(QStringLiteral("OK")), {}, {QStringLiteral("open OK")}},
-        {text(QStringLiteral(" 2")), {}, {QStringLiteral("open  2")}},
-        {text(QStringLiteral("/music/a.mp3")), {}, {QStringLiteral("open /music/a.mp3")}},
+        {text(QStringLiteral("1")), {QStringLiteral("play/pause")}},
+        {text(QStringLiteral("2")), {QStringLiteral("next")}},
+        {text(QStringLiteral("3")), {QStringLiteral("front"), QStringLiteral("playlists")}},
+        {text(QStringLiteral("00")), {QStringLiteral("front"), QStringLiteral("radio")}},
+        {text(QStringLiteral("01")), {QStringLiteral("front"), QStringLiteral("vk")}},
+        {text(QStringLiteral("ok")), {QStringLiteral("front"), QStringLiteral("new music")}},
+        {text(QStringLiteral("04")), {}},
+        {text(QStringLiteral("05")), {QStringLiteral("open 05")}},
+        {text(QStringLiteral("Lang")), {QStringLiteral("open Lang")}},
+        {text(QStringLiteral("OK")), {QStringLiteral("open OK")}},
+        {text(QStringLiteral(" 2")), {QStringLiteral("open  2")}},
+        {text(QStringLiteral("/music/a.mp3")), {QStringLiteral("open /music/a.mp3")}},
         // Only the start of a longer path arrived: opening it would open something else.
-        {text(QString(255, QLatin1Char('p')), true), {}, {}},
+        {text(QString(255, QLatin1Char('p')), true), {}},
         // An updater closes only a player started from its own file, however the path is put.
-        {{HandoffRecord::Kind::Quit, QCoreApplication::applicationFilePath(), false}, {},
+        {{HandoffRecord::Kind::Quit, QCoreApplication::applicationFilePath(), false},
          {QStringLiteral("close for update")}},
-        {{HandoffRecord::Kind::Quit, QCoreApplication::applicationDirPath() + QStringLiteral("/./") +
-                                         QFileInfo(QCoreApplication::applicationFilePath()).fileName(), false},
-         {}, {QStringLiteral("close for update")}},
-        {{HandoffRecord::Kind::Quit, QStringLiteral("/opt/other/Korvex"), false}, {}, {}},
-        {{HandoffRecord::Kind::Quit, QString(), false}, {}, {}},
+        {{HandoffRecord::Kind::Quit,
+          QCoreApplication::applicationDirPath() + QStringLiteral("/./") +
+              QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+          false},
+         {QStringLiteral("close for update")}},
+        {{HandoffRecord::Kind::Quit, QStringLiteral("/opt/other/Korvex"), false}, {}},
+        {{HandoffRecord::Kind::Quit, QString(), false}, {}},
     };
     for (const Case& c : cases) {
         Recorder r;
-        r.shown = c.shown;
         dispatchHandoff(c.record, r);
         EXPECT_EQ(r.log, c.expected) << c.record.text.left(20).toStdString();
     }
@@ -86,23 +89,27 @@ TEST(StartArgument, AppliedOnlyWithSetting38AndByCode) {
         {QStringLiteral("0"), {QStringLiteral("/a.mp3")}, {}},
         {QStringLiteral("00 "), {QStringLiteral("3")}, {}},
         {on, {}, {}},
-        {on, {QStringLiteral("/a.mp3")}, {QStringLiteral("open /a.mp3"), QStringLiteral("side lib")}},
+        {on,
+         {QStringLiteral("/a.mp3")},
+         {QStringLiteral("open /a.mp3"), QStringLiteral("side lib")}},
         {on, {QStringLiteral("ok")}, {QStringLiteral("open ok"), QStringLiteral("side lib")}},
         {on, {QStringLiteral("0")}, {}},
         {on, {QStringLiteral("1")}, {}},
         {on, {QStringLiteral("2")}, {}},
-        {on, {QStringLiteral("3")}, {QStringLiteral("front"), QStringLiteral("click d5")}},
-        {on, {QStringLiteral("00")}, {QStringLiteral("front"), QStringLiteral("click s8")}},
-        {on, {QStringLiteral("01")}, {QStringLiteral("front"), QStringLiteral("timer vkenter")}},
-        {on, {QStringLiteral("04"), QStringLiteral("Album X")},
-         {QStringLiteral("caption Button64=Album X"), QStringLiteral("click Button64"), QStringLiteral("front")}},
-        {on, {QStringLiteral("05"), QStringLiteral("Artist Y")},
-         {QStringLiteral("caption Button65=Artist Y"), QStringLiteral("click Button65"), QStringLiteral("front")}},
+        {on, {QStringLiteral("3")}, {QStringLiteral("front"), QStringLiteral("playlists")}},
+        {on, {QStringLiteral("00")}, {QStringLiteral("front"), QStringLiteral("radio")}},
+        {on, {QStringLiteral("01")}, {QStringLiteral("front"), QStringLiteral("vk")}},
+        {on,
+         {QStringLiteral("04"), QStringLiteral("Album X")},
+         {QStringLiteral("album Album X"), QStringLiteral("front")}},
+        {on,
+         {QStringLiteral("05"), QStringLiteral("Artist Y")},
+         {QStringLiteral("artist Artist Y"), QStringLiteral("front")}},
         {on, {QStringLiteral("05")}, {QStringLiteral("front")}},
     };
     for (const Case& c : cases) {
         Recorder r;
-        ApplyStartArgument(c.setting, c.args, r);
+        applyStartArgument(c.setting, c.args, r);
         EXPECT_EQ(r.log, c.expected) << c.args.join(u' ').toStdString();
     }
     EXPECT_TRUE(startArgumentOpensOwnPage({QStringLiteral("00")}));

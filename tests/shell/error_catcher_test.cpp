@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QLocalSocket>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +53,7 @@ TEST(ErrorCatcher, HandlerEndsSilentlyAndTheNextActionWorks) {
 
     QTest::mouseClick(w.button, Qt::LeftButton);
     EXPECT_EQ(w.clicks, 1);
-    EXPECT_EQ(w.reachedEnd, 0);           // the handler ended at the exception
+    EXPECT_EQ(w.reachedEnd, 0);                            // the handler ended at the exception
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // no dialog
     QTest::mouseClick(w.button, Qt::LeftButton);
     EXPECT_EQ(w.reachedEnd, 1);
@@ -72,15 +72,19 @@ TEST(ErrorCatcher, WritesTheFourLineReportNamedAfterTheMoment) {
     catcher.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(18, 45, 12)); });
 
     QTest::mouseClick(w.button, Qt::LeftButton);
-    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).fileName()
-                         + QStringLiteral("_FormMainPlayer_07032024_184512_debug");
+    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
+                         QStringLiteral("_FormMainPlayer_07032024_184512_debug");
     EXPECT_EQ(catcher.ReportBase(), base);
     EXPECT_EQ(folder.files(), QStringList{base + QStringLiteral(".txt")});
     QFile f(folder.dir.filePath(base + QStringLiteral(".txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray expected = "--- This report is created by automated reporting system.\r\n"
-                                "Computer name is: [" + ErrorCatcher::ComputerName().toUtf8() + "]\r\n"
-                                "User name is: [" + ErrorCatcher::UserName().toUtf8() + "]\r\n"
+                                "Computer name is: [" +
+                                ErrorCatcher::ComputerName().toUtf8() +
+                                "]\r\n"
+                                "User name is: [" +
+                                ErrorCatcher::UserName().toUtf8() +
+                                "]\r\n"
                                 "--- End of report ---------------------------------------\r\n";
     EXPECT_EQ(f.readAll(), expected);
     EXPECT_FALSE(ErrorCatcher::UserName().isEmpty());
@@ -90,7 +94,8 @@ TEST(ErrorCatcher, WritesTheFourLineReportNamedAfterTheMoment) {
     w.clicks = 0;
     catcher.setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(18, 45, 13)); });
     QTest::mouseClick(w.button, Qt::LeftButton);
-    EXPECT_TRUE(QFileInfo::exists(folder.dir.filePath(catcher.ReportBase() + QStringLiteral(".bmp"))));
+    EXPECT_TRUE(
+        QFileInfo::exists(folder.dir.filePath(catcher.ReportBase() + QStringLiteral(".bmp"))));
 }
 
 TEST(ErrorCatcher, DisablingOrDestroyingClearsTheApplicationHook) {
@@ -115,10 +120,12 @@ TEST(ErrorCatcher, FailingHandOffHandlerStillAnswersTheSender) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("s"));
     int calls = 0;
-    HandoffServer server([&](const HandoffRecord&) {
-        ++calls;
-        throw std::runtime_error("cannot open");
-    }, {});
+    HandoffServer server(
+        [&](const HandoffRecord&) {
+            ++calls;
+            throw std::runtime_error("cannot open");
+        },
+        {});
     ASSERT_TRUE(server.listen(path));
 
     for (int round = 0; round < 2; ++round) {

@@ -8,6 +8,7 @@
 #include "shell/notebook.h"
 #include "shell/subsystems.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,43 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 using namespace korvex;
 
 namespace {
-struct Started {
-    test::TempProgramFolder folder;
-    QStringList modes;
-    std::unique_ptr<MainWindow> window;
-    QStringList clicks;
+struct Log {
+    QStringList commands; // the typed commands that reached the player, the pages and the save
+};
 
-    explicit Started(const QStringList& args = {}, const QByteArray& findFolders = {}) {
-        folder.write(QStringLiteral("zunosys/findfolder.ini"), findFolders);
-        window = std::make_unique<MainWindow>(args);
-        window->setModeStarter([this](const QString& w) { modes << w; });
-        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            QObject::connect(b, &QAbstractButton::clicked, [this, b] { clicks << b->objectName(); });
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+// A window without the subsystems, started with `findFolders` as the library's folder list
+// (none by default), whose player, page and save commands are recorded.
+struct Started : Log, test::WindowFixture {
+    explicit Started(const QStringList& args = {}, const QByteArray& findFolders = {})
+        : WindowFixture(Options()
+                            .withArguments(args)
+                            .withFindFolders(findFolders)
+                            .withBeforeShow([this](MainWindow& w) { record(w); })) {}
+
+    void record(MainWindow& w) {
+        const auto log = [this](const char* what) {
+            return [this, what] { commands << QString::fromLatin1(what); };
+        };
+        w.setPlaybackHooks({log("play/pause"), log("next"), log("stop")});
+        MainWindow::PageCommands pages;
+        pages.showAllSongs = log("songs");
+        pages.showPlaylists = log("playlists");
+        pages.showRadio = log("radio");
+        pages.showVk = log("vk");
+        pages.openAlbumLink = [this](const QString& name) {
+            commands << QStringLiteral("album ") + name;
+        };
+        pages.openArtistLink = [this](const QString& name) {
+            commands << QStringLiteral("artist ") + name;
+        };
+        w.setPageCommands(std::move(pages));
+        w.setSaveHooks([this](ProgramSettings::SaveHooks&) { commands << QStringLiteral("save"); });
     }
-    Notebook* nb(const char* name) const { return window->findChild<Notebook*>(QString::fromLatin1(name)); }
-    template <typename T = QWidget>
-    T* control(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
 };
 } // namespace
 
@@ -47,14 +61,17 @@ TEST(MainWindow, FrameHoldsEveryRegionNotebookAndNamedPage) {
     Started s;
     const std::pair<const char*, std::vector<const char*>> tree[] = {
         {"NotebookMAIN", {"lib", "par", "video", "show", "hub", "vis", "first", "sel"}},
-        {"NotebookLIB", {"sort", "all", "playlist", "video", "radio", "vk", "top", "load", "nofile"}},
+        {"NotebookLIB",
+         {"sort", "all", "playlist", "video", "radio", "vk", "top", "load", "nofile"}},
         {"NotebookPLAYLIST", {"list", "mplay"}},
         {"NotebookRADIOCatalog", {"radio"}},
         {"NotebookShowVk", {"music", "video"}},
         {"NotebookTOP", {"artist", "music", "song", "pl"}},
-        {"NotebookmainMEnu", {"main", "music", "VK", "radio", "par", "folder", "play", "op", "vkfr",
-                              "radioop", "ar", "addinpl", "addalvk", "addradio", "addcover", "top", "sel"}},
-        {"NotebookPAR", {"parlib", "play", "eq", "info", "radio", "per", "slaid", "file", "about", "eqpar"}},
+        {"NotebookmainMEnu",
+         {"main", "music", "VK", "radio", "par", "folder", "play", "op", "vkfr", "radioop", "ar",
+          "addinpl", "addalvk", "addradio", "addcover", "top", "sel"}},
+        {"NotebookPAR",
+         {"parlib", "play", "eq", "info", "radio", "per", "slaid", "file", "about", "eqpar"}},
         {"NotebookEQ", {"eq", "ef", "my"}},
         {"NotebookTAG", {"tag", "ly", "coverart"}},
         {"NotebookPERS", {"basic", "lib", "ext"}},
@@ -84,15 +101,48 @@ TEST(MainWindow, FrameHoldsEveryRegionNotebookAndNamedPage) {
     EXPECT_FALSE(switchPage(s.window.get(), QStringLiteral("NotebookMAIN"), QStringLiteral("HUB")));
     EXPECT_EQ(s.nb("NotebookMAIN")->activePage(), QStringLiteral("hub"));
 
-    for (const char* name : {"Panel1", "Panel4", "Panel35", "Panel394", "Panel151", "Panel39", "Panel36",
-                             "Edit13", "SpeedButton24", "SpeedButton74", "SpeedButton6", "SpeedButton63",
-                             "SplitView1", "Panel108", "SpeedButton73", "SpeedButton75", "SpeedButton76",
-                             "SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10", "SpeedButton11",
-                             "d4", "d4q", "d5", "s8", "f11", "c2", "d9", "d8", "SpeedButton47", "SpeedButton88",
-                             "SpeedButton97", "SpeedButton69", "SpeedButton70", "SpeedButton87", "Button64",
-                             "Button65", "ALLSAVE", "Panel75", "Label88", "Button37", "Image82", "ImageEnView3"})
+    for (const char* name : {"Panel1",
+                             "Panel4",
+                             "Panel35",
+                             "Panel394",
+                             "Panel151",
+                             "Panel39",
+                             "Panel36",
+                             "Edit13",
+                             "SpeedButton24",
+                             "SpeedButton74",
+                             "SpeedButton6",
+                             "SpeedButton63",
+                             "SplitView1",
+                             "Panel108",
+                             "SpeedButton73",
+                             "SpeedButton75",
+                             "SpeedButton76",
+                             "SpeedButton7",
+                             "SpeedButton8",
+                             "SpeedButton9",
+                             "SpeedButton10",
+                             "SpeedButton11",
+                             "d4",
+                             "d4q",
+                             "d5",
+                             "s8",
+                             "f11",
+                             "c2",
+                             "d9",
+                             "d8",
+                             "SpeedButton47",
+                             "SpeedButton88",
+                             "SpeedButton97",
+                             "SpeedButton69",
+                             "SpeedButton70",
+                             "SpeedButton87",
+                             "Panel75",
+                             "Label88",
+                             "Button37",
+                             "Image82",
+                             "ImageEnView3"})
         EXPECT_NE(s.control(name), nullptr) << name;
-    EXPECT_NE(s.window->findChild<QTimer*>(QStringLiteral("vkenter")), nullptr);
     EXPECT_EQ(s.control("Panel1")->height(), 51);
     EXPECT_EQ(s.control("Panel4")->height(), 56);
     EXPECT_EQ(s.control("Panel35")->width(), 161);
@@ -118,10 +168,11 @@ TEST(MainWindow, FirstStartWithoutLibraryShowsThePromptAndWritesTheHandle) {
     EXPECT_FALSE(s.control("SpeedButton47")->isHidden());
     // No library: no new-music check even when asked for; the silent update check always.
     EXPECT_EQ(s.modes, QStringList{QStringLiteral("update")});
-    EXPECT_FALSE(s.clicks.contains(QStringLiteral("d4")));
+    EXPECT_FALSE(s.commands.contains(QStringLiteral("songs")));
 
     // The taskbar tasks, as actions of the desktop entry.
-    QFile entry(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/korvex.desktop"));
+    QFile entry(qEnvironmentVariable("XDG_DATA_HOME") +
+                QStringLiteral("/applications/korvex.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString desktop = QString::fromUtf8(entry.readAll());
     EXPECT_TRUE(desktop.contains(QStringLiteral("Actions=task0;task1;task2;task3;task4;task5;")));
@@ -141,22 +192,17 @@ TEST(MainWindow, ALibraryListOfMissingFoldersStartsWithThePrompt) {
     EXPECT_EQ(s.nb("NotebookLIB")->activePage(), QStringLiteral("nofile"));
     EXPECT_FALSE(s.control("Panel75")->isHidden());
     EXPECT_EQ(s.control<QLabel>("Label88")->text(), itext(207));
-    EXPECT_FALSE(s.clicks.contains(QStringLiteral("d4")));
+    EXPECT_FALSE(s.commands.contains(QStringLiteral("songs")));
 }
 
 TEST(MainWindow, AFailedSaveIsNamedInTheStatusLine) {
-    test::TempProgramFolder folder;
-    folder.write(QStringLiteral("zunosys/findfolder.ini"), {});
-    MainWindow window({});
-    window.setModeStarter([](const QString&) {});
-    Subsystems subsystems(window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* status = window.findChild<QLabel*>(QStringLiteral("Label71"));
+    test::WindowFixture w(test::WindowFixture::Options().withFindFolders({}).withSubsystems());
+    auto* status = w.control<QLabel>("Label71");
     ASSERT_NE(status, nullptr);
-    EXPECT_FALSE(writeFileAtomic(folder.file(QStringLiteral("zunosys/gone/media.list")), "x"));
+    EXPECT_FALSE(writeFileAtomic(w.folder.file(QStringLiteral("zunosys/gone/media.list")), "x"));
     const QString shown = itext(420) + QStringLiteral("zunosys/gone/media.list");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == shown; }, 5000)) << status->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == shown; }, 5000))
+        << status->text().toStdString();
     EXPECT_FALSE(itext(420).isEmpty());
 }
 
@@ -164,36 +210,37 @@ TEST(MainWindow, StartArgumentWithLibraryOpensItsOwnPageInsteadOfTheSongs) {
     QTemporaryDir music;
     {
         Started s({}, music.path().toUtf8() + "\r\n");
-        EXPECT_TRUE(s.clicks.contains(QStringLiteral("d4")));
+        EXPECT_TRUE(s.commands.contains(QStringLiteral("songs")));
         EXPECT_TRUE(s.control("Panel75")->isHidden());
     }
     {
         Started s({QStringLiteral("00")}, music.path().toUtf8() + "\r\n");
-        EXPECT_FALSE(s.clicks.contains(QStringLiteral("d4")));
-        EXPECT_TRUE(s.clicks.contains(QStringLiteral("s8")));
+        EXPECT_FALSE(s.commands.contains(QStringLiteral("songs")));
+        EXPECT_TRUE(s.commands.contains(QStringLiteral("radio")));
     }
     {
         // A first instance started with an argument opens it through the file opener.
         QStringList opened;
-        test::TempProgramFolder folder;
-        MainWindow w({QStringLiteral("Lang")});
-        w.setModeStarter([](const QString&) {});
-        w.setOpenFileFolder([&](const QString& p) { opened << p; });
-        w.show();
+        test::WindowFixture w(test::WindowFixture::Options()
+                                  .withArguments({QStringLiteral("Lang")})
+                                  .withFindFolders({})
+                                  .withBeforeShow([&](MainWindow& window) {
+                                      window.setOpenFileFolder(
+                                          [&](const QString& p) { opened << p; });
+                                  }));
         EXPECT_EQ(opened, QStringList{QStringLiteral("Lang")});
-        EXPECT_EQ(w.sideMode(), QStringLiteral("lib"));
+        EXPECT_EQ(w.window->sideMode(), SideMode::Library);
     }
 }
 
-TEST(MainWindow, HandoffCommandsReachThePlayerAndClickTheNamedPages) {
+TEST(MainWindow, HandoffCommandsReachThePlayerAndThePages) {
     Started s;
-    QStringList played;
-    s.window->setPlaybackHooks({[&] { played << QStringLiteral("play/pause"); }, [&] { played << QStringLiteral("next"); }});
+    s.commands.clear();
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("2"), false});
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("1"), false});
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("3"), false});
-    EXPECT_EQ(played, (QStringList{QStringLiteral("next"), QStringLiteral("play/pause")}));
-    EXPECT_EQ(s.clicks.mid(s.clicks.size() - 1), QStringList{QStringLiteral("d5")});
+    EXPECT_EQ(s.commands, (QStringList{QStringLiteral("next"), QStringLiteral("play/pause"),
+                                       QStringLiteral("playlists")}));
     s.control("Panel75")->hide();
     s.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("ok"), false});
     EXPECT_FALSE(s.control("Panel75")->isHidden());
@@ -204,10 +251,11 @@ TEST(MainWindow, CloseStopsPlaybackThenSavesTheSettings) {
     Started s;
     s.window->showNormal();
     s.window->setGeometry(40, 50, 800, 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.window->windowHandle()->geometry() == QRect(40, 50, 800, 600); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return s.window->windowHandle()->geometry() == QRect(40, 50, 800, 600); }, 10000));
     s.window->close();
-    const int stop = static_cast<int>(s.clicks.indexOf(QStringLiteral("SpeedButton11")));
-    const int save = static_cast<int>(s.clicks.indexOf(QStringLiteral("ALLSAVE")));
+    const int stop = static_cast<int>(s.commands.indexOf(QStringLiteral("stop")));
+    const int save = static_cast<int>(s.commands.indexOf(QStringLiteral("save")));
     ASSERT_GE(stop, 0);
     EXPECT_GT(save, stop);
     const QStringList size = QString::fromUtf8(s.folder.read(QStringLiteral("zunosys/size.ini")))

@@ -5,6 +5,7 @@
 #include "shell/navigation.h"
 #include "shell/notebook.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,19 @@
 using namespace korvex;
 
 TEST(FindNextRow, WalksForwardWithoutWrappingWithinOneSearch) {
-    const QStringList stations = {u"Jazz FM"_qs, u"Rock Antenne"_qs, u"Classic"_qs, u"Hard ROCK Radio"_qs, u"Pop"_qs};
+    const QStringList stations = {u"Jazz FM"_qs, u"Rock Antenne"_qs, u"Classic"_qs,
+                                  u"Hard ROCK Radio"_qs, u"Pop"_qs};
     struct Case {
         const char* query;
         int position;
         int expected;
     } const cases[] = {
-        {"rock", -1, 1},  // first match from the top
-        {"rock", 1, 3},   // the next one after the last found
-        {"rock", 3, -1},  // nothing after the last match: not found, the next search starts over
-        {"rock", 4, 1},   // at the last row the search starts again at row 0
-        {"r?ck", -1, 1},  // the wildcards of the library search
-        {"   ", -1, -1},  // blanks find nothing
+        {"rock", -1, 1}, // first match from the top
+        {"rock", 1, 3},  // the next one after the last found
+        {"rock", 3, -1}, // nothing after the last match: not found, the next search starts over
+        {"rock", 4, 1},  // at the last row the search starts again at row 0
+        {"r?ck", -1, 1}, // the wildcards of the library search
+        {"   ", -1, -1}, // blanks find nothing
         {"metal", -1, -1},
     };
     for (const Case& c : cases)
@@ -39,26 +41,8 @@ TEST(FindNextRow, WalksForwardWithoutWrappingWithinOneSearch) {
 }
 
 namespace {
-struct Window {
-    test::TempProgramFolder folder;
-    QTemporaryDir music;
-    std::unique_ptr<MainWindow> window;
-
-    Window() {
-        folder.write(QStringLiteral("zunosys/findfolder.ini"), music.path().toUtf8() + "\r\n");
-        window = std::make_unique<MainWindow>(QStringList{});
-        window->setModeStarter([](const QString&) {});
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    Notebook* nb(const char* name) const { return window->findChild<Notebook*>(QString::fromLatin1(name)); }
-    template <typename T = QWidget>
-    T* control(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
-    void click(const char* name) const { control<QAbstractButton>(name)->click(); }
-    Navigation& nav() const { return *window->navigation(); }
-    QString title() const { return control<QLabel>("Panel1Caption")->text(); }
-    bool sideOpen() const { return control("SplitView1")->isVisible(); }
-};
+// The window with a library folder and without the subsystems: the navigation alone.
+using Window = test::WindowFixture;
 } // namespace
 
 TEST(Navigation, MenuButtonOpensTheSidePageThatBelongsToThePageShown) {
@@ -76,8 +60,8 @@ TEST(Navigation, MenuButtonOpensTheSidePageThatBelongsToThePageShown) {
         {"lib", "nofile", "music", "main", 120, 0},
         {"lib", "radio", "addinpl", "main", 120, 0}, // the add-to-playlist page comes first
         {"lib", "radio", "main", "radio", 120, 33},
-        {"par", "all", "main", "par", 51, 0},        // the settings backdrop, not the library
-        {"lib", "video", "music", "main", 120, 0},   // a page the table leaves out
+        {"par", "all", "main", "par", 51, 0},      // the settings backdrop, not the library
+        {"lib", "video", "music", "main", 120, 0}, // a page the table leaves out
     };
     for (const Case& c : cases) {
         Window w;
@@ -91,14 +75,15 @@ TEST(Navigation, MenuButtonOpensTheSidePageThatBelongsToThePageShown) {
         EXPECT_EQ(w.control("Panel108")->maximumHeight(), c.panel108);
         EXPECT_EQ(w.control("SpeedButton75")->maximumHeight(), c.header);
         if (c.header == 33) {
-            EXPECT_EQ(w.control<QAbstractButton>("SpeedButton75")->text(), itext(285) + u' ' + itext(349));
+            EXPECT_EQ(w.control<QAbstractButton>("SpeedButton75")->text(),
+                      itext(285) + u' ' + itext(349));
         }
     }
 }
 
 TEST(Navigation, MenuButtonOnTheVideoPageGoesBackToTheLibraryWithItsTitle) {
     Window w;
-    w.nav().setPreviousPage(QStringLiteral("lib"), QStringLiteral("Albums"));
+    w.nav().rememberPage(QStringLiteral("lib"), QStringLiteral("Albums"));
     w.nb("NotebookMAIN")->setActivePage(QStringLiteral("video"));
     w.click("SpeedButton74");
     EXPECT_EQ(w.nb("NotebookMAIN")->activePage(), QStringLiteral("lib"));
@@ -112,7 +97,7 @@ TEST(Navigation, SettingsSectionAndTheWayOut) {
     w.click("SpeedButton74");
     w.nb("NotebookmainMEnu")->setActivePage(QStringLiteral("main"));
     w.click("d8");
-    EXPECT_EQ(w.window->sideMode(), QStringLiteral("par"));
+    EXPECT_EQ(w.window->sideMode(), SideMode::Settings);
     EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("par"));
     EXPECT_EQ(w.control("SpeedButton75")->maximumHeight(), 33);
 
@@ -125,10 +110,10 @@ TEST(Navigation, SettingsSectionAndTheWayOut) {
     w.window->setHeaderTitle(QStringLiteral("something else"));
     w.click("SpeedButton75"); // op → settings menu
     EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("par"));
-    EXPECT_EQ(w.window->sideMode(), QStringLiteral("par"));
+    EXPECT_EQ(w.window->sideMode(), SideMode::Settings);
     w.click("SpeedButton75"); // settings menu → out of the settings
     EXPECT_EQ(w.nb("NotebookmainMEnu")->activePage(), QStringLiteral("main"));
-    EXPECT_EQ(w.window->sideMode(), QStringLiteral("lib"));
+    EXPECT_EQ(w.window->sideMode(), SideMode::Library);
     EXPECT_EQ(w.control("SpeedButton75")->maximumHeight(), 0);
     EXPECT_EQ(w.title(), QStringLiteral("Songs"));
 
@@ -206,7 +191,8 @@ TEST(Navigation, PagesOwnWayBackComesFirst) {
 TEST(Navigation, ContextMenuButtonAndSearchGoToThePageShown) {
     Window w;
     QStringList called;
-    w.nav().setContextMenu(QStringLiteral("lib/all"), [&](const QPoint&) { called << u"menulib"_qs; });
+    w.nav().setContextMenu(QStringLiteral("lib/all"),
+                           [&](const QPoint&) { called << u"menulib"_qs; });
     w.nb("NotebookLIB")->setActivePage(QStringLiteral("all"));
     w.click("SpeedButton6");
     EXPECT_EQ(called, QStringList{u"menulib"_qs});
@@ -222,7 +208,8 @@ TEST(Navigation, ContextMenuButtonAndSearchGoToThePageShown) {
 
     // On the now-playing page the search opens the side list; Enter presses the button.
     int sideList = 0;
-    QObject::connect(w.control<QAbstractButton>("SpeedButton76"), &QAbstractButton::clicked, [&] { ++sideList; });
+    QObject::connect(w.control<QAbstractButton>("SpeedButton76"), &QAbstractButton::clicked,
+                     [&] { ++sideList; });
     w.control<QLineEdit>("Edit13")->setText(QStringLiteral("x"));
     QTest::keyClick(w.control("Edit13"), Qt::Key_Return);
     EXPECT_EQ(sideList, 1);
@@ -230,8 +217,12 @@ TEST(Navigation, ContextMenuButtonAndSearchGoToThePageShown) {
     // Find-next on a page that registered it: first, second, and from the last row round to
     // the first again.
     QList<int> selected;
-    w.nav().setFindNext(QStringLiteral("radio"), [] { return QStringList{u"Rock One"_qs, u"Jazz"_qs, u"Rock Two"_qs}; },
-                        [&](int row) { selected << row; });
+    w.nav().setFindNext(
+        QStringLiteral("radio"),
+        [] {
+            return QStringList{u"Rock One"_qs, u"Jazz"_qs, u"Rock Two"_qs};
+        },
+        [&](int row) { selected << row; });
     w.nb("NotebookMAIN")->setActivePage(QStringLiteral("lib"));
     w.nb("NotebookLIB")->setActivePage(QStringLiteral("radio"));
     w.control<QLineEdit>("Edit13")->setText(QStringLiteral("rock"));

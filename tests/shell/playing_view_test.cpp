@@ -3,14 +3,15 @@
 #include "core/lang/interface_texts.h"
 #include "engine/audio/encode/encoder.h"
 #include "engine/audio_library.h"
-#include "player/player_controllers.h"
 #include "playback/player_core.h"
+#include "player/player_controllers.h"
 #include "playlists/now_playing.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "shell/notebook.h"
 #include "shell/subsystems.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ QString writeTone(const QString& path, double seconds) {
     const int frames = int(seconds * rate);
     std::vector<float> samples(size_t(frames) * 2);
     for (int i = 0; i < frames; ++i)
-        samples[2 * size_t(i)] = samples[2 * size_t(i) + 1] = float(0.3 * std::sin(2.0 * M_PI * 440 * i / rate));
+        samples[2 * size_t(i)] = samples[2 * size_t(i) + 1] =
+            float(0.3 * std::sin(2.0 * M_PI * 440 * i / rate));
     const auto wav = audio::makeWavEncoder();
     if (wav->open(QFile::encodeName(path).toStdString(), rate, 2))
         wav->write(samples.data(), frames);
@@ -45,52 +47,27 @@ QString writeTone(const QString& path, double seconds) {
 
 QString writeClip(const QString& path) {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                       QStringLiteral("color=c=red:s=160x120:d=20:r=10"), QStringLiteral("-c:v"),
-                                       QStringLiteral("mpeg4"), path});
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("color=c=red:s=160x120:d=20:r=10"), QStringLiteral("-c:v"),
+             QStringLiteral("mpeg4"), path});
     return p.waitForFinished(60000) && p.exitCode() == 0 ? path : QString();
 }
 
-struct Running {
-    test::TempProgramFolder folder;
-    QTemporaryDir music;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<Subsystems> subsystems;
-
-    Running() {
-        AudioLibrary::stop();
-        qputenv("KORVEX_AUDIO_OUTPUT", "null");
-        AudioLibrary::outputSetting = QStringLiteral("null");
-        folder.write(QStringLiteral("zunosys/findfolder.ini"), music.path().toUtf8() + "\r\n");
-        window = std::make_unique<MainWindow>(QStringList{});
-        window->setModeStarter([](const QString&) {});
-        subsystems = std::make_unique<Subsystems>(*window);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    ~Running() {
-        subsystems.reset();
-        window.reset();
-        AudioLibrary::stop();
-        qunsetenv("KORVEX_AUDIO_OUTPUT");
-    }
-    template <typename T = QWidget>
-    T* control(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
-    Notebook* nb(const char* name) const { return control<Notebook>(name); }
+// The window with the subsystems, playing through the null output.
+struct Running : test::WindowFixture {
+    Running() : WindowFixture(Options().withSubsystems().withNullAudio()) {}
     QString page() const { return nb("NotebookMAIN")->activePage(); }
-    Navigation& nav() const { return *window->navigation(); }
     PlayerCore& core() const { return *subsystems->player()->core; }
     NowPlayingList& list() const { return subsystems->nowPlaying(); }
-    QString title() const { return control<QLabel>("Panel1Caption")->text(); }
-    bool shown(const char* name) const { return !control(name)->isHidden(); }
-    void click(const char* name) const { control<QAbstractButton>(name)->click(); }
     void queue(const QStringList& paths) const {
         for (const QString& p : paths)
             list().append(QFileInfo(p).completeBaseName(), QString(), QString(), p);
     }
     int selectedRow() const {
-        const QModelIndexList rows = control<QTreeView>("ListViewnowplay")->selectionModel()->selectedRows();
+        const QModelIndexList rows =
+            control<QTreeView>("ListViewnowplay")->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
     }
 };
@@ -104,7 +81,7 @@ enum class Before { Nothing, Playing, Paused, Video };
 TEST(PlayingView, NowPlayingButtonFromEachPageAndKind) {
     struct Case {
         const char* name;
-        const char* pageBefore;  // "show*": the now-playing page the button showed before
+        const char* pageBefore; // "show*": the now-playing page the button showed before
         Before item;
         const char* page;
         bool header, bar;
@@ -144,12 +121,13 @@ TEST(PlayingView, NowPlayingButtonFromEachPageAndKind) {
         const QString before = QString::fromLatin1(c.pageBefore);
         if (before == u"vis") {
             // As the play menu's visualisation entry leaves it.
-            r.nav().setPreviousPage(QStringLiteral("lib"), QStringLiteral("Songs"));
+            r.nav().rememberPage(QStringLiteral("lib"), QStringLiteral("Songs"));
             r.window->setHeaderTitle(itext(248));
             r.nb("NotebookMAIN")->setActivePage(QStringLiteral("vis"));
         } else if (before == u"show*") {
             r.click("SpeedButton69");
             r.nav().setBackAvailable(true);
+            r.nav().setBackOrigin(QStringLiteral("2"));
         }
 
         r.click("SpeedButton69");
@@ -163,13 +141,14 @@ TEST(PlayingView, NowPlayingButtonFromEachPageAndKind) {
         EXPECT_EQ(r.nav().backOrigin(), QStringLiteral("0"));
         EXPECT_EQ(r.control("Panel1")->height(), 51);
         // The way back is the page before, never the view itself nor the visualisation.
-        EXPECT_EQ(r.nav().previousPage(), QStringLiteral("lib"));
-        EXPECT_EQ(r.nav().previousTitle(), QStringLiteral("Songs"));
+        EXPECT_EQ(r.nav().rememberedPage(), QStringLiteral("lib"));
+        EXPECT_EQ(r.nav().rememberedTitle(), QStringLiteral("Songs"));
         if (before == u"show*") {
             EXPECT_EQ(r.title(), r.control<QAbstractButton>("SpeedButton69")->text());
         }
         if (c.page == std::string_view("show")) {
-            EXPECT_EQ(r.control<QAbstractButton>("SpeedButton75")->text(), itext(285) + u' ' + itext(349));
+            EXPECT_EQ(r.control<QAbstractButton>("SpeedButton75")->text(),
+                      itext(285) + u' ' + itext(349));
         }
     }
 }
@@ -190,16 +169,16 @@ TEST(PlayingView, TheWayBackBringsTheHeaderAndThePlayerBar) {
     EXPECT_EQ(r.nb("NotebookmainMEnu")->activePage(), QStringLiteral("main"));
     // Over the whole height, as the player bar is away.
     EXPECT_EQ(r.control("SplitView1")->height(), r.window->centralWidget()->height());
-    r.click("d4");  // all songs
+    r.click("d4"); // all songs
     EXPECT_EQ(r.page(), QStringLiteral("lib"));
     EXPECT_TRUE(r.shown("Panel1"));
     EXPECT_TRUE(r.shown("Panel4"));
     EXPECT_FALSE(r.shown("ShowMenuRow"));
 
-    r.nav().setPreviousPage(QStringLiteral("par"), QStringLiteral("Settings"));
+    r.nav().rememberPage(QStringLiteral("par"), QStringLiteral("Settings"));
     QTest::mouseClick(r.control("ImageEnView3"), Qt::LeftButton);
     EXPECT_EQ(r.page(), QStringLiteral("show"));
     EXPECT_FALSE(r.shown("Panel1"));
     EXPECT_FALSE(r.shown("Panel4"));
-    EXPECT_EQ(r.nav().previousPage(), QStringLiteral("par"));
+    EXPECT_EQ(r.nav().rememberedPage(), QStringLiteral("par"));
 }

@@ -1,6 +1,6 @@
 // Two real player processes on one private runtime folder. The running player is watched
 // through its event log (KORVEX_EVENT_LOG), where it writes every hand-off it takes, every
-// command click and every refusal.
+// command and every refusal.
 #include "core/platform/handoff_record.h"
 #include "test_support.h"
 
@@ -16,10 +16,10 @@
 #include <QThread>
 
 #include <csignal>
-#include <utility>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace korvex;
 
@@ -28,7 +28,8 @@ namespace {
 class Players {
 public:
     Players() {
-        QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(runtime_.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("KORVEX_HOME"), home_.path());
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -142,7 +143,7 @@ TEST(SingleInstanceE2E, SecondStartsHandOverAndEnd) {
     EXPECT_TRUE(after(players.events(first), QStringLiteral("handoff text 04")).isEmpty());
     EXPECT_EQ(players.second({QStringLiteral("3")}), 0);
     EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 3")),
-              (QStringList{QStringLiteral("front"), QStringLiteral("click d5")}));
+              (QStringList{QStringLiteral("front"), QStringLiteral("show playlists")}));
 
     EXPECT_EQ(first->state(), QProcess::Running);
 }
@@ -174,7 +175,8 @@ TEST(SingleInstanceE2E, BadMessagesAreRefusedAndThePlayerKeepsAnswering) {
 
     EXPECT_EQ(raw(good), QByteArray(1, handoff::kAck));
     EXPECT_EQ(players.second({QStringLiteral("0")}), 0);
-    EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 0")), QStringList{QStringLiteral("front")});
+    EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 0")),
+              QStringList{QStringLiteral("front")});
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
@@ -194,7 +196,8 @@ TEST(SingleInstanceE2E, SecondaryModesRunAloneAndEndAtOnce) {
     Players players;
     QProcess* first = players.startPlayer();
     // With no package address: the check at start ends silently, the download ends as failed.
-    for (auto [mode, code] : {std::pair{"checkmusic", 0}, std::pair{"update", 0}, std::pair{"updatenow", 1}}) {
+    for (auto [mode, code] :
+         {std::pair{"checkmusic", 0}, std::pair{"update", 0}, std::pair{"updatenow", 1}}) {
         QProcess* p = players.start({QString::fromLatin1(mode)});
         ASSERT_TRUE(p->waitForFinished(10000)) << mode;
         EXPECT_EQ(p->exitCode(), code) << mode;
@@ -208,25 +211,29 @@ TEST(SingleInstanceE2E, SecondaryModesRunAloneAndEndAtOnce) {
     }
 
     // None of them talked to the running player.
-    EXPECT_TRUE(after(players.events(first), QStringLiteral("ready")).filter(QStringLiteral("handoff")).isEmpty());
+    EXPECT_TRUE(after(players.events(first), QStringLiteral("ready"))
+                    .filter(QStringLiteral("handoff"))
+                    .isEmpty());
 }
 
 TEST(SingleInstanceE2E, MessagesOfAnotherUserAreRefused) {
-    if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/setpriv"))
-        || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+    if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/bin/setpriv")) ||
+        !QFile::exists(QStringLiteral("/usr/bin/python3")))
         GTEST_SKIP() << "needs root, setpriv and python3 to act as another user";
     Players players;
     QProcess* first = players.startPlayer();
     // Open the way that the folder and socket permissions normally bar, so that only the
     // player's own check of the sender stands between another user and the player.
-    QFile::setPermissions(players.runtimePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                     | QFile::ExeGroup | QFile::ExeOther);
+    QFile::setPermissions(players.runtimePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ExeOwner | QFile::ExeGroup |
+                                                     QFile::ExeOther);
     QFile::setPermissions(players.socketPath(), QFile::Permissions(0x7777));
 
     QProcess foreign;
     foreign.start(QStringLiteral("/usr/bin/setpriv"),
-                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                   QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                   QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
+                   QStringLiteral("-c"),
                    QStringLiteral("import socket,sys\n"
                                   "s=socket.socket(socket.AF_UNIX)\n"
                                   "s.connect(sys.argv[1])\n"
@@ -244,7 +251,8 @@ TEST(SingleInstanceE2E, MessagesOfAnotherUserAreRefused) {
     EXPECT_FALSE(players.events(first).contains(QStringLiteral("next")));
 
     // The player's own user still gets through (with the folder private again, as it must be).
-    QFile::setPermissions(players.runtimePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(players.runtimePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
     EXPECT_TRUE(players.waitFor(first, QStringLiteral("next")));
@@ -275,11 +283,15 @@ TEST(SingleInstanceE2E, NoFolderOthersCanEnterHoldsTheLockOrTheSocket) {
     EXPECT_TRUE(QFile::exists(own + QStringLiteral("/korvex.socket")));
     EXPECT_EQ(QFile::permissions(own), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    for (const QString& folder : {shared.path(), shared.filePath(QStringLiteral("foreign")),
-                                  shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(me->pw_name))})
-        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("korvex.*")}, QDir::AllEntries | QDir::System).isEmpty())
+    for (const QString& folder :
+         {shared.path(), shared.filePath(QStringLiteral("foreign")),
+          shared.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(me->pw_name))})
+        EXPECT_TRUE(QDir(folder)
+                        .entryList({QStringLiteral("korvex.*")}, QDir::AllEntries | QDir::System)
+                        .isEmpty())
             << folder.toStdString();
     // A second start finds the player there.
     EXPECT_EQ(players.second({QStringLiteral("2")}), 0);
-    EXPECT_TRUE(players.waitFor(first, QStringLiteral("handoff text 2"))) << players.events(first).join(u'|').toStdString();
+    EXPECT_TRUE(players.waitFor(first, QStringLiteral("handoff text 2")))
+        << players.events(first).join(u'|').toStdString();
 }

@@ -4,8 +4,8 @@
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "library/library_model.h"
-#include "player/player_controllers.h"
 #include "playback/player_core.h"
+#include "player/player_controllers.h"
 #include "shell/main_window.h"
 #include "shell/status_refresh.h"
 #include "shell/subsystems.h"
@@ -14,6 +14,7 @@
 #include "ui/looks/look_colours.h"
 #include "ui/looks/looks.h"
 #include "ui/notebook_pages.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,35 +52,17 @@ TEST(WindowPlacement, SavedOrShippedSizesAreMovedAndShrunkOntoTheScreen) {
     };
     for (const Case& c : cases) {
         const QRect got = placeOnScreen(c.wanted, c.available, minimum);
-        EXPECT_EQ(got, c.expected) << "wanted " << c.wanted.x() << "," << c.wanted.y() << " " << c.wanted.width()
-                                   << "x" << c.wanted.height() << " on " << c.available.width() << "x"
-                                   << c.available.height();
+        EXPECT_EQ(got, c.expected)
+            << "wanted " << c.wanted.x() << "," << c.wanted.y() << " " << c.wanted.width() << "x"
+            << c.wanted.height() << " on " << c.available.width() << "x" << c.available.height();
     }
 }
 
 namespace {
 
-struct Running {
-    test::TempProgramFolder folder;
-    QTemporaryDir music;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<Subsystems> subsystems;
-
-    Running() {
-        folder.write(QStringLiteral("zunosys/findfolder.ini"), music.path().toUtf8() + "\r\n");
-        window = std::make_unique<MainWindow>(QStringList{});
-        window->setModeStarter([](const QString&) {});
-        subsystems = std::make_unique<Subsystems>(*window);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    ~Running() {
-        subsystems.reset();
-        window.reset();
-    }
-    template <typename T = QWidget>
-    T* control(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
-    QStackedWidget* nb(const char* name) const { return findNotebook(window.get(), QString::fromLatin1(name)); }
+// The window with the subsystems and an empty library folder.
+struct Running : test::WindowFixture {
+    Running() : WindowFixture(Options().withSubsystems()) {}
     StatusRefresh& refresh() const { return *subsystems->statusRefresh(); }
     void setLibraryChanged(bool on) {
         if (on)
@@ -109,14 +92,14 @@ TEST(StatusRefresh, PagesAndStateDecideThePlayerBarSearchAreaAndUpdateButton) {
         bool updateShown;
     } const cases[] = {
         {"lib", "all", "music", true, false, 56, true, true},
-        {"lib", "all", "music", true, true, 56, true, false},   // the user hid the button
+        {"lib", "all", "music", true, true, 56, true, false}, // the user hid the button
         {"lib", "sort", "music", true, false, 56, true, true},
         {"lib", "all", "music", false, false, 56, true, false},  // nothing new
         {"lib", "radio", "music", true, false, 56, true, false}, // another library page
         {"lib", "vk", "video", true, false, 0, true, false},     // VK videos take the bar's room
         {"lib", "vk", "music", false, false, 56, true, false},
-        {"show", "vk", "video", false, false, 56, true, false},  // only on the library page
-        {"hub", "all", "music", true, false, 56, false, false},  // a web page of the hub
+        {"show", "vk", "video", false, false, 56, true, false},   // only on the library page
+        {"hub", "all", "music", true, false, 56, false, false},   // a web page of the hub
         {"video", "all", "music", false, false, 56, true, false}, // no video plays
     };
     for (const Case& c : cases) {
@@ -170,13 +153,18 @@ TEST(StatusRefresh, EachInputsChangeBringsOneTickWithoutATimer) {
     } const steps[] = {
         {"the watcher found new files", [&] { r.setLibraryChanged(true); }, true},
         {"the header shows the VK page", [&] { r.window->setHeaderTitle(itext(164)); }, false},
-        {"the header shows another page", [&] { r.window->setHeaderTitle(QStringLiteral("Songs")); }, true},
+        {"the header shows another page",
+         [&] { r.window->setHeaderTitle(QStringLiteral("Songs")); }, true},
         {"the user hides the button", [&] { hideBox->setChecked(true); }, false},
         {"the user shows it again", [&] { hideBox->setChecked(false); }, true},
-        {"a web page of the hub", [&] { selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("hub")); }, false},
-        {"back to the library", [&] { selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("lib")); }, true},
-        {"another library page", [&] { selectNotebookPage(r.nb("NotebookLIB"), QStringLiteral("radio")); }, false},
-        {"the song list", [&] { selectNotebookPage(r.nb("NotebookLIB"), QStringLiteral("all")); }, true},
+        {"a web page of the hub",
+         [&] { selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("hub")); }, false},
+        {"back to the library",
+         [&] { selectNotebookPage(r.nb("NotebookMAIN"), QStringLiteral("lib")); }, true},
+        {"another library page",
+         [&] { selectNotebookPage(r.nb("NotebookLIB"), QStringLiteral("radio")); }, false},
+        {"the song list", [&] { selectNotebookPage(r.nb("NotebookLIB"), QStringLiteral("all")); },
+         true},
         {"the new files were taken in", [&] { r.setLibraryChanged(false); }, false},
     };
     for (const Step& step : steps) {

@@ -57,7 +57,7 @@ LanguageWindow::LanguageWindow(QWidget* parent)
         QMessageBox::warning(this, windowTitle(), message);
     };
     buildWidgets();
-    FormCreate();
+    loadLanguages();
 }
 
 void LanguageWindow::buildWidgets() {
@@ -71,60 +71,60 @@ void LanguageWindow::buildWidgets() {
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Notebook1 = new QStackedWidget(this);
-    Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    layout->addWidget(Notebook1);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("Notebook1"));
+    layout->addWidget(pages_);
 
     // Page "0": the heading and the list of languages.
-    QWidget* choose = namedPage(Notebook1, QStringLiteral("0"));
+    QWidget* choose = namedPage(pages_, QStringLiteral("0"));
     auto* chooseLayout = new QVBoxLayout(choose);
     chooseLayout->setContentsMargins(32, 28, 32, 24);
     chooseLayout->setSpacing(18);
-    Label1 = new QLabel(choose);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    QFont heading = Label1->font();
+    heading_ = new QLabel(choose);
+    heading_->setObjectName(QStringLiteral("Label1"));
+    heading_->setWordWrap(true);
+    QFont heading = heading_->font();
     heading.setPixelSize(24);
-    Label1->setFont(heading);
-    chooseLayout->addWidget(Label1);
-    ListBox22 = new QListWidget(choose);
-    ListBox22->setObjectName(QStringLiteral("ListBox22"));
-    QFont rows = ListBox22->font();
+    heading_->setFont(heading);
+    chooseLayout->addWidget(heading_);
+    languageList_ = new QListWidget(choose);
+    languageList_->setObjectName(QStringLiteral("ListBox22"));
+    QFont rows = languageList_->font();
     rows.setPixelSize(13);
     rows.setBold(true);
-    ListBox22->setFont(rows);
-    ListBox22->setFrameShape(QFrame::NoFrame);
-    chooseLayout->addWidget(ListBox22, 1);
-    connect(ListBox22, &QListWidget::itemClicked, this, [this] { ListBox22Click(); });
-    connect(ListBox22, &QListWidget::itemActivated, this, [this] { ListBox22Click(); });
+    languageList_->setFont(rows);
+    languageList_->setFrameShape(QFrame::NoFrame);
+    chooseLayout->addWidget(languageList_, 1);
+    connect(languageList_, &QListWidget::itemClicked, this, [this] { showChosenLanguage(); });
+    connect(languageList_, &QListWidget::itemActivated, this, [this] { showChosenLanguage(); });
 
     // Page "1": the welcome page of the chosen language over a bar with the confirm button.
-    QWidget* welcome = namedPage(Notebook1, QStringLiteral("1"));
+    QWidget* welcome = namedPage(pages_, QStringLiteral("1"));
     auto* welcomeLayout = new QVBoxLayout(welcome);
     welcomeLayout->setContentsMargins(0, 0, 0, 0);
     welcomeLayout->setSpacing(0);
-    WebBrowser1 = new QTextBrowser(welcome);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setFrameShape(QFrame::NoFrame);
+    welcomePage_ = new QTextBrowser(welcome);
+    welcomePage_->setObjectName(QStringLiteral("WebBrowser1"));
+    welcomePage_->setFrameShape(QFrame::NoFrame);
     // A welcome page is shipped text; its links are not followed inside this window.
-    WebBrowser1->setOpenLinks(false);
-    welcomeLayout->addWidget(WebBrowser1, 1);
+    welcomePage_->setOpenLinks(false);
+    welcomeLayout->addWidget(welcomePage_, 1);
     auto* bar = new QWidget(welcome);
     bar->setFixedHeight(kBottomBar);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 6, 12, 8);
     barLayout->addStretch(1);
-    Button1 = new QPushButton(bar);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    barLayout->addWidget(Button1);
+    confirmButton_ = new QPushButton(bar);
+    confirmButton_->setObjectName(QStringLiteral("Button1"));
+    confirmButton_->setDefault(true);
+    barLayout->addWidget(confirmButton_);
     welcomeLayout->addWidget(bar);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(confirmButton_, &QPushButton::clicked, this, [this] { confirmChoice(); });
 
-    showPage(Notebook1, QStringLiteral("0"));
+    showPage(pages_, QStringLiteral("0"));
 }
 
-void LanguageWindow::FormCreate() {
+void LanguageWindow::loadLanguages() {
     confirmed_ = false;
     allLang_ = readLines(ProgramFolder::file(QStringLiteral("alllang.ini")));
     TextList langPar;
@@ -137,7 +137,7 @@ void LanguageWindow::FormCreate() {
     if (caption.isEmpty())
         caption = QStringLiteral("Korvex");
     setWindowTitle(caption);
-    Label1->setText(caption);
+    heading_->setText(caption);
 
     for (const QString& line : allLang_) {
         const QStringList fields = SplitFields(line);
@@ -151,18 +151,18 @@ void LanguageWindow::FormCreate() {
                 << QStringLiteral("alllang.ini: line \"%1\" names no language; skipped").arg(line);
             continue;
         }
-        auto* item = new QListWidgetItem(name, ListBox22);
+        auto* item = new QListWidgetItem(name, languageList_);
         item->setSizeHint(QSize(0, kRowHeight));
         wayLang_.append(folder);
     }
 }
 
-void LanguageWindow::ListBox22Click() {
-    const int row = ListBox22->currentRow();
+void LanguageWindow::showChosenLanguage() {
+    const int row = languageList_->currentRow();
     if (row < 0 || row >= wayLang_.size())
         return;
     const QString folder = wayLang_[row];
-    showPage(Notebook1, QStringLiteral("1"));
+    showPage(pages_, QStringLiteral("1"));
 
     if (langPar_.isEmpty())
         langPar_.append(QString());
@@ -171,15 +171,15 @@ void LanguageWindow::ListBox22Click() {
     InterfaceTexts confirmTexts;
     confirmTexts.load(folder, QStringLiteral("lang.lands"));
     langLands_ = confirmTexts.lines();
-    Button1->setText(confirmTexts.text(0));
+    confirmButton_->setText(confirmTexts.text(0));
 
     const QString page =
         ProgramFolder::file(QStringLiteral("hi/") + folder + QStringLiteral("/index.htm"));
     if (QFileInfo::exists(page)) {
-        WebBrowser1->setSource(QUrl::fromLocalFile(page));
+        welcomePage_->setSource(QUrl::fromLocalFile(page));
     } else {
         qCWarning(lcLang).noquote() << QStringLiteral("No welcome page %1").arg(page);
-        WebBrowser1->clear();
+        welcomePage_->clear();
     }
 }
 
@@ -201,7 +201,7 @@ bool LanguageWindow::startPlayer(QString* error) const {
     return true;
 }
 
-void LanguageWindow::Button1Click() {
+void LanguageWindow::confirmChoice() {
     if (langPar_.isEmpty() || langPar_.first().isEmpty())
         return;
     QString error;

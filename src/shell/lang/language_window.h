@@ -35,10 +35,10 @@ public:
         notice_ = std::move(notice);
     }
 
-    // ListBox22Click: show the chosen row's welcome page and confirm button.
-    void ListBox22Click();
-    // Button1Click: save the choice, start the player, end.
-    void Button1Click();
+    // The list's click: the chosen row's welcome page and confirm button.
+    void showChosenLanguage();
+    // The confirm button: saves the choice, starts the player, ends.
+    void confirmChoice();
 
 Q_SIGNALS:
     // The choice is saved and the player was started: the mode ends.
@@ -48,15 +48,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
+    void loadLanguages();
     void buildWidgets();
     bool startPlayer(QString* error) const;
 
-    QStackedWidget* Notebook1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QListWidget* ListBox22 = nullptr;
-    QTextBrowser* WebBrowser1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QStackedWidget* pages_ = nullptr;      // `Notebook1`: "0" the list, "1" the welcome page
+    QLabel* heading_ = nullptr;            // `Label1`
+    QListWidget* languageList_ = nullptr;  // `ListBox22`
+    QTextBrowser* welcomePage_ = nullptr;  // `WebBrowser1`
+    QPushButton* confirmButton_ = nullptr; // `Button1`
 
     QStringList allLang_;                               // ListBoxALLlang: lines of "alllang.ini"
     QStringList wayLang_;                               // ListBoxwaylang: folder names

@@ -45,7 +45,7 @@ QString currentPage(LanguageWindow& w) {
 void choose(LanguageWindow& w, int row) {
     auto* list = w.findChild<QListWidget*>(QStringLiteral("ListBox22"));
     list->setCurrentRow(row);
-    w.ListBox22Click();
+    w.showChosenLanguage();
 }
 
 TEST(LanguageWindow, ListsTheLanguagesAndTakesItsCaptionFromUpdateIni) {
@@ -67,7 +67,7 @@ TEST(LanguageWindow, ListsTheLanguagesAndTakesItsCaptionFromUpdateIni) {
 TEST(LanguageWindow, ChoosingShowsTheWelcomePageAndConfirmButtonOfThatLanguage) {
     test::TempProgramFolder folder;
     LanguageWindow w;
-    w.ListBox22Click(); // nothing selected: nothing happens
+    w.showChosenLanguage(); // nothing selected: nothing happens
     EXPECT_EQ(currentPage(w), QStringLiteral("0"));
 
     choose(w, 1);
@@ -131,11 +131,11 @@ TEST(LanguageWindow, ProgramNameThatLeavesTheProgramFolderIsNotStarted) {
         QStringList notices;
         w.setFailureNotice([&](const QString& m) { notices << m; });
         choose(w, 0);
-        w.Button1Click();
+        w.confirmChoice();
         // The choice is kept and the user is told the player did not start.
         EXPECT_EQ(folder.read(QStringLiteral("lang.par")), QByteArray("eng\r\n")) << name;
         EXPECT_EQ(notices.size(), 1) << name;
-        QTest::qWait(100);  // a sleep: nothing may start, so there is no event to wait for
+        QTest::qWait(100); // a sleep: nothing may start, so there is no event to wait for
         EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("sub/player-started.txt")))) << name;
     }
 }
@@ -152,11 +152,11 @@ TEST(LanguageWindow, UnwritableLangParKeepsTheWindowOpenAndStartsNothing) {
     w.setFailureNotice([&](const QString& m) { notices << m; });
     w.show();
     choose(w, 1);
-    w.Button1Click();
+    w.confirmChoice();
     EXPECT_FALSE(w.isConfirmed());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(notices.size(), 1);
-    QTest::qWait(100);  // a sleep: nothing may start, so there is no event to wait for
+    QTest::qWait(100); // a sleep: nothing may start, so there is no event to wait for
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("player-started.txt"))));
 }
 
@@ -169,12 +169,12 @@ TEST(LanguageWindow, Screenshots) {
     for (int row : {0, 1}) {
         LanguageWindow w;
         w.show();
-        QTest::qWait(50);  // lets the window draw before the picture is taken
+        QTest::qWait(50); // lets the window draw before the picture is taken
         if (row == 0) {
             EXPECT_TRUE(w.grab().save(out + QStringLiteral("/lang-window-list.png")));
         }
         choose(w, row);
-        QTest::qWait(50);  // lets the page draw before the picture is taken
+        QTest::qWait(50); // lets the page draw before the picture is taken
         EXPECT_TRUE(w.grab().save(
             out + QStringLiteral("/lang-window-%1.png").arg(w.languageFolders()[row])));
     }
