@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         err(QStringLiteral("no sound: ") + QString(StreamPlayer::startError()).replace(u'\r', u' '));
         return 1;
     }
-    player.SetVolume(vol);
+    player.setVolume(vol);
 
     Equalizer eq(&player);
     PlayerEffects fx(&player);
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     player.afterOpen = [&] {
-        eq.ApplyToChannel();
+        eq.applyToChannel();
         fx.applyToChannel();
     };
 
@@ -153,11 +153,11 @@ int main(int argc, char** argv) {
     auto recordTitle = [&] {
         if (recordKind < 0)
             return;
-        recorder.StopRecord();
-        if (titleIsAddress(player.title) || player.Status() != 1 || player.Stream == 0)
+        recorder.stop();
+        if (titleIsAddress(player.title) || player.status() != 1 || player.channel == 0)
             return;
         const QString file = titleRecordingPath(recordFolder, player.title, recordKind);
-        if (recorder.StartRecordByBass(player, file, recordKind))
+        if (recorder.recordChannel(player, file, recordKind))
             out(QStringLiteral("recording: ") + file);
     };
 
@@ -167,51 +167,51 @@ int main(int argc, char** argv) {
     std::function<void()> playNext = [&] {
         while (next < items.size()) {
             const QString item = items.at(next++);
-            player.Play(item);
+            player.play(item);
             if (player.opening()) {
                 opening = item;
                 return;
             }
-            if (player.Stream != 0)
+            if (player.channel != 0)
                 return;
             err(QStringLiteral("cannot play ") + item + QStringLiteral(": ") + ErrorText(player.openError()));
             ++failures;
         }
         QCoreApplication::exit(failures ? 1 : 0);
     };
-    QObject::connect(&player, &StreamPlayer::OnTitleChange, [&](quint64) {
+    QObject::connect(&player, &StreamPlayer::titleChanged, [&](quint64) {
         out(QStringLiteral("title: ") + player.title);
         recordTitle();
     });
     QObject::connect(&player, &StreamPlayer::OnPlay, [&](quint64) {
-        if (!recorder.Recording())
+        if (!recorder.recording())
             recordTitle();
     });
-    QObject::connect(&player, &StreamPlayer::OnReady, [&](quint64) {
+    QObject::connect(&player, &StreamPlayer::ready, [&](quint64) {
         player.setChannelPan(balance);
         if (opening.isEmpty())
             return;
         const QString item = std::exchange(opening, QString());
-        if (player.Stream == 0) {
+        if (player.channel == 0) {
             err(QStringLiteral("cannot play ") + item + QStringLiteral(": ") + ErrorText(player.openError()));
             ++failures;
             QTimer::singleShot(0, &app, playNext);
         }
     });
-    QObject::connect(&player, &StreamPlayer::OnEndPlay, [&](quint64) {
+    QObject::connect(&player, &StreamPlayer::ended, [&](quint64) {
         out(QStringLiteral("end"));
         QTimer::singleShot(0, &app, playNext);
     });
     if (limit >= 0)
         QTimer::singleShot(static_cast<int>(limit * 1000), &app, [&] {
-            player.Stop();
+            player.stop();
             QCoreApplication::exit(0);
         });
     QTimer::singleShot(0, &app, playNext);
     const int rc = QCoreApplication::exec();
-    recorder.StopRecord();
+    recorder.stop();
     QCoreApplication::processEvents();
-    player.Reset();
+    player.reset();
     AudioLibrary::stop();
     return rc;
 }
