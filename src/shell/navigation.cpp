@@ -433,24 +433,4 @@ bool Navigation::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// The side panel belongs to the window, which places it over the content.
-void Navigation::openSidePanel() {
-    if (auto* window = qobject_cast<MainWindow*>(window_))
-        window->openSidePanel();
-}
-
-void Navigation::closeSidePanel() {
-    if (auto* window = qobject_cast<MainWindow*>(window_))
-        window->closeSidePanel();
-}
-
-void Navigation::showSettingsSide() {
-    showSide(QString(names::sidePage::op));
-}
-
-void Navigation::resetBack() {
-    backOrigin_ = QStringLiteral("0");
-    setBackAvailable(false);
-}
-
 } // namespace korvex
