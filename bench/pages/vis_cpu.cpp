@@ -37,6 +37,7 @@ public:
     void hideSideHeader() override {}
     void openMainMenu() override {}
     void showSettingsSide() override {}
+    void sideHeaderBack() override {}
     QString headerTitle() const override { return {}; }
     void setHeaderTitle(const QString&) override {}
     void setBackAvailable(bool) override {}
