@@ -25,7 +25,7 @@ def strip(text):
             else:
                 out.append(c); i += 1
         elif c in '"\'':
-            if c == "'" and i > 0 and (text[i-1].isalnum()):  # digit separator 1'000
+            if c == "'" and 0 < i < n - 1 and text[i-1].isdigit() and text[i+1].isdigit():  # 1'000
                 out.append(' '); i += 1; continue
             j = i + 1
             while j < n and text[j] != c:
@@ -52,8 +52,10 @@ def main():
         code, strings = strip(open(p, encoding='utf-8', errors='replace').read())
         parsed[p] = (code, strings)
         names.update(s for s in strings if NUMBERED.match(s))
-    # names that are also ordinary C++ words (e.g. `int32`, `uint8`) are not controls
-    names -= {n for n in names if re.match(r'^(u?int\d+|x\d+|[a-z]+_t\d*|utf\d+|sha\d+|ucs\d+|utf)$', n, re.I)}
+    # names that are also ordinary C++ words (`int32`, `uint8`) or TagLib's namespaces
+    # (`MP4`, `ID3v2::v3`) are not controls
+    names -= {n for n in names
+              if re.match(r'^(u?int\d+|x\d+|[a-z]+_t\d*|utf\d+|sha\d+|ucs\d+|mp\d|v\d|id3v\d)$', n, re.I)}
     ident = re.compile(r'\b[A-Za-z_][A-Za-z0-9_]*\b')
     uses, perfile = 0, {}
     find_by_name = click_by_name = click_calls = 0

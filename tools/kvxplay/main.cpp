@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         out(QStringLiteral("title: ") + player.title);
         recordTitle();
     });
-    QObject::connect(&player, &StreamPlayer::OnPlay, [&](quint64) {
+    QObject::connect(&player, &StreamPlayer::started, [&](quint64) {
         if (!recorder.recording())
             recordTitle();
     });

@@ -60,50 +60,50 @@ QImage groupHeaderPicture(GroupKind kind, const QString& name, const QString& fi
 }
 
 GroupHeader::GroupHeader(QWidget* parent) : QObject(parent) {
-    W7Panel1 = new QFrame(parent);
-    W7Panel1->setObjectName(QStringLiteral("W7Panel1"));
-    W7Panel1->setAutoFillBackground(true);
+    headerPanel = new QFrame(parent);
+    headerPanel->setObjectName(QStringLiteral("W7Panel1"));
+    headerPanel->setAutoFillBackground(true);
 
-    ImageEnView12 = new QLabel(W7Panel1);
-    ImageEnView12->setObjectName(QStringLiteral("ImageEnView12"));
-    ImageEnView12->setAlignment(Qt::AlignCenter);
+    pictureLabel = new QLabel(headerPanel);
+    pictureLabel->setObjectName(QStringLiteral("ImageEnView12"));
+    pictureLabel->setAlignment(Qt::AlignCenter);
 
-    SpeedButton78 = new QToolButton(W7Panel1);
-    SpeedButton78->setObjectName(QStringLiteral("SpeedButton78"));
-    SpeedButton78->setText(QString(QChar(0x25B6)));
-    SpeedButton78->setToolTip(itext(124));
-    SpeedButton78->setAutoRaise(true);
-    SpeedButton78->setCursor(Qt::PointingHandCursor);
+    playButton = new QToolButton(headerPanel);
+    playButton->setObjectName(QStringLiteral("SpeedButton78"));
+    playButton->setText(QString(QChar(0x25B6)));
+    playButton->setToolTip(itext(124));
+    playButton->setAutoRaise(true);
+    playButton->setCursor(Qt::PointingHandCursor);
 
-    Label3 = new QLabel(W7Panel1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setTextFormat(Qt::PlainText);
-    QFont big = Label3->font();
+    nameLabel = new QLabel(headerPanel);
+    nameLabel->setObjectName(QStringLiteral("Label3"));
+    nameLabel->setTextFormat(Qt::PlainText);
+    QFont big = nameLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
-    Label3->setFont(big);
+    nameLabel->setFont(big);
 
-    Label199 = new QLabel(W7Panel1);
-    Label199->setObjectName(QStringLiteral("Label199"));
-    Label199->setTextFormat(Qt::PlainText);
+    groupingLabel = new QLabel(headerPanel);
+    groupingLabel->setObjectName(QStringLiteral("Label199"));
+    groupingLabel->setTextFormat(Qt::PlainText);
 
-    Menulinks = new QMenu(W7Panel1);
-    Menulinks->setObjectName(QStringLiteral("Menulinks"));
-    desktopLinkAction = Menulinks->addAction(itext(341));
+    linksMenu = new QMenu(headerPanel);
+    linksMenu->setObjectName(QStringLiteral("Menulinks"));
+    desktopLinkAction = linksMenu->addAction(itext(341));
     desktopLinkAction->setObjectName(QStringLiteral("C7"));
-    albumsOfArtistAction = Menulinks->addAction(itext(233));
+    albumsOfArtistAction = linksMenu->addAction(itext(233));
     albumsOfArtistAction->setObjectName(QStringLiteral("SpeedButton66"));
 
-    SpeedButton93 = new QToolButton(W7Panel1);
-    SpeedButton93->setObjectName(QStringLiteral("SpeedButton93"));
-    SpeedButton93->setAutoRaise(true);
-    SpeedButton93->setPopupMode(QToolButton::InstantPopup);
-    SpeedButton93->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    SpeedButton93->setMenu(Menulinks);
-    SpeedButton93->setCursor(Qt::PointingHandCursor);
-    SpeedButton93->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    menuButton = new QToolButton(headerPanel);
+    menuButton->setObjectName(QStringLiteral("SpeedButton93"));
+    menuButton->setAutoRaise(true);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    menuButton->setMenu(linksMenu);
+    menuButton->setCursor(Qt::PointingHandCursor);
+    menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
 
-    connect(SpeedButton78, &QToolButton::clicked, this, &GroupHeader::playRequested);
+    connect(playButton, &QToolButton::clicked, this, &GroupHeader::playRequested);
     connect(desktopLinkAction, &QAction::triggered, this, [this] { createDesktopLink(); });
     connect(albumsOfArtistAction, &QAction::triggered, this, [this] {
         if (open_ && kind_ == GroupKind::Artist)
@@ -115,17 +115,17 @@ GroupHeader::GroupHeader(QWidget* parent) : QObject(parent) {
     };
     executable = [] { return QCoreApplication::applicationFilePath(); };
     showMessage = [this](const QString& text) {
-        QMessageBox::warning(W7Panel1->window(), itext(341), text);
+        QMessageBox::warning(headerPanel->window(), itext(341), text);
     };
 
-    W7Panel1->installEventFilter(this);
-    W7Panel1->hide();
+    headerPanel->installEventFilter(this);
+    headerPanel->hide();
     place();
 }
 
 bool GroupHeader::eventFilter(QObject* watched, QEvent* event) {
     // The narrow header's texts take the width the page gives it.
-    if (watched == W7Panel1 && event->type() == QEvent::Resize && !wide_)
+    if (watched == headerPanel && event->type() == QEvent::Resize && !wide_)
         place();
     return QObject::eventFilter(watched, event);
 }
@@ -137,19 +137,19 @@ void GroupHeader::open(GroupKind kind, const QString& name, const QString& group
     name_ = name;
     picture_ = picture;
     compact_ = false;
-    Label3->setToolTip(name);
-    Label199->setText(grouping);
-    SpeedButton93->setText(grouping + u' ' + name + QStringLiteral(" \u25BE"));
+    nameLabel->setToolTip(name);
+    groupingLabel->setText(grouping);
+    menuButton->setText(grouping + u' ' + name + QStringLiteral(" \u25BE"));
     // Links start albums and artists only; the albums of an artist need an artist.
     desktopLinkAction->setEnabled(kind != GroupKind::Genre);
     albumsOfArtistAction->setVisible(kind == GroupKind::Artist);
     place();
-    W7Panel1->show();
+    headerPanel->show();
 }
 
 void GroupHeader::close() {
     open_ = false;
-    W7Panel1->hide();
+    headerPanel->hide();
 }
 
 void GroupHeader::setWide(bool wide) {
@@ -170,55 +170,55 @@ void GroupHeader::setCompact(bool compact) {
 }
 
 void GroupHeader::place() {
-    const int textHeight = Label199->sizeHint().height();
+    const int textHeight = groupingLabel->sizeHint().height();
     if (wide_) {
-        W7Panel1->setMinimumHeight(0);
-        W7Panel1->setMaximumHeight(QWIDGETSIZE_MAX);
-        W7Panel1->setFixedWidth(kWideWidth);
-        ImageEnView12->setGeometry(0, 0, kWideWidth, kWideWidth);
-        SpeedButton78->setGeometry(6, kWideWidth, kButton, kButton);
-        Label3->setGeometry(52, kWideWidth, kWideWidth - 52 - 6, kButton);
-        Label199->setGeometry(6, kWideWidth + kButton + 6, kWideWidth - 12, textHeight);
-        SpeedButton93->setGeometry(2, kWideWidth + kButton + 10 + textHeight, kWideWidth - 8, 28);
+        headerPanel->setMinimumHeight(0);
+        headerPanel->setMaximumHeight(QWIDGETSIZE_MAX);
+        headerPanel->setFixedWidth(kWideWidth);
+        pictureLabel->setGeometry(0, 0, kWideWidth, kWideWidth);
+        playButton->setGeometry(6, kWideWidth, kButton, kButton);
+        nameLabel->setGeometry(52, kWideWidth, kWideWidth - 52 - 6, kButton);
+        groupingLabel->setGeometry(6, kWideWidth + kButton + 6, kWideWidth - 12, textHeight);
+        menuButton->setGeometry(2, kWideWidth + kButton + 10 + textHeight, kWideWidth - 8, 28);
     } else {
         const int h = compact_ ? kCompactHeight : kNarrowHeight;
         const int buttonX = compact_ ? 47 : 109;
         const int nameX = compact_ ? 94 : 156;
-        W7Panel1->setMinimumWidth(0);
-        W7Panel1->setMaximumWidth(QWIDGETSIZE_MAX);
-        W7Panel1->setFixedHeight(h);
-        const int width = std::max(W7Panel1->width(), nameX + 100);
+        headerPanel->setMinimumWidth(0);
+        headerPanel->setMaximumWidth(QWIDGETSIZE_MAX);
+        headerPanel->setFixedHeight(h);
+        const int width = std::max(headerPanel->width(), nameX + 100);
         // The compact header is 41 high: its button and name shrink to fit below y 6.
         const int rowHeight = compact_ ? kCompactHeight - 12 : kButton;
-        ImageEnView12->setGeometry(0, 0, h, h);
-        SpeedButton78->setGeometry(buttonX, 6, rowHeight, rowHeight);
-        Label3->setGeometry(nameX, 6, width - nameX - 8, rowHeight);
+        pictureLabel->setGeometry(0, 0, h, h);
+        playButton->setGeometry(buttonX, 6, rowHeight, rowHeight);
+        nameLabel->setGeometry(nameX, 6, width - nameX - 8, rowHeight);
         // The compact header keeps the picture, the play button and the name only.
-        Label199->setGeometry(buttonX + 4, 50, width - buttonX - 12, textHeight);
-        SpeedButton93->setGeometry(buttonX, 54 + textHeight, std::min(width - buttonX - 8, 420),
-                                   28);
-        Label199->setVisible(!compact_);
-        SpeedButton93->setVisible(!compact_);
+        groupingLabel->setGeometry(buttonX + 4, 50, width - buttonX - 12, textHeight);
+        menuButton->setGeometry(buttonX, 54 + textHeight, std::min(width - buttonX - 8, 420), 28);
+        groupingLabel->setVisible(!compact_);
+        menuButton->setVisible(!compact_);
     }
     if (wide_) {
-        Label199->setVisible(true);
-        SpeedButton93->setVisible(true);
+        groupingLabel->setVisible(true);
+        menuButton->setVisible(true);
     }
     // Long names end in "…"; the full name is the tip.
-    Label3->setText(Label3->fontMetrics().elidedText(name_, Qt::ElideRight, Label3->width()));
+    nameLabel->setText(
+        nameLabel->fontMetrics().elidedText(name_, Qt::ElideRight, nameLabel->width()));
     showPicture();
 }
 
 void GroupHeader::showPicture() {
-    const QSize side = ImageEnView12->size();
+    const QSize side = pictureLabel->size();
     if (picture_.isNull()) {
-        ImageEnView12->setPixmap(notePicture(side.width()));
+        pictureLabel->setPixmap(notePicture(side.width()));
         return;
     }
     const QImage filled =
         picture_.scaled(side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QPoint corner((filled.width() - side.width()) / 2, (filled.height() - side.height()) / 2);
-    ImageEnView12->setPixmap(QPixmap::fromImage(filled.copy(QRect(corner, side))));
+    pictureLabel->setPixmap(QPixmap::fromImage(filled.copy(QRect(corner, side))));
 }
 
 QString GroupHeader::createDesktopLink() {

@@ -23,7 +23,7 @@ class GroupHeader : public QObject {
 public:
     explicit GroupHeader(QWidget* parent);
 
-    QFrame* widget() const { return W7Panel1; }
+    QFrame* widget() const { return headerPanel; }
 
     // Shows the header for a group; `grouping` is the caption of the grouping's button.
     void open(GroupKind kind, const QString& name, const QString& grouping, const QImage& picture);
@@ -67,13 +67,13 @@ private:
     GroupKind kind_ = GroupKind::Album;
     QString name_;
     QImage picture_;
-    QFrame* W7Panel1 = nullptr;
-    QLabel* ImageEnView12 = nullptr;
-    QToolButton* SpeedButton78 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label199 = nullptr;
-    QToolButton* SpeedButton93 = nullptr;
-    QMenu* Menulinks = nullptr;
+    QFrame* headerPanel = nullptr;           // `W7Panel1`
+    QLabel* pictureLabel = nullptr;          // `ImageEnView12`
+    QToolButton* playButton = nullptr;       // `SpeedButton78`
+    QLabel* nameLabel = nullptr;             // `Label3`
+    QLabel* groupingLabel = nullptr;         // `Label199`
+    QToolButton* menuButton = nullptr;       // `SpeedButton93`
+    QMenu* linksMenu = nullptr;              // `Menulinks`
     QAction* desktopLinkAction = nullptr;    // `C7`
     QAction* albumsOfArtistAction = nullptr; // `SpeedButton66`
 };
