@@ -83,13 +83,13 @@ RecordSettingsPage::RecordSettingsPage(RadioContext& radio, QWidget* p, QObject*
     mp3Action_->setChecked(true); // MP3 at every start; the choice is not stored
 
     folder_->setText(radio_.settings.parmetr.value(Setting::RecordFolder));
-    keptCheck_->setChecked(radio_.settings.parmetr.flag(Setting::CheckBox15));
+    keptCheck_->setChecked(radio_.settings.parmetr.flag(Setting::RecordingKeptOption));
 
     connect(folder_, &QLineEdit::textChanged, this, [this](const QString& folder) {
         radio_.settings.parmetr.setValue(Setting::RecordFolder, folder);
     });
     connect(keptCheck_, &QCheckBox::toggled, this,
-            [this](bool on) { radio_.settings.parmetr.setFlag(Setting::CheckBox15, on); });
+            [this](bool on) { radio_.settings.parmetr.setFlag(Setting::RecordingKeptOption, on); });
     connect(browseButton_, &QPushButton::clicked, this, &RecordSettingsPage::chooseRecordFolder);
     connect(wavAction_, &QAction::triggered, this, [this] { chooseFormat(Recorder::AcmWav); });
     connect(mp3Action_, &QAction::triggered, this, [this] { chooseFormat(Recorder::Mp3); });

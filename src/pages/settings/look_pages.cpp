@@ -310,12 +310,12 @@ void LookPages::buildExt(QWidget* page) {
     col->addWidget(keptOptionCheck);
     col->addStretch(1);
     connect(systemTitleBarCheck, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.parmetr.setFlag(Setting::CheckBox16, on);
+        settings_.parmetr.setFlag(Setting::SystemTitleBar, on);
         if (customTitleBarCheck)
             customTitleBarCheck->setEnabled(!on);
     });
     connect(keptOptionCheck, &QCheckBox::toggled, this,
-            [this](bool on) { settings_.parmetr.setFlag(Setting::CheckBox17, on); });
+            [this](bool on) { settings_.parmetr.setFlag(Setting::LooksKeptOption, on); });
 }
 
 void LookPages::openChooser(int target) {
@@ -382,8 +382,8 @@ void LookPages::showValues() {
     set(customTitleBarCheck, c.customTitleBar);
     set(stripesCheck, o.stripes);
     set(columnHeadersCheck, o.columnHeaders);
-    set(systemTitleBarCheck, settings_.parmetr.flag(Setting::CheckBox16));
-    set(keptOptionCheck, settings_.parmetr.flag(Setting::CheckBox17));
+    set(systemTitleBarCheck, settings_.parmetr.flag(Setting::SystemTitleBar));
+    set(keptOptionCheck, settings_.parmetr.flag(Setting::LooksKeptOption));
     if (listFontSizeChoice) {
         QSignalBlocker b(listFontSizeChoice);
         listFontSizeChoice->setCurrentIndex(listFontSizeChoice->findData(o.fontSize));

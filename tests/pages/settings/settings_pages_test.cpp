@@ -145,7 +145,7 @@ TEST(LookPages, ListOptionsLookChoiceAndTabs) {
     // The system's title bar rules out a colour of our own.
     p.pages->systemTitleBarCheck->setChecked(true);
     EXPECT_FALSE(p.pages->customTitleBarCheck->isEnabled());
-    EXPECT_EQ(p.settings.parmetr.value(Setting::CheckBox16), u"1");
+    EXPECT_EQ(p.settings.parmetr.value(Setting::SystemTitleBar), u"1");
 
     p.pages->listTab->click();
     EXPECT_EQ(activeNotebookPage(p.personal), u"lib");
