@@ -107,8 +107,8 @@ PlayerCore::PlayerCore(Parts parts, QObject* parent) : QObject(parent), p_(std::
         s_.shuffle = np->shuffle();
         s_.repeat = np->repeat();
         connect(np, &NowPlayingList::playRequested, this, [this](int, const QString& path) {
-            // What the page said of the list, then what the entry's own path says.
-            OpenContext context = listContext_.value_or(OpenContext{});
+            // What the page said of the list stays; the entry's own path may say more.
+            OpenContext context;
             const VkMarkers m = vkMarkersForPath(path);
             if (m.first)
                 context.station = *m.first == u"0";
@@ -201,11 +201,10 @@ void PlayerCore::applyContext(const OpenContext& context) {
 }
 
 void PlayerCore::openThroughList(const OpenContext& context, const std::function<void()>& start) {
-    // The context holds for the start only; what it said is kept as open keeps it.
-    listContext_ = context;
+    // What the context says is kept as open keeps it; the list's open adds only what each
+    // entry's own path says.
     applyContext(context);
     start();
-    listContext_.reset();
 }
 
 bool PlayerCore::open(const QString& item, const OpenContext& context) {

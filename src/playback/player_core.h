@@ -228,8 +228,6 @@ private:
     int batch_ = 0;
     bool stationMarker_ = false;
     bool vkContext_ = false;
-    // The context of a start through the now-playing list (openThroughList), while it runs.
-    std::optional<OpenContext> listContext_;
     bool crossfadeReady_ = false;
     int mirrorPos_ = 0;
     // Videos that failed one after another; the list is not walked round more than once.

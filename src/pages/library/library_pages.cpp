@@ -90,12 +90,6 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
             else if (page != lib::all)
                 leaveGroup();
         });
-    const std::pair<QAbstractButton*, GroupKind> linkButtons[] = {
-        {frame_.albumLink, GroupKind::Album}, {frame_.artistLink, GroupKind::Artist}};
-    for (auto [b, kind] : linkButtons)
-        if (b)
-            connect(b, &QAbstractButton::clicked, this,
-                    [this, b = b, kind = kind] { openLink(kind, b->text()); });
     // A frame that hands in the back button leaves it to the pages; else the window runs it.
     if (frame_.back)
         connect(frame_.back, &QAbstractButton::clicked, this, &LibraryPages::backFromGroup);
@@ -303,9 +297,7 @@ void LibraryPages::setBackVisible(bool on) {
         frame_.back->setVisible(on);
         return;
     }
-    // The way back starts afresh at the group's list: it leads to the grid, not further.
-    if (on)
-        navigator_.resetBack();
+    // Offered, the way back starts afresh at the group's list: it leads to the grid, not further.
     navigator_.setBackAvailable(on);
 }
 

@@ -105,7 +105,6 @@ void PlaylistPages::showOpenPage() {
         openPage_->reload();
     setCaption(open_.name());
     // The way back starts afresh at the open playlist: it leads to the grid, not further.
-    navigator_.resetBack();
     navigator_.setBackAvailable(true);
 }
 
