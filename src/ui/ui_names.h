@@ -118,8 +118,4 @@ inline constexpr Name genresEntry{"v1"};                       // music: genres
 inline constexpr Name allSongsEntry{"d4"};                       // music: all songs
 inline constexpr Name musicVideosEntry{"SpeedButton72"}; // music: videos
 
-// Hidden buttons the hand-off captions and presses: the desktop links to an album or artist.
-inline constexpr Name albumLinkButton{"Button64"};
-inline constexpr Name artistLinkButton{"Button65"};
-
 } // namespace korvex::names

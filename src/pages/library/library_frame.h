@@ -41,10 +41,6 @@ struct LibraryFrame {
     // The video grid's buttons: `c2` in the main menu, `SpeedButton72` on the side page "music".
     QAbstractButton* videos = nullptr;
     QAbstractButton* musicVideos = nullptr;
-    // The desktop links' hidden buttons: album `Button64`, artist `Button65`; the hand-off
-    // puts the group's name in their caption and presses them.
-    QAbstractButton* albumLink = nullptr;
-    QAbstractButton* artistLink = nullptr;
 };
 
 } // namespace korvex

@@ -122,10 +122,6 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
         notebook(mainNb->widget(0), "NotebookLIB", {"sort", "all", "playlist", "video", "nofile"});
     auto* prompt = named(new QLabel(page(lib, "nofile")), "Label197");
     prompt->setText(itext(206));
-    auto* albumLink = named(new QPushButton(content), "Button64");
-    auto* artistLink = named(new QPushButton(content), "Button65");
-    albumLink->hide();
-    artistLink->hide();
     col->addWidget(header);
     col->addWidget(notice);
     col->addWidget(mainNb, 1);
@@ -144,8 +140,6 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
     frame.noticeButton = noticeButton;
     frame.emptyPrompt = prompt;
     frame.allSongs = d4;
-    frame.albumLink = albumLink;
-    frame.artistLink = artistLink;
 
     LibraryPageHooks hooks;
     hooks.playRows = [this](const QList<PlaylistRow>& rows, int index) {

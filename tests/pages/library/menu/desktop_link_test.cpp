@@ -94,9 +94,7 @@ TEST(DesktopLink, LinkCommandWritesTheOpenAlbumOrArtistAndReportsFailure) {
     QStringList messages;
     header->showMessage = [&messages](const QString& m) { messages.append(m); };
 
-    auto* albumButton = f.control<QPushButton>("Button64");
-    albumButton->setText(QStringLiteral("Greatest|Hits"));
-    albumButton->click();
+    f.pages->openAlbumLink(QStringLiteral("Greatest|Hits"));
     f.entry("C7")->trigger();
     EXPECT_EQ(execLine(desktop + QStringLiteral("/Greatest Hits.desktop")),
               QStringLiteral(R"("/opt/korvex/Korvex" "04" "Greatest|Hits")"));
@@ -107,8 +105,7 @@ TEST(DesktopLink, LinkCommandWritesTheOpenAlbumOrArtistAndReportsFailure) {
     EXPECT_TRUE(messages.isEmpty());
 
     // The link the file starts with opens the same album again.
-    albumButton->setText(QStringLiteral("Greatest|Hits"));
-    albumButton->click();
+    f.pages->openAlbumLink(QStringLiteral("Greatest|Hits"));
     EXPECT_EQ(f.shownTitles(), (QStringList{QStringLiteral("One"), QStringLiteral("Three")}));
 
     header->desktopFolder = [] { return QString(); };

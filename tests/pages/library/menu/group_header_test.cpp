@@ -22,17 +22,11 @@ QString caption(const MenuFixture& f) {
     return f.control<QLabel>("Panel1Caption")->text();
 }
 
-void clickLink(MenuFixture& f, const char* button, const QString& encoded) {
-    auto* b = f.control<QPushButton>(button);
-    b->setText(encoded);
-    b->click();
-}
-
 } // namespace
 
 TEST(GroupHeader, AlbumLinkOpensTheAlbumWithItsHeader) {
     MenuFixture f;
-    clickLink(f, "Button64", QStringLiteral("Greatest|Hits"));
+    f.pages->openAlbumLink(QStringLiteral("Greatest|Hits"));
 
     EXPECT_EQ(f.libPage(), u"all");
     EXPECT_EQ(f.shownTitles(), (QStringList{QStringLiteral("One"), QStringLiteral("Three")}));
@@ -51,7 +45,7 @@ TEST(GroupHeader, AlbumLinkOpensTheAlbumWithItsHeader) {
 
 TEST(GroupHeader, ArtistLinkKeepsTheAlbumsOfTheArtistAndOpensThem) {
     MenuFixture f;
-    clickLink(f, "Button65", QStringLiteral("Queen"));
+    f.pages->openArtistLink(QStringLiteral("Queen"));
     EXPECT_EQ(f.shownTitles(), (QStringList{QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Four")}));
     EXPECT_EQ(f.control<QLabel>("Label199")->text(), itext(13));
     EXPECT_TRUE(f.entry("SpeedButton66")->isVisible());
@@ -67,7 +61,7 @@ TEST(GroupHeader, ArtistLinkKeepsTheAlbumsOfTheArtistAndOpensThem) {
 TEST(GroupHeader, LinkToAGroupWithoutFilesLeavesTheAllSongsView) {
     MenuFixture f;
     // A name that held "|" comes back with a space and matches nothing, like a vanished album.
-    clickLink(f, "Button64", QStringLiteral("No|Such|Album"));
+    f.pages->openAlbumLink(QStringLiteral("No|Such|Album"));
     EXPECT_EQ(f.libPage(), u"all");
     EXPECT_EQ(f.list()->model()->rowCount(), 5);
     EXPECT_TRUE(f.control("W7Panel1")->isHidden());
@@ -95,7 +89,7 @@ TEST(GroupHeader, BackFromAGroupReturnsToItsGrid) {
 
     // A list opened from a link has no grid behind it yet: back builds the grid of its kind.
     MenuFixture g;
-    clickLink(g, "Button64", QStringLiteral("Gold"));
+    g.pages->openAlbumLink(QStringLiteral("Gold"));
     g.control<QToolButton>("SpeedButton63")->click();
     EXPECT_EQ(g.libPage(), u"sort");
     EXPECT_EQ(g.pages->grid()->tiles(),
@@ -105,7 +99,7 @@ TEST(GroupHeader, BackFromAGroupReturnsToItsGrid) {
 TEST(GroupHeader, WideWindowPutsTheHeaderBesideNarrowAboveTheList) {
     MenuFixture f;
     f.window->show();
-    clickLink(f, "Button65", QStringLiteral("Abba"));
+    f.pages->openArtistLink(QStringLiteral("Abba"));
     QWidget* header = f.control("W7Panel1");
     QWidget* list = f.list();
     struct Case {
@@ -152,7 +146,7 @@ TEST(GroupHeader, NarrowHeaderShrinksWhileTheListScrollsDown) {
     f.writeMediaList(lines);
     f.window->resize(560, 480);
     f.window->show();
-    clickLink(f, "Button64", QStringLiteral("Live"));
+    f.pages->openAlbumLink(QStringLiteral("Live"));
     QCoreApplication::processEvents();
     QWidget* header = f.control("W7Panel1");
     QWidget* viewport = f.list()->viewport();
