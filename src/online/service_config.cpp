@@ -20,6 +20,10 @@ constexpr Default kDefaults[] = {
     {"Radio", "ShoutcastHome", "https://directory.shoutcast.com/"},
     {"Radio", "InternetRadioHome", "https://www.internet-radio.com/"},
     {"Network", "TransferTimeoutMs", "30000"},
+    {"VK", "AuthorizeUrl", "https://oauth.vk.com/authorize"},
+    {"VK", "RedirectUrl", "https://oauth.vk.com/blank.html"},
+    {"VK", "ApiBase", "https://api.vk.com/method"},
+    {"VK", "ApiVersion", "5.53"},
 };
 
 QString builtIn(const QString& section, const QString& key) {

@@ -8,6 +8,7 @@
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
+#include "online/network_access.h"
 #include "online/service_config.h"
 #include "pages/library/folder_page.h"
 #include "pages/library/group_header.h"
@@ -62,6 +63,8 @@ Subsystems::Subsystems(MainWindow& window)
       nowPlaying_(new NowPlayingList(this)),
       openPlaylist_(new OpenPlaylist(this)),
       imports_(new PlaylistImports(services_, this)) {
+    // The authorities the configuration adds are trusted before any request goes out.
+    trustConfiguredAuthorities(ServiceConfig::load());
     attachSteps();
     // A settings or list file that could not be saved is named once in the status line; the
     // old file is still whole, but the user should know the change did not last.
