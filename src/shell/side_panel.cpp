@@ -133,7 +133,7 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
               {"SpeedButton32", u'\u25D0'},
               {"SpeedButton37", u'\u25A3'},
               {"SpeedButton40", u'\u25A5'},
-              {"SpeedButton46", u'\u24D8'}},
+              {"SpeedButton46", u'\u2139'}},
              s.entries);
     nb->addPage(names::sidePage::folder);
     nb->addPage(names::sidePage::play);

@@ -425,7 +425,10 @@ void Subsystems::startLibrary() {
     watch_->start(library_->folders());
     library_->loadLibraryLists();
     library_->writeFileFormat();
-    imports_->importLibraryFolders(library_->folders());
+    // The playlists of the library folders come in only while the user wants them: a deleted
+    // one must not return at the next start.
+    if (window_.settings().parmetr.flag(Setting::ImportM3uOnScan))
+        imports_->importLibraryFolders(library_->folders());
 }
 
 void Subsystems::installRadioPages() {

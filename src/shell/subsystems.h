@@ -48,6 +48,7 @@ public:
     FolderPage* folderPage() const { return folderPage_; }
     SettingsPages* settingsPages() const { return settingsPages_; }
     StatusRefresh* statusRefresh() const { return statusRefresh_; }
+    PlaylistImports& playlistImports() const { return *imports_; }
 
     // Opens the tag editor for a file (the song menu's and the open playlist's "edit tags").
     void openTagEditor(const QString& path);

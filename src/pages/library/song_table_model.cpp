@@ -1,5 +1,7 @@
 #include "pages/library/song_table_model.h"
 
+#include "core/duration_text.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -82,7 +84,9 @@ QVariant SongTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (index.column() == SongColumn::Filler)
             return {};
-        // Made here, for the rows on screen only.
+        // Made here, for the rows on screen only. The stored duration ("3:5") shows as "3:05".
+        if (index.column() == SongColumn::Duration)
+            return DurationText(columns_.text(row, SongField::Duration));
         return columns_.text(row, static_cast<SongField>(index.column()));
     case Qt::TextAlignmentRole:
         if (index.column() == SongColumn::Duration)

@@ -10,10 +10,12 @@
 #include "pages/library/library_pages.h"
 #include "pages/library/song_list_page.h"
 #include "pages/library/song_menu.h"
+#include "pages/library/song_table_model.h"
 #include "pages/playlists/open_playlist_page.h"
 #include "pages/playlists/playlist_grid_page.h"
 #include "pages/playlists/playlist_pages.h"
 #include "pages/playlists/playlist_table_model.h"
+#include "player/now_playing_page.h"
 #include "player/player_controllers.h"
 #include "playback/player_core.h"
 #include "player_fixture.h"
@@ -383,4 +385,73 @@ TEST(PlaylistWindow, AFileHandedInOnItsOwnPlaysAloneAndTheFolderTreeGoesToItsFol
     EXPECT_EQ(w.subsystems->nowPlaying().Listplaingfile(), QStringList{w.tones[2]});
     ASSERT_NE(w.subsystems->folderPage(), nullptr);
     EXPECT_EQ(QDir(w.subsystems->folderPage()->selectedFolder()), QDir(w.music.path()));
+}
+
+// Durations are stored as "0:3" (the form list files and peers read) and shown as "0:03" in
+// the song list, the open playlist and the now-playing list; the files keep the stored form.
+TEST(PlaylistWindow, DurationsShowPaddedWhileTheFilesKeepTheStoredText) {
+    PlayerWindow w;
+    const QByteArray mediaBefore = readAll(w.folder.file(QStringLiteral("zunosys/media.list")));
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    QAbstractItemModel* songs = library.songs()->view()->model();
+    ASSERT_EQ(songs->rowCount(), 3);
+    EXPECT_EQ(songs->index(0, SongColumn::Duration).data().toString(), QStringLiteral("0:03"));
+
+    writeBytes(w.playlistFile(QStringLiteral("Long")),
+               utf16(QStringLiteral("A|x|y|z|1999|62:5|") + w.tones[0] + QStringLiteral("\r\n") +
+                     QStringLiteral("B|x|y|z|1999|?|") + w.tones[1] + QStringLiteral("\r\n")));
+    const QByteArray playlistBefore = readAll(w.playlistFile(QStringLiteral("Long")));
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Long")));
+    PlaylistTableModel& rows = *w.openPage().model();
+    EXPECT_EQ(rows.index(0, SongColumn::Duration).data().toString(), QStringLiteral("1:02:05"));
+    EXPECT_EQ(rows.index(1, SongColumn::Duration).data().toString(), QStringLiteral("?"));
+
+    ASSERT_TRUE(w.openPage().playRow(0));
+    NowPlayingPage& now = *w.subsystems->player()->nowPlayingPage;
+    QAbstractItemModel* queue = now.queueView()->model();
+    ASSERT_EQ(queue->rowCount(), 2);
+    EXPECT_EQ(queue->index(0, 2).data().toString(), QStringLiteral("1:02:05"));
+    EXPECT_EQ(w.subsystems->nowPlaying().NowDurations().value(0), QStringLiteral("62:5"));
+
+    EXPECT_EQ(readAll(w.folder.file(QStringLiteral("zunosys/media.list"))), mediaBefore);
+    EXPECT_EQ(readAll(w.playlistFile(QStringLiteral("Long"))), playlistBefore);
+}
+
+// Saving the now-playing list as a playlist: a taken name is replaced; a name that cannot be a
+// file and a disk that refuses say so, with the name, and leave the playlists as they were.
+TEST(PlaylistWindow, SavingTheNowPlayingListNamesWhatWentWrong) {
+    PlayerWindow w;
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    library.songs()->playRow(0);
+    ASSERT_TRUE(w.playing(w.tones[0]));
+    NowPlayingPage& now = *w.subsystems->player()->nowPlayingPage;
+    QStringList shown;
+    QString name;
+    now.showMessage = [&](const QString& text) { shown << text; };
+    now.askPlaylistName = [&] { return name; };
+
+    writeBytes(w.playlistFile(QStringLiteral("Taken")),
+               utf16(QStringLiteral("Old|x|y|z|1999|0:3|") + w.tones[2] + QStringLiteral("\r\n")));
+    name = QStringLiteral("Taken");
+    now.saveAsPlaylist();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+    EXPECT_EQ(w.playlistTitles(QStringLiteral("Taken")).size(), 3);
+    EXPECT_FALSE(w.playlistTitles(QStringLiteral("Taken")).contains(QStringLiteral("Old")));
+
+    name = QStringLiteral("a/b");
+    now.saveAsPlaylist();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.last(), itext(430) + QStringLiteral("\n\"a/b\""));
+
+    // The playlist folder cannot be made: a file stands in its place.
+    ASSERT_TRUE(QDir(w.folder.file(QStringLiteral("PlayLists"))).removeRecursively());
+    writeBytes(w.folder.file(QStringLiteral("PlayLists")), "not a folder");
+    name = QStringLiteral("Fresh");
+    now.saveAsPlaylist();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.last(), itext(439) + QStringLiteral("\n\"Fresh\""));
+    EXPECT_FALSE(itext(439).isEmpty());
+    EXPECT_EQ(readAll(w.folder.file(QStringLiteral("PlayLists"))), QByteArray("not a folder"));
 }

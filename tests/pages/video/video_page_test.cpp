@@ -64,7 +64,7 @@ TEST(VideoPage, PlaysSeeksPausesAndTheEndAdvances) {
     r.core->onPositionTick();
     EXPECT_EQ(r.s().lengthMs / 100, 30);
     auto* length = r.window.findChild<QLabel*>(QStringLiteral("Label113"));
-    EXPECT_EQ(length->text(), QStringLiteral("0:00:03"));
+    EXPECT_EQ(length->text(), QStringLiteral("00:03"));
 
     // Paused, the position stands still; a seek lands while paused.
     r.core->pause();
