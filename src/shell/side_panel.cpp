@@ -96,6 +96,7 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
                                       {"SpeedButton97", u'\u2302'},
                                       {"SpeedButton69", u'\u266A'},
                                       {"SpeedButton70", u'\u25B7'},
+                                      {"v2", u'\u223F'},
                                       {"d9", u'\u25A4'},
                                       {"d8", u'\u2699'},
                                       {"SpeedButton47", u'\u27F3'},

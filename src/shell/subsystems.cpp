@@ -344,6 +344,7 @@ void Subsystems::installPicturePages() {
     f.playerBar = window_.playerFrame().bar;
     f.cover = window_.playerFrame().cover;
     f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
+    f.visEntry = side.entries.value(QStringLiteral("v2"));
     f.slideshowSettings = side.entries.value(QStringLiteral("SpeedButton37"));
     ProgramSettings& settings = window_.settings();
     visSource_ = std::make_unique<PlayerVisSource>(*player_->streamPlayer);
