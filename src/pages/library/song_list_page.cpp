@@ -1,4 +1,5 @@
 #include "pages/library/song_list_page.h"
+#include "ui/count_label.h"
 
 #include "core/lang/interface_texts.h"
 #include "library/library_files.h"
@@ -85,6 +86,7 @@ SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* pa
 
     col->addWidget(searchBanner);
     col->addWidget(ListMusicshow, 1);
+    addCountLabel(col, page, QStringLiteral("Label93"), model_);
 
     ListMusicshow->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListMusicshow, &QTableView::customContextMenuRequested, this,

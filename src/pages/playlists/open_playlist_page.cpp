@@ -1,4 +1,5 @@
 #include "pages/playlists/open_playlist_page.h"
+#include "ui/count_label.h"
 
 #include "core/lang/interface_texts.h"
 #include "pages/library/file_work.h"
@@ -105,6 +106,7 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services,
     col->addWidget(bar_);
     col->addWidget(searchBanner);
     col->addWidget(playlistview, 1);
+    addCountLabel(col, page, QStringLiteral("Label95"), model_);
 
     playlistMenu_ = new QMenu(playlistview);
     playlistMenu_->setObjectName(QStringLiteral("playlist"));

@@ -455,3 +455,31 @@ TEST(PlaylistWindow, SavingTheNowPlayingListNamesWhatWentWrong) {
     EXPECT_FALSE(itext(439).isEmpty());
     EXPECT_EQ(readAll(w.folder.file(QStringLiteral("PlayLists"))), QByteArray("not a folder"));
 }
+
+// The counters under the song list, the group grid, the open playlist and the playlist grid
+// read "Total: N" and follow their lists.
+TEST(PlaylistWindow, CountersFollowTheListsTheyStandUnder) {
+    PlayerWindow w;
+    const auto counter = [&](const char* name) {
+        auto* label = w.control<QLabel>(name);
+        return label ? label->text() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    };
+    const auto total = [](int n) { return itext(227) + u' ' + QString::number(n); };
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    EXPECT_EQ(counter("Label93"), total(3));
+    library.openGroupGrid(GroupKind::Artist);
+    // One artist, "Band"; the grid may be filled on the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter("Label94") == total(1); }, 5000))
+        << counter("Label94").toStdString();
+
+    writeBytes(w.playlistFile(QStringLiteral("Two")),
+               utf16(QStringLiteral("A|x|y|z|1999|0:3|") + w.tones[0] + QStringLiteral("\r\nB|x|y|z|1999|0:3|") +
+                     w.tones[1] + QStringLiteral("\r\n")));
+    w.pages().openGrid();
+    EXPECT_EQ(counter("Label96"), total(static_cast<int>(w.grid().names().size())));
+    EXPECT_GE(w.grid().names().size(), 1);
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Two")));
+    EXPECT_EQ(counter("Label95"), total(2));
+    EXPECT_FALSE(itext(227).isEmpty());
+}
