@@ -244,6 +244,18 @@ void VideoPage::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
         const bool playing = s.state == PlayState::Playing;
         playButton_->setVisible(!playing);
         pauseButton_->setVisible(playing);
+        // In full screen a pause gives the strip and the cursor back and keeps them; playing
+        // again lets the resting mouse hide them.
+        if (fullScreen_->active() && onVideoPage()) {
+            if (!playing) {
+                mouseTimer_.stop();
+                strip_->show();
+                placeStrip();
+                showCursor();
+            } else if (!mouseTimer_.isActive()) {
+                mouseTimer_.start();
+            }
+        }
     }
     if (what & (C::Position | C::Seeked | C::Item) && s.kind == ItemKind::Video) {
         if (!s.dragging) {

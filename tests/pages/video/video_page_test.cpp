@@ -135,6 +135,17 @@ TEST(VideoPage, FullScreenOnAndOffRestoresTheSize) {
     page->viewClicked();
     EXPECT_TRUE(page->mouseTimer().isActive());
 
+    // A pause with the mouse resting gives the strip and the cursor back and keeps them;
+    // playing again lets the resting mouse hide them.
+    page->mouseTick({111, 95});
+    ASSERT_TRUE(page->cursorHidden());
+    r.core->pause();
+    EXPECT_FALSE(page->mouseTimer().isActive());
+    EXPECT_TRUE(page->strip()->isVisible());
+    EXPECT_FALSE(page->cursorHidden());
+    r.core->play();
+    EXPECT_TRUE(page->mouseTimer().isActive());
+
     QTest::mouseClick(r.window.findChild<QToolButton*>(QStringLiteral("SpeedButton57")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return r.window.size() == before; }));
     EXPECT_TRUE(r.header->isVisible());
