@@ -34,6 +34,7 @@
 #include "shell/start_argument.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "shell/service_notices.h"
 #include "shell/status_refresh.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
@@ -150,6 +151,8 @@ void Subsystems::attachSteps() {
         installTagEditor();
         installPicturePages();
     });
+    // The chart and hub entries answer with their pages' notices until those pages exist.
+    seq.attach(S::LoadProgramSettings, [this] { serviceNotices_ = new ServiceNotices(*window_.navigation(), this); });
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
     // The audio library is up now, so the decoder plug-ins' patterns are known.

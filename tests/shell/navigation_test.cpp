@@ -260,3 +260,38 @@ TEST(Navigation, ClickOnTheContentClosesTheSidePanel) {
     EXPECT_FALSE(w.nav().backAvailable());
     EXPECT_EQ(w.nav().backOrigin(), QStringLiteral("0"));
 }
+
+// The chart and hub entries of the main menu open their pages, which say that the online
+// service is not set up, in English and in Russian; the side panel closes as for any page.
+TEST(Navigation, ChartAndHubEntriesSayTheirServiceIsNotSetUp) {
+    test::WindowFixture w(test::WindowFixture::Options().withSubsystems());
+    const struct {
+        const char* entry;
+        const char* notice;
+        const char* mainPage;
+        const char* libraryPage;
+        int text;
+    } cases[] = {
+        {"SpeedButton88", "TopChartNotice", "lib", "top", 424},
+        {"SpeedButton97", "HubNotice", "hub", nullptr, 425},
+    };
+    InterfaceTexts russian;
+    ASSERT_TRUE(russian.load(QStringLiteral("rus")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        w.window->openSidePanel();
+        w.click(c.entry);
+        EXPECT_EQ(w.nb("NotebookMAIN")->activePage(), QString::fromLatin1(c.mainPage));
+        if (c.libraryPage)
+            EXPECT_EQ(w.nb("NotebookLIB")->activePage(), QString::fromLatin1(c.libraryPage));
+        auto* notice = w.control<QLabel>(c.notice);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_FALSE(itext(c.text).isEmpty());
+        EXPECT_EQ(notice->text(), itext(c.text));
+        EXPECT_EQ(w.title(), w.control<QAbstractButton>(c.entry)->text());
+        EXPECT_FALSE(w.sideOpen());
+        EXPECT_FALSE(russian.fallbackNumbers().contains(c.text));
+        EXPECT_NE(russian.text(c.text), itext(c.text));
+    }
+}
