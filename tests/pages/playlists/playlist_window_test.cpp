@@ -31,6 +31,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -482,4 +485,60 @@ TEST(PlaylistWindow, CountersFollowTheListsTheyStandUnder) {
     ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Two")));
     EXPECT_EQ(counter("Label95"), total(2));
     EXPECT_FALSE(itext(227).isEmpty());
+}
+
+// The list looks reach the song list, the open playlist and the station view at once: stripes
+// without reopening a page, the column headers, the list font size and background.
+TEST(PlaylistWindow, ListLooksReachEveryListAtOnce) {
+    PlayerWindow w;
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    writeBytes(w.playlistFile(QStringLiteral("Two")),
+               utf16(QStringLiteral("A|x|y|z|1999|0:3|") + w.tones[0] + QStringLiteral("\r\nB|x|y|z|1999|0:3|") +
+                     w.tones[1] + QStringLiteral("\r\n")));
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Two")));
+    QAbstractItemModel* songs = library.songs()->view()->model();
+    PlaylistTableModel& rows = *w.openPage().model();
+    auto* stations = w.control<QTableView>("listshowradio");
+    ASSERT_NE(stations, nullptr);
+    const auto striped = [&] {
+        return songs->index(1, 0).data(Qt::BackgroundRole).isValid() &&
+               rows.index(1, 0).data(Qt::BackgroundRole).isValid() && stations->alternatingRowColors();
+    };
+    const auto plain = [&] {
+        return !songs->index(1, 0).data(Qt::BackgroundRole).isValid() &&
+               !rows.index(1, 0).data(Qt::BackgroundRole).isValid() && !stations->alternatingRowColors();
+    };
+    auto* stripes = w.control<QCheckBox>("CheckBox13");
+    ASSERT_NE(stripes, nullptr);
+    stripes->setChecked(false);
+    EXPECT_TRUE(plain());
+    stripes->setChecked(true);
+    EXPECT_TRUE(striped());
+    stripes->setChecked(false);
+    EXPECT_TRUE(plain());
+
+    auto* headers = w.control<QCheckBox>("CheckBox14");
+    headers->setChecked(true);
+    headers->setChecked(false);
+    for (QTableView* v : {library.songs()->view(), w.openPage().view(), stations})
+        EXPECT_TRUE(v->horizontalHeader()->isHidden()) << v->objectName().toStdString();
+    headers->setChecked(true);
+    for (QTableView* v : {library.songs()->view(), w.openPage().view(), stations})
+        EXPECT_FALSE(v->horizontalHeader()->isHidden()) << v->objectName().toStdString();
+
+    // The sheet's list rule names the open playlist and the station view: they take the list
+    // font size chosen and the list background, as the song list does.
+    auto* sizes = w.control<QComboBox>("ComboBox5");
+    const int index = sizes->findData(18);
+    ASSERT_GE(index, 0);
+    sizes->setCurrentIndex(index);
+    Q_EMIT sizes->activated(index);
+    for (QTableView* v : {library.songs()->view(), w.openPage().view(), stations}) {
+        v->ensurePolished();
+        EXPECT_EQ(v->font().pointSize(), 18) << v->objectName().toStdString();
+        EXPECT_EQ(v->palette().color(QPalette::Base),
+                  library.songs()->view()->palette().color(QPalette::Base))
+            << v->objectName().toStdString();
+    }
 }
