@@ -24,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "shell/subsystems.h"
+#include "ui/looks/looks.h"
 #include "test_support.h"
 #include "ui/notebook_pages.h"
 
@@ -537,8 +538,7 @@ TEST(PlaylistWindow, ListLooksReachEveryListAtOnce) {
     for (QTableView* v : {library.songs()->view(), w.openPage().view(), stations}) {
         v->ensurePolished();
         EXPECT_EQ(v->font().pointSize(), 18) << v->objectName().toStdString();
-        EXPECT_EQ(v->palette().color(QPalette::Base),
-                  library.songs()->view()->palette().color(QPalette::Base))
+        EXPECT_EQ(v->palette().color(QPalette::Base), Looks::current()->colours().listBackground)
             << v->objectName().toStdString();
     }
 }
