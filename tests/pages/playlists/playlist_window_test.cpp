@@ -48,6 +48,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace korvex;
@@ -311,6 +312,8 @@ TEST(PlaylistWindow, MissingFilesOfTheSongListAndOfAPlaylistShowTheBoxAndChangeN
                utf16(QStringLiteral("B|x|y|z|1999|0:3|") + w.tones[1] + QStringLiteral("\r\n")));
     ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("L")));
     PlaylistTableModel& rows = *w.openPage().model();
+    // The files are looked at on a worker: the grey comes with its answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.existenceKnown(); }, 5000));
     // Greyed in the look's own colours: distinct from the text of the rows that play.
     const QVariant grey = rows.data(rows.index(0, 0), Qt::ForegroundRole);
     ASSERT_TRUE(grey.isValid());
@@ -541,4 +544,33 @@ TEST(PlaylistWindow, ListLooksReachEveryListAtOnce) {
         EXPECT_EQ(v->palette().color(QPalette::Base), Looks::current()->colours().listBackground)
             << v->objectName().toStdString();
     }
+}
+
+// Whether a playlist's files exist is answered off the UI thread, after the fill: the rows
+// come at once, the grey of a missing file with the answer, and the answer of rows replaced
+// meanwhile is dropped.
+TEST(PlaylistWindow, MissingFilesAreFoundOffTheUiThread) {
+    PlayerWindow w;
+    PlaylistTableModel model;
+    QSignalSpy checked(&model, &PlaylistTableModel::existenceChecked);
+    const auto row = [](const QString& path) {
+        PlaylistRow r;
+        r.title = QFileInfo(path).completeBaseName();
+        r.path = path;
+        return r;
+    };
+    const QString gone = w.music.filePath(QStringLiteral("gone.wav"));
+    model.setMissingColour(Qt::gray);
+    // First fill: the second row is missing; it is replaced before its answer is used.
+    model.setRows({row(w.tones[0]), row(gone)});
+    EXPECT_FALSE(model.missing(1)); // not known yet: drawn as present
+    model.setRows({row(gone), row(w.tones[1]), row(QStringLiteral("http://radio.example/x"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.existenceKnown(); }, 5000));
+    EXPECT_TRUE(model.missing(0));
+    EXPECT_FALSE(model.missing(1));
+    EXPECT_FALSE(model.missing(2));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+    QTest::qWait(50); // a late answer of the first fill changes nothing
+    EXPECT_TRUE(model.missing(0));
+    EXPECT_EQ(checked.size(), 1);
 }
