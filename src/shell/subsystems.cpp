@@ -16,7 +16,9 @@
 #include "pages/library/song_list_page.h"
 #include "pages/library/song_table_model.h"
 #include "pages/library/video_grid_page.h"
+#include "pages/playlists/open_playlist_page.h"
 #include "pages/playlists/playlist_pages.h"
+#include "pages/playlists/playlist_table_model.h"
 #include "pages/radio/radio_pages.h"
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
@@ -150,6 +152,16 @@ void Subsystems::attachSteps() {
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
         installTagEditor();
         installPicturePages();
+        // The song list and the open playlist draw the rows of the file that plays in bold.
+        connect(core, &PlayerCore::changed, this, [this](const PlayerSnapshot& s, PlayerCore::Changes what) {
+            if (!(what & (PlayerCore::Change::Item | PlayerCore::Change::State)))
+                return;
+            const QString playing = s.state == PlayState::Stopped ? QString() : s.currentItem;
+            if (pages_ && pages_->songs())
+                pages_->songs()->model()->setPlayingPath(playing);
+            if (playlistPages_ && playlistPages_->openPage())
+                playlistPages_->openPage()->model()->setPlayingPath(playing);
+        });
     });
     // The chart and hub entries answer with their pages' notices until those pages exist.
     seq.attach(S::LoadProgramSettings, [this] { serviceNotices_ = new ServiceNotices(*window_.navigation(), this); });

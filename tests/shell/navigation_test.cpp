@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -294,4 +295,20 @@ TEST(Navigation, ChartAndHubEntriesSayTheirServiceIsNotSetUp) {
         EXPECT_FALSE(russian.fallbackNumbers().contains(c.text));
         EXPECT_NE(russian.text(c.text), itext(c.text));
     }
+}
+
+// Every side-menu entry draws a glyph the interface font has: none shows the missing-glyph box.
+TEST(Navigation, SideMenuGlyphsExistInTheFont) {
+    test::WindowFixture w;
+    int entries = 0;
+    for (QToolButton* b : w.window->findChildren<QToolButton*>()) {
+        if (!b->property("sideMenu").toBool())
+            continue;
+        ++entries;
+        const QString glyph = b->property("glyph").toString();
+        ASSERT_EQ(glyph.size(), 1) << b->objectName().toStdString();
+        EXPECT_TRUE(QFontMetrics(b->font()).inFont(glyph.front())) << b->objectName().toStdString();
+    }
+    EXPECT_GT(entries, 20);
+    EXPECT_NE(w.control("SpeedButton46"), nullptr);
 }

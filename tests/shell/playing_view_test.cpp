@@ -206,3 +206,20 @@ TEST(PlayingView, TheMainMenuOpensTheVisualisationWhileAudioPlays) {
     EXPECT_EQ(r.nav().rememberedPage(), QStringLiteral("lib"));
     EXPECT_EQ(r.nav().rememberedTitle(), QStringLiteral("Songs"));
 }
+
+// While a video plays its page's header names the video, not the page it was started from;
+// the main menu button gives the remembered title back.
+TEST(PlayingView, TheHeaderNamesThePlayingVideo) {
+    Running r;
+    const QString clip = writeClip(r.folder.file(QStringLiteral("holiday.mp4")));
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no clip";
+    r.window->setHeaderTitle(QStringLiteral("Songs"));
+    r.queue({clip});
+    r.list().playRow(0);
+    ASSERT_EQ(r.core().snapshot().kind, ItemKind::Video);
+    ASSERT_EQ(r.page(), QStringLiteral("video"));
+    EXPECT_TRUE(r.title().contains(QStringLiteral("holiday"))) << r.title().toStdString();
+    r.window->openSidePanel();
+    EXPECT_EQ(r.page(), QStringLiteral("lib"));
+    EXPECT_EQ(r.title(), QStringLiteral("Songs"));
+}

@@ -11,6 +11,7 @@
 #include "ui/ui_names.h"
 #include "visual/picture_bar.h"
 
+#include <QFileInfo>
 #include <QActionGroup>
 #include <QCursor>
 #include <QEvent>
@@ -292,6 +293,11 @@ void VideoPage::showVideo() {
         stopVisualisation_();
     ensureView();
     selectNotebookPage(f_.main, names::mainPage::video);
+    // The header names what plays, not the page the video was started from; leaving the page
+    // gives the remembered title back.
+    const PlayerSnapshot& s = core_.snapshot();
+    if (s.kind == ItemKind::Video)
+        nav_.setHeaderTitle(s.title.isEmpty() ? QFileInfo(s.currentItem).completeBaseName() : s.title);
     nav_.closeSidePanel();
 }
 

@@ -38,6 +38,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -573,4 +574,42 @@ TEST(PlaylistWindow, MissingFilesAreFoundOffTheUiThread) {
     QTest::qWait(50); // a late answer of the first fill changes nothing
     EXPECT_TRUE(model.missing(0));
     EXPECT_EQ(checked.size(), 1);
+}
+
+// What a user sees in the song list of a 1366-pixel window: the rows reach the right edge,
+// and the song that plays (or is paused) is drawn bold there and in the open playlist, until
+// playback stops.
+TEST(PlaylistWindow, TheSongListFillsTheWindowAndMarksWhatPlays) {
+    PlayerWindow w;
+    w.window->showNormal();
+    w.window->resize(1366, 768);
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    QTableView* view = library.songs()->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->width() == 1366; }, 5000));
+    QTest::qWait(50);
+    EXPECT_GE(view->horizontalHeader()->length(), view->viewport()->width());
+
+    writeBytes(w.playlistFile(QStringLiteral("Two")),
+               utf16(QStringLiteral("A|x|y|z|1999|0:3|") + w.tones[0] + QStringLiteral("\r\nB|x|y|z|1999|0:3|") +
+                     w.tones[1] + QStringLiteral("\r\n")));
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Two")));
+    library.openAllSongs();
+    const auto bold = [](const QAbstractItemModel* m, int row) {
+        return m->index(row, 0).data(Qt::FontRole).value<QFont>().bold();
+    };
+    QAbstractItemModel* songs = view->model();
+    PlaylistTableModel& rows = *w.openPage().model();
+    EXPECT_FALSE(bold(songs, 1));
+    library.songs()->playRow(1);
+    ASSERT_TRUE(w.playing(w.tones[1]));
+    EXPECT_TRUE(bold(songs, 1));
+    EXPECT_FALSE(bold(songs, 0));
+    EXPECT_TRUE(bold(&rows, 1));
+    EXPECT_FALSE(bold(&rows, 0));
+    w.core().pause();
+    EXPECT_TRUE(bold(songs, 1));
+    w.core().stop();
+    EXPECT_FALSE(bold(songs, 1));
+    EXPECT_FALSE(bold(&rows, 1));
 }
