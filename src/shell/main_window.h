@@ -75,6 +75,9 @@ public:
         startMode_ = std::move(start);
     }
 
+    // The check for a new version the user asked for (the "update1" mode).
+    void startUpdateCheck() { startSecondaryMode(QStringLiteral("update1")); }
+
     bool windowShownFlag() const { return windowShown_; }
     bool crossfadeReadyFlag() const { return crossfadeReady_; }
     SideMode sideMode() const;

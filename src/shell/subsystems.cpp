@@ -100,7 +100,10 @@ void Subsystems::attachSteps() {
         SettingsFrame frame;
         frame.settings = nav.side().settings;
         frame.personal = findNotebook(&window_, names::NotebookPERS);
-        frame.checkForUpdates = [this] { askAndStartUpdater(&window_); };
+        frame.checkForUpdates = [this] {
+            if (askForUpdateCheck(&window_))
+                window_.startUpdateCheck();
+        };
         settingsPages_->installPages(frame, notebookPage(nav.side().menus, names::sidePage::VK),
                                      ServiceConfig::load().vendorUrl(QStringLiteral("/help/")));
     });

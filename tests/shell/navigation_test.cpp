@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,4 +314,26 @@ TEST(Navigation, SideMenuGlyphsExistInTheFont) {
     }
     EXPECT_GT(entries, 20);
     EXPECT_NE(w.control("SpeedButton46"), nullptr);
+}
+
+// The About page's update link asks first, then starts the check the user asked for (which
+// tests whether a package is there and says so when there is none), never a blind download.
+TEST(Navigation, TheAboutPagesUpdateLinkStartsTheAskedCheck) {
+    test::WindowFixture w(test::WindowFixture::Options().withSubsystems());
+    auto* link = w.control<QLabel>("Label137");
+    ASSERT_NE(link, nullptr);
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        w.modes.clear();
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    asked = box->text();
+                    box->button(answer)->click();
+                }
+        });
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(asked, itext(264));
+        EXPECT_EQ(w.modes, answer == QMessageBox::Yes ? QStringList{QStringLiteral("update1")} : QStringList{});
+    }
 }

@@ -268,3 +268,18 @@ TEST(UpdateWindow, Screenshot) {
     }
     ProgramFolder::setPath({});
 }
+
+// Every message of the update flow that comes from the main texts is written in each shipped
+// language: a refused package never shows only a technical error.
+TEST(UpdateTexts, TheFlowsMessagesExistInEachLanguage) {
+    test::TempProgramFolder folder;
+    for (const char* language : {"eng", "rus"}) {
+        InterfaceTexts texts;
+        ASSERT_TRUE(texts.load(QString::fromLatin1(language)));
+        for (int n : {updatetext::kPackageRefused, updatetext::kInstallFailed,
+                      updatetext::kPlayerStillRunning, updatetext::kNewVersionNotStarted}) {
+            EXPECT_FALSE(texts.text(n).isEmpty()) << language << " " << n;
+            EXPECT_FALSE(texts.fallbackNumbers().contains(n)) << language << " " << n;
+        }
+    }
+}
