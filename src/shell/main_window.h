@@ -100,6 +100,7 @@ public:
     void newMusicChecked() override;
     void setSideMode(SideMode mode) override;
     void closeForUpdate() override;
+    void newVersionKnown() override;
     // The music menu's all-songs entry `d4`: the song list, the side panel closed.
     void showAllSongs();
     // Stops playback through the player core (the close sequence's first step).

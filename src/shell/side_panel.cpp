@@ -107,6 +107,11 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
     s.updateEntry->hide();
     QLabel* newVersion = label(mainColumn, QStringLiteral("Label147"));
     newVersion->hide(); // the update check shows it when a new version is known
+    newVersion->setContentsMargins(14, 8, 8, 8);
+    newVersion->setWordWrap(true);
+    newVersion->setTextFormat(Qt::RichText);
+    newVersion->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    s.newVersionLink = newVersion;
     static_cast<QVBoxLayout*>(mainColumn->layout())->insertWidget(mainEntries, newVersion);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("ScrollBox7"));

@@ -337,3 +337,19 @@ TEST(Navigation, TheAboutPagesUpdateLinkStartsTheAskedCheck) {
         EXPECT_EQ(w.modes, answer == QMessageBox::Yes ? QStringList{QStringLiteral("update1")} : QStringList{});
     }
 }
+
+// An update check that found a new version hands the player "06": the main menu shows the
+// new-version link, whose click starts the check that offers the package.
+TEST(Navigation, ANewVersionFoundShowsTheLinkThatOffersIt) {
+    test::WindowFixture w(test::WindowFixture::Options().withSubsystems());
+    auto* link = w.control<QLabel>("Label147");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isHidden());
+    w.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("06"), false});
+    EXPECT_FALSE(link->isHidden());
+    EXPECT_TRUE(link->text().contains(itext(426).toHtmlEscaped()));
+    EXPECT_FALSE(itext(426).isEmpty());
+    w.modes.clear();
+    Q_EMIT link->linkActivated(QStringLiteral("update"));
+    EXPECT_EQ(w.modes, QStringList{QStringLiteral("update1")});
+}
