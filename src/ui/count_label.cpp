@@ -23,8 +23,8 @@ QLabel* addCountLabel(QBoxLayout* layout, QWidget* parent, const QString& object
     layout->addWidget(label);
     const auto update = [label, model] { label->setText(countText(model->rowCount())); };
     update();
-    for (auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
-        QObject::connect(model, signal, label, update);
+    QObject::connect(model, &QAbstractItemModel::modelReset, label, update);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, label, update);
     QObject::connect(model, &QAbstractItemModel::rowsInserted, label, update);
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, label, update);
     return label;
