@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
