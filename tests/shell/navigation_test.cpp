@@ -286,8 +286,9 @@ TEST(Navigation, ChartAndHubEntriesSayTheirServiceIsNotSetUp) {
         w.window->openSidePanel();
         w.click(c.entry);
         EXPECT_EQ(w.nb("NotebookMAIN")->activePage(), QString::fromLatin1(c.mainPage));
-        if (c.libraryPage)
+        if (c.libraryPage) {
             EXPECT_EQ(w.nb("NotebookLIB")->activePage(), QString::fromLatin1(c.libraryPage));
+        }
         auto* notice = w.control<QLabel>(c.notice);
         ASSERT_NE(notice, nullptr);
         EXPECT_TRUE(notice->isVisible());
