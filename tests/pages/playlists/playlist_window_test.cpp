@@ -51,6 +51,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 using namespace korvex;
 
