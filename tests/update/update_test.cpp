@@ -7,6 +7,7 @@
 #include "update/package.h"
 #include "update/progress_hint.h"
 #include "update/signature.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>
