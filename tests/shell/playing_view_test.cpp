@@ -219,7 +219,7 @@ TEST(PlayingView, TheHeaderNamesThePlayingVideo) {
     ASSERT_EQ(r.core().snapshot().kind, ItemKind::Video);
     ASSERT_EQ(r.page(), QStringLiteral("video"));
     EXPECT_TRUE(r.title().contains(QStringLiteral("holiday"))) << r.title().toStdString();
-    r.window->openSidePanel();
+    r.click("SpeedButton74"); // the header's menu button
     EXPECT_EQ(r.page(), QStringLiteral("lib"));
     EXPECT_EQ(r.title(), QStringLiteral("Songs"));
 }
