@@ -17,7 +17,9 @@
 #include "pages/library/song_list_page.h"
 #include "pages/library/song_table_model.h"
 #include "pages/library/video_grid_page.h"
+#include "pages/playlists/open_playlist_page.h"
 #include "pages/playlists/playlist_pages.h"
+#include "pages/playlists/playlist_table_model.h"
 #include "pages/radio/radio_pages.h"
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
@@ -35,6 +37,7 @@
 #include "shell/start_argument.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "shell/service_notices.h"
 #include "shell/status_refresh.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
@@ -100,7 +103,10 @@ void Subsystems::attachSteps() {
         SettingsFrame frame;
         frame.settings = nav.side().settings;
         frame.personal = findNotebook(&window_, names::NotebookPERS);
-        frame.checkForUpdates = [this] { askAndStartUpdater(&window_); };
+        frame.checkForUpdates = [this] {
+            if (askForUpdateCheck(&window_))
+                window_.startUpdateCheck();
+        };
         settingsPages_->installPages(frame, notebookPage(nav.side().menus, names::sidePage::VK),
                                      ServiceConfig::load().vendorUrl(QStringLiteral("/help/")));
     });
@@ -152,7 +158,19 @@ void Subsystems::attachSteps() {
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
         installTagEditor();
         installPicturePages();
+        // The song list and the open playlist draw the rows of the file that plays in bold.
+        connect(core, &PlayerCore::changed, this, [this](const PlayerSnapshot& s, PlayerCore::Changes what) {
+            if (!(what & (PlayerCore::Change::Item | PlayerCore::Change::State)))
+                return;
+            const QString playing = s.state == PlayState::Stopped ? QString() : s.currentItem;
+            if (pages_ && pages_->songs())
+                pages_->songs()->model()->setPlayingPath(playing);
+            if (playlistPages_ && playlistPages_->openPage())
+                playlistPages_->openPage()->model()->setPlayingPath(playing);
+        });
     });
+    // The chart and hub entries answer with their pages' notices until those pages exist.
+    seq.attach(S::LoadProgramSettings, [this] { serviceNotices_ = new ServiceNotices(*window_.navigation(), this); });
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
@@ -347,6 +365,7 @@ void Subsystems::installPicturePages() {
     f.playerBar = window_.playerFrame().bar;
     f.cover = window_.playerFrame().cover;
     f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
+    f.visEntry = side.entries.value(QStringLiteral("v2"));
     f.slideshowSettings = side.entries.value(QStringLiteral("SpeedButton37"));
     ProgramSettings& settings = window_.settings();
     visSource_ = std::make_unique<PlayerVisSource>(*player_->streamPlayer);
@@ -428,7 +447,10 @@ void Subsystems::startLibrary() {
     watch_->start(library_->folders());
     library_->loadLibraryLists();
     library_->writeFileFormat();
-    imports_->importLibraryFolders(library_->folders());
+    // The playlists of the library folders come in only while the user wants them: a deleted
+    // one must not return at the next start.
+    if (window_.settings().parmetr.flag(Setting::ImportM3uOnScan))
+        imports_->importLibraryFolders(library_->folders());
 }
 
 void Subsystems::installRadioPages() {
