@@ -23,6 +23,7 @@ class PlayerControllers;
 class PlaylistImports;
 class PlaylistPages;
 class RadioPages;
+class VkPages;
 class SettingsPages;
 class StatusRefresh;
 class MainWindow;
@@ -44,6 +45,7 @@ public:
     LibraryPages* libraryPages() const { return pages_; }
     TagEditorPage* tagEditor() const { return tagEditor_; }
     RadioPages* radioPages() const { return radio_; }
+    VkPages* vkPages() const { return vk_; }
     PlaylistPages* playlistPages() const { return playlistPages_; }
     FolderPage* folderPage() const { return folderPage_; }
     SettingsPages* settingsPages() const { return settingsPages_; }
@@ -63,6 +65,7 @@ private:
     void releaseFile(const QString& path);
     void installTagEditor();
     void installRadioPages();
+    void installVkPages();
 
     MainWindow& window_;
     FileTypeTests fileTypes_;
@@ -76,6 +79,7 @@ private:
     PlayerControllers* player_ = nullptr;
     TagEditorPage* tagEditor_ = nullptr;
     RadioPages* radio_ = nullptr;
+    VkPages* vk_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player
     PlaylistPages* playlistPages_ = nullptr;
