@@ -143,8 +143,12 @@ VkPages::VkPages(QWidget* window, VkFrame frame, VkHooks hooks, Navigator& navig
 
     if (QWidget* p = notebookPage(frame_.showVk, QStringLiteral("music")))
         buildMusicPage(p);
-    else
-        buildMusicPage(new QWidget(window_));  // a window without the page: the list still lives
+    else {
+        // A window without the page: the list still lives, out of sight.
+        auto* hidden = new QWidget(window_);
+        hidden->hide();
+        buildMusicPage(hidden);
+    }
     if (QWidget* p = notebookPage(frame_.side, QStringLiteral("VK")))
         buildSidePage(p);
     buildFriendsAndAlbums();

@@ -205,7 +205,7 @@ TEST_F(VkPageTest, WithoutAnApplicationIdThePageSaysSo) {
 TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     playFromPlain = true;
     const QString tone = folder.file(QStringLiteral("tone.wav"));
-    test::writeTone(tone, 440, 6);
+    test::writeTone(tone, 440, 20);
     QFile wav(tone);
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
     const QByteArray body = wav.readAll();
@@ -374,7 +374,9 @@ TEST(VkDownloadNames, SafeFreeNames) {
     EXPECT_FALSE(QFileInfo(path).fileName().contains(u'/'));
     EXPECT_TRUE(path.endsWith(u".mp3"));
     // A taken name is never overwritten.
-    QFile(path).open(QIODevice::WriteOnly);
+    QFile taken(path);
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
     EXPECT_NE(VkDownloads::targetPath(dir, row), path);
     // Without artist and title the track id names the file.
     EXPECT_EQ(QFileInfo(VkDownloads::targetPath(dir, VkTrackRow{QStringLiteral("456")})).fileName(), u"456.mp3");
