@@ -112,7 +112,7 @@ TEST(VkRows, FriendFilterSelectsTheLastMatch) {
                                   {QStringLiteral("2"), QStringLiteral("Boris"), QStringLiteral("Ivanov"), {}},
                                   {QStringLiteral("3"), QStringLiteral("Анна"), QStringLiteral("Иванова"), {}}};
     struct Case { const char* filter; int found; };
-    for (const Case& c : {Case{"ivanov", 2}, Case{"anna", 0}, Case{"  boris ", 1}, Case{"a?na", 0},
+    for (const Case& c : {Case{"ivanov", 1}, Case{"an", 1}, Case{"anna", 0}, Case{"  boris ", 1}, Case{"a?na", 0},
                           Case{"ива", 2}, Case{"nobody", -1}, Case{"   ", -1}, Case{"B*IV", 1}})
         EXPECT_EQ(vkFriendMatching(friends, QString::fromUtf8(c.filter)), c.found) << c.filter;
 }

@@ -62,7 +62,7 @@ protected:
         ASSERT_FALSE(ca.isEmpty());
         trustAuthorities(ca);
         for (int i = 1; i <= 12; ++i) {
-            const QString path = QStringLiteral("/audio/%1.mp3").arg(i);
+            const QString path = QStringLiteral("/cs1.vkuseraudio.net/audio/%1.mp3").arg(i);
             server.route(path, WebReply{200, QByteArray(3000 + i, char('a' + i)), "audio/mpeg"});
         }
         route(QStringLiteral("audio.get"), [this](const WebRequest&) { return WebReply::json(tracks(12)); });
@@ -83,7 +83,8 @@ protected:
         AudioLibrary::outputSetting = QStringLiteral("null");
         folder.write(QStringLiteral("zunosys/findfolder.ini"), {});
         QByteArray ini = "[VK]\r\nAppId=" + QByteArray(setUp ? "1234567" : "") + "\r\nAuthorizeUrl=" +
-                         server.url(QStringLiteral("/authorize")).toEncoded() + "\r\nApiBase=" +
+                         server.url(QStringLiteral("/authorize")).toEncoded() +
+                         "\r\nRedirectUrl=https://oauth.example/blank.html\r\nApiBase=" +
                          server.url(QStringLiteral("/method")).toEncoded() +
                          "\r\nApiVersion=5.53\r\n[Network]\r\nCaCertificates=" + ca.toUtf8() + "\r\n";
         folder.write(QStringLiteral("zunosys/services.ini"), ini);
@@ -118,7 +119,7 @@ protected:
                                  {QStringLiteral("artist"), QStringLiteral("Artist %1").arg(i)},
                                  {QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
                                  {QStringLiteral("duration"), 185},
-                                 {QStringLiteral("url"), audioBase().url(QStringLiteral("/audio/%1.mp3").arg(i)).toString() +
+                                 {QStringLiteral("url"), audioBase().url(QStringLiteral("/cs1.vkuseraudio.net/audio/%1.mp3").arg(i)).toString() +
                                                              QStringLiteral("?extra=a%7Cb&x=1")}});
         return response(QJsonObject{{QStringLiteral("count"), n}, {QStringLiteral("items"), a}});
     }
@@ -160,6 +161,7 @@ protected:
             QUrl(QStringLiteral("https://oauth.example/blank.html#access_token=T&expires_in=0&user_id=42")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return list()->model()->rowCount() == 12; }, 10000));
         settle();
+        signedIn = true;
     }
     // Answers the next message box with `button` once it is up.
     void answerNextBox(QMessageBox::StandardButton button) {
@@ -175,7 +177,8 @@ protected:
         timer->start();
     }
 
-    // Streams play from plain HTTP (the decoder trusts only the system's authorities);
+    // Stream addresses hold ".vk" as VK's own do (the core's path markers read it). Streams play
+    // from plain HTTP (the decoder trusts only the system's authorities);
     // downloads take https only.
     const FakeWebServer& audioBase() const { return playFromPlain ? plain : server; }
 
@@ -187,6 +190,7 @@ protected:
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<Subsystems> subsystems;
     QUrl browserAsked;
+    bool signedIn = false;
 };
 
 TEST_F(VkPageTest, WithoutAnApplicationIdThePageSaysSo) {
@@ -210,9 +214,10 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
     const QByteArray body = wav.readAll();
     for (int i = 1; i <= 12; ++i)
-        plain.route(QStringLiteral("/audio/%1.mp3").arg(i), WebReply{200, body, "audio/wav"});
+        plain.route(QStringLiteral("/cs1.vkuseraudio.net/audio/%1.mp3").arg(i), WebReply{200, body, "audio/wav"});
     start();
     openAndSignIn();
+    ASSERT_TRUE(signedIn);
     EXPECT_EQ(browserAsked.path(), u"/authorize");
     EXPECT_EQ(to(QStringLiteral("audio.get")).first().param(QStringLiteral("owner_id")), u"42");
     // VK's texts are plain text.
@@ -231,13 +236,22 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
 
     // Double click on the third row: the list becomes the now-playing list, the row plays with
     // its title and artist.
+    QStringList titles;
+    QObject::connect(&core(), &PlayerCore::changed, window.get(), [&titles](const PlayerSnapshot& s, PlayerCore::Changes) {
+        if (titles.isEmpty() || titles.last() != s.title + u'|' + s.currentItem + u'|' + s.playStateText())
+            titles.append(s.title + u'|' + s.currentItem + u'|' + s.playStateText());
+    });
     const QRect r = list()->visualRect(list()->model()->index(2, 0));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, r.center());
     const QString url3 = vk().audio().tracks().at(2).url;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return core().snapshot().currentItem == url3; }, 5000));
     EXPECT_EQ(core().snapshot().tagTitle, u"Title 3");
     EXPECT_EQ(core().snapshot().tagArtist, u"Artist 3");
-    EXPECT_EQ(core().snapshot().title, u"Title 3 - Artist 3");
+    // The player bar names the track once the stream has opened.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return core().snapshot().title == u"Title 3 - Artist 3"; }, 8000))
+        << titles.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(core().snapshot().caption.startsWith(u"Title 3 - Artist 3"));
     EXPECT_TRUE(core().snapshot().vkItem);
     EXPECT_EQ(core().snapshot().trackId, u"3");
     ASSERT_EQ(nowPlaying().count(), 12);
@@ -288,6 +302,7 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
 TEST_F(VkPageTest, DeleteAsksFirstAndSendsOneRequestPerRow) {
     start();
     openAndSignIn();
+    ASSERT_TRUE(signedIn);
     server.clearRequests();
     selectRows({1, 4});
     answerNextBox(QMessageBox::No);
@@ -319,6 +334,7 @@ TEST_F(VkPageTest, DownloadsAfterTheNoticeIntoTheFolderAndThePlaylist) {
     start();
     window->settings().parmetr.setValue(Setting::VkNotice, QStringLiteral("vk0"));
     openAndSignIn();
+    ASSERT_TRUE(signedIn);
     selectRows({0, 1});
     trigger("D19");
     QDialog* notice = nullptr;
@@ -338,7 +354,7 @@ TEST_F(VkPageTest, DownloadsAfterTheNoticeIntoTheFolderAndThePlaylist) {
     EXPECT_EQ(list.rows.at(1).path, second);
 
     // A failed download leaves nothing behind and is named; the notice is not asked again.
-    server.route(QStringLiteral("/audio/3.mp3"), WebReply{404, "gone", "text/plain"});
+    server.route(QStringLiteral("/cs1.vkuseraudio.net/audio/3.mp3"), WebReply{404, "gone", "text/plain"});
     selectRows({2});
     trigger("D19");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !vk().downloads().isRunning(); }, 10000));
@@ -349,7 +365,7 @@ TEST_F(VkPageTest, DownloadsAfterTheNoticeIntoTheFolderAndThePlaylist) {
     // A download that never finishes is cancelled from the progress bar; nothing stays.
     WebReply silent{200, "x", "audio/mpeg"};
     silent.kind = WebReply::Kind::Silent;
-    server.route(QStringLiteral("/audio/4.mp3"), silent);
+    server.route(QStringLiteral("/cs1.vkuseraudio.net/audio/4.mp3"), silent);
     selectRows({3});
     trigger("D19");
     auto* cancel = control<QToolButton>("VkDownloadCancel");
@@ -379,7 +395,9 @@ TEST(VkDownloadNames, SafeFreeNames) {
     taken.close();
     EXPECT_NE(VkDownloads::targetPath(dir, row), path);
     // Without artist and title the track id names the file.
-    EXPECT_EQ(QFileInfo(VkDownloads::targetPath(dir, VkTrackRow{QStringLiteral("456")})).fileName(), u"456.mp3");
+    VkTrackRow bare;
+    bare.trackId = QStringLiteral("456");
+    EXPECT_EQ(QFileInfo(VkDownloads::targetPath(dir, bare)).fileName(), u"456.mp3");
 }
 
 } // namespace
