@@ -27,27 +27,30 @@ using test::WebRequest;
 using Params = QList<QPair<QString, QString>>;
 
 QJsonObject track(int id, const QString& title = {}) {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("owner_id"), 42},
-                       {QStringLiteral("artist"), QStringLiteral("Artist %1").arg(id)},
-                       {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Title %1").arg(id) : title},
-                       {QStringLiteral("duration"), 185},
-                       {QStringLiteral("date"), 1500000000},
-                       {QStringLiteral("url"), QStringLiteral("https://cs1.example/%1.mp3").arg(id)},
-                       {QStringLiteral("lyrics_id"), 7000 + id}};
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("owner_id"), 42},
+        {QStringLiteral("artist"), QStringLiteral("Artist %1").arg(id)},
+        {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Title %1").arg(id) : title},
+        {QStringLiteral("duration"), 185},
+        {QStringLiteral("date"), 1500000000},
+        {QStringLiteral("url"), QStringLiteral("https://cs1.example/%1.mp3").arg(id)},
+        {QStringLiteral("lyrics_id"), 7000 + id}};
 }
 
 QByteArray items(int n, int first = 1) {
     QJsonArray a;
     for (int i = 0; i < n; ++i)
         a.append(track(first + i));
-    return QJsonDocument(QJsonObject{{QStringLiteral("response"),
-                                      QJsonObject{{QStringLiteral("count"), n}, {QStringLiteral("items"), a}}}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("response"), QJsonObject{{QStringLiteral("count"), n},
+                                                                    {QStringLiteral("items"), a}}}})
         .toJson(QJsonDocument::Compact);
 }
 
 QByteArray response(const QJsonValue& v) {
-    return QJsonDocument(QJsonObject{{QStringLiteral("response"), v}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("response"), v}})
+        .toJson(QJsonDocument::Compact);
 }
 
 QByteArray vkError(int code, const QString& message) {
@@ -90,16 +93,25 @@ TEST(VkRows, ReadByMemberName) {
 }
 
 TEST(VkRows, RowRulesAndDurations) {
-    struct Case { int items; VkRowRule rule; int shown; };
-    for (const Case& c : {Case{12, VkRowRule::AllButLastTwo, 10}, Case{2, VkRowRule::AllButLastTwo, 0},
-                          Case{1, VkRowRule::AllButLastTwo, 0}, Case{0, VkRowRule::AllButLastTwo, 0},
-                          Case{12, VkRowRule::All, 12}}) {
+    struct Case {
+        int items;
+        VkRowRule rule;
+        int shown;
+    };
+    for (const Case& c :
+         {Case{12, VkRowRule::AllButLastTwo, 10}, Case{2, VkRowRule::AllButLastTwo, 0},
+          Case{1, VkRowRule::AllButLastTwo, 0}, Case{0, VkRowRule::AllButLastTwo, 0},
+          Case{12, VkRowRule::All, 12}}) {
         QJsonArray a;
         for (int i = 0; i < c.items; ++i)
             a.append(track(i));
         EXPECT_EQ(readVkTracks(a, c.rule).size(), c.shown) << c.items;
     }
-    struct Time { int seconds; const char* stored; const char* shown; };
+    struct Time {
+        int seconds;
+        const char* stored;
+        const char* shown;
+    };
     for (const Time& t : {Time{185, "3:5", "3:05"}, Time{60, "1:0", "1:00"}, Time{0, "0:0", "0:00"},
                           Time{3600, "60:0", "1:00:00"}, Time{3725, "62:5", "1:02:05"}}) {
         EXPECT_EQ(vkTime(t.seconds), QLatin1String(t.stored));
@@ -108,12 +120,17 @@ TEST(VkRows, RowRulesAndDurations) {
 }
 
 TEST(VkRows, FriendFilterSelectsTheLastMatch) {
-    const QList<VkFriend> friends{{QStringLiteral("1"), QStringLiteral("Anna"), QStringLiteral("Petrova"), {}},
-                                  {QStringLiteral("2"), QStringLiteral("Boris"), QStringLiteral("Ivanov"), {}},
-                                  {QStringLiteral("3"), QStringLiteral("Анна"), QStringLiteral("Иванова"), {}}};
-    struct Case { const char* filter; int found; };
-    for (const Case& c : {Case{"ivanov", 1}, Case{"an", 1}, Case{"anna", 0}, Case{"  boris ", 1}, Case{"a?na", 0},
-                          Case{"ива", 2}, Case{"nobody", -1}, Case{"   ", -1}, Case{"B*IV", 1}})
+    const QList<VkFriend> friends{
+        {QStringLiteral("1"), QStringLiteral("Anna"), QStringLiteral("Petrova"), {}},
+        {QStringLiteral("2"), QStringLiteral("Boris"), QStringLiteral("Ivanov"), {}},
+        {QStringLiteral("3"), QStringLiteral("Анна"), QStringLiteral("Иванова"), {}}};
+    struct Case {
+        const char* filter;
+        int found;
+    };
+    for (const Case& c :
+         {Case{"ivanov", 1}, Case{"an", 1}, Case{"anna", 0}, Case{"  boris ", 1}, Case{"a?na", 0},
+          Case{"ива", 2}, Case{"nobody", -1}, Case{"   ", -1}, Case{"B*IV", 1}})
         EXPECT_EQ(vkFriendMatching(friends, QString::fromUtf8(c.filter)), c.found) << c.filter;
 }
 
@@ -146,7 +163,8 @@ protected:
         reply(QStringLiteral("audio.getCount"), response(12));
         reply(QStringLiteral("audio.getAlbums"), items(0));
         reply(QStringLiteral("audio.search"), items(12));
-        reply(QStringLiteral("audio.getPopular"), response(QJsonArray{track(1), track(2), track(3)}));
+        reply(QStringLiteral("audio.getPopular"),
+              response(QJsonArray{track(1), track(2), track(3)}));
         reply(QStringLiteral("audio.getRecommendations"), items(5));
         for (const char* m : {"audio.add", "audio.delete", "audio.moveToAlbum", "audio.addAlbum",
                               "audio.deleteAlbum", "audio.setBroadcast"})
@@ -189,10 +207,11 @@ TEST_F(VkAudioTest, EachListCommandSendsItsParametersInOrder) {
     reply(QStringLiteral("friends.get"), [](const WebRequest&) {
         QJsonArray a;
         for (int i = 0; i < 4; ++i)
-            a.append(QJsonObject{{QStringLiteral("id"), 100 + i},
-                                 {QStringLiteral("first_name"), QStringLiteral("F%1").arg(i)},
-                                 {QStringLiteral("last_name"), QStringLiteral("L%1").arg(i)},
-                                 {QStringLiteral("photo_200"), QStringLiteral("https://p.example/%1.jpg").arg(i)}});
+            a.append(QJsonObject{
+                {QStringLiteral("id"), 100 + i},
+                {QStringLiteral("first_name"), QStringLiteral("F%1").arg(i)},
+                {QStringLiteral("last_name"), QStringLiteral("L%1").arg(i)},
+                {QStringLiteral("photo_200"), QStringLiteral("https://p.example/%1.jpg").arg(i)}});
         return WebReply::json(response(QJsonObject{{QStringLiteral("items"), a}}));
     });
     audio->setPageSize(50);
@@ -227,10 +246,20 @@ TEST_F(VkAudioTest, EachListCommandSendsItsParametersInOrder) {
          P({{"user_id", "42"}, {"order", "hints"}, {"fields", "photo_200,domain"}, {"v", "5.53"}})},
         {"friend chosen", [&] { audio->chooseFriend(1); }, "audio.get", "POST",
          P({{"v", "5.53"}, {"owner_id", "101"}, {"count", "1000"}})},
-        {"top search", [&] { audio->topSearch(QStringLiteral("chart words")); }, "audio.search", "POST",
-         P({{"q", "chart words"}, {"v", "5.53"}, {"count", "257"}, {"search_own", "1"}, {"offset", "0"}})},
-        {"chart track", [&] { audio->chartTrackSearch(QStringLiteral("Artist - Song")); }, "audio.search", "POST",
-         P({{"q", "Artist - Song"}, {"v", "5.53"}, {"count", "10"}, {"search_own", "1"}, {"offset", "0"}})},
+        {"top search", [&] { audio->topSearch(QStringLiteral("chart words")); }, "audio.search",
+         "POST",
+         P({{"q", "chart words"},
+            {"v", "5.53"},
+            {"count", "257"},
+            {"search_own", "1"},
+            {"offset", "0"}})},
+        {"chart track", [&] { audio->chartTrackSearch(QStringLiteral("Artist - Song")); },
+         "audio.search", "POST",
+         P({{"q", "Artist - Song"},
+            {"v", "5.53"},
+            {"count", "10"},
+            {"search_own", "1"},
+            {"offset", "0"}})},
     };
     for (const Case& c : cases) {
         // The list owner is the user again for each case.
@@ -246,7 +275,7 @@ TEST_F(VkAudioTest, EachListCommandSendsItsParametersInOrder) {
         EXPECT_EQ(got.first().param(QStringLiteral("access_token")), u"T") << c.what;
     }
     // The friend's list: the header names the friend and shows the friend's photo.
-    EXPECT_EQ(audio->friendList().size(), 2);  // all but the last two
+    EXPECT_EQ(audio->friendList().size(), 2); // all but the last two
     audio->chooseFriend(1);
     settle();
     EXPECT_EQ(audio->listOwner(), u"101");
@@ -264,7 +293,7 @@ TEST_F(VkAudioTest, RowRulesPerList) {
     EXPECT_EQ(audio->tracks().size(), 10);
     audio->popular();
     settle();
-    EXPECT_EQ(audio->tracks().size(), 1);  // three in the bare array, all but the last two
+    EXPECT_EQ(audio->tracks().size(), 1); // three in the bare array, all but the last two
     reply(QStringLiteral("audio.search"), items(2));
     audio->search(QStringLiteral("y"));
     settle();
@@ -283,7 +312,8 @@ TEST_F(VkAudioTest, SearchWordsArriveExactly) {
 
 TEST_F(VkAudioTest, PagingOfMyAudio) {
     int count = 1500;
-    reply(QStringLiteral("audio.getCount"), [&count](const WebRequest&) { return WebReply::json(response(count)); });
+    reply(QStringLiteral("audio.getCount"),
+          [&count](const WebRequest&) { return WebReply::json(response(count)); });
     audio->myAudio();
     settle();
     EXPECT_TRUE(audio->nextShown());
@@ -295,7 +325,8 @@ TEST_F(VkAudioTest, PagingOfMyAudio) {
     settle();
     audio->previousPage();
     settle();
-    EXPECT_EQ(offsets(), (QStringList{QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("1800")}));
+    EXPECT_EQ(offsets(), (QStringList{QStringLiteral("1000"), QStringLiteral("2000"),
+                                      QStringLiteral("1800")}));
     EXPECT_EQ(audio->pageCounter(), 1800);
     EXPECT_TRUE(audio->previousShown());
     const QList<WebRequest> pages = to(QStringLiteral("audio.get"));
@@ -327,7 +358,7 @@ TEST_F(VkAudioTest, NextPagePastTheEndStartsOver) {
     const QList<WebRequest> got = to(QStringLiteral("audio.get"));
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got.at(0).param(QStringLiteral("offset")), u"1000");
-    EXPECT_EQ(got.at(1).param(QStringLiteral("count")), u"1000");  // My audio again
+    EXPECT_EQ(got.at(1).param(QStringLiteral("count")), u"1000"); // My audio again
     EXPECT_FALSE(got.at(1).has(QStringLiteral("offset")));
     EXPECT_EQ(audio->pageCounter(), 0);
     EXPECT_EQ(audio->tracks().size(), 12);
@@ -345,7 +376,8 @@ TEST_F(VkAudioTest, PagingOfSearchAndTopSearch) {
     settle();
     EXPECT_FALSE(audio->previousShown());
     EXPECT_EQ(audio->pageCounter(), 0);
-    EXPECT_EQ(offsets(), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}));
+    EXPECT_EQ(offsets(),
+              (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}));
     EXPECT_EQ(audio->tracks().size(), 10);
 
     server.clearRequests();
@@ -375,12 +407,12 @@ TEST_F(VkAudioTest, PerRowCommandsSendOneRequestPerRow) {
     reply(QStringLiteral("audio.getAlbums"), items(3, 900));
     audio->albums();
     settle();
-    ASSERT_EQ(audio->albumList().size(), 3);  // three albums, three entries
+    ASSERT_EQ(audio->albumList().size(), 3); // three albums, three entries
     server.clearRequests();
 
     audio->add({audio->tracks().at(0), audio->tracks().at(3)});
     audio->moveToAlbum({1, 2}, 2);
-    audio->moveToAlbum({1}, -1);  // no album chosen: nothing
+    audio->moveToAlbum({1}, -1); // no album chosen: nothing
     audio->remove({4, 5});
     settle();
     const QList<WebRequest> added = to(QStringLiteral("audio.add"));
@@ -397,7 +429,7 @@ TEST_F(VkAudioTest, PerRowCommandsSendOneRequestPerRow) {
     ASSERT_EQ(deleted.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(deleted.at(i).param(QStringLiteral("audio_id")), QString::number(5 + i));
-        EXPECT_EQ(deleted.at(i).params.size(), 4);  // v, audio_id, owner_id, access_token
+        EXPECT_EQ(deleted.at(i).params.size(), 4); // v, audio_id, owner_id, access_token
     }
     EXPECT_EQ(audio->tracks().size(), 10);
     EXPECT_EQ(audio->tracks().at(4).trackId, u"7");
@@ -418,7 +450,8 @@ TEST_F(VkAudioTest, DeleteRefusedKeepsTheRow) {
 TEST_F(VkAudioTest, AlbumsNewDeleteAndChoose) {
     audio->myAudio();
     settle();
-    QList<QJsonObject> albums{QJsonObject{{QStringLiteral("id"), 501}, {QStringLiteral("title"), QStringLiteral("Road")}}};
+    QList<QJsonObject> albums{QJsonObject{{QStringLiteral("id"), 501},
+                                          {QStringLiteral("title"), QStringLiteral("Road")}}};
     reply(QStringLiteral("audio.getAlbums"), [&albums](const WebRequest&) {
         QJsonArray a;
         for (const QJsonObject& o : albums)
@@ -433,7 +466,8 @@ TEST_F(VkAudioTest, AlbumsNewDeleteAndChoose) {
     audio->newAlbum(QStringLiteral("Road & Rain"));
     settle();
     ASSERT_EQ(to(QStringLiteral("audio.addAlbum")).size(), 1);
-    EXPECT_EQ(to(QStringLiteral("audio.addAlbum")).first().param(QStringLiteral("title")), u"Road & Rain");
+    EXPECT_EQ(to(QStringLiteral("audio.addAlbum")).first().param(QStringLiteral("title")),
+              u"Road & Rain");
     // The first album opened.
     const QList<WebRequest> opened = to(QStringLiteral("audio.get"));
     ASSERT_EQ(opened.size(), 1);
@@ -447,7 +481,8 @@ TEST_F(VkAudioTest, AlbumsNewDeleteAndChoose) {
     audio->deleteAlbum(0);
     albums.clear();
     settle();
-    EXPECT_EQ(to(QStringLiteral("audio.deleteAlbum")).first().param(QStringLiteral("album_id")), u"501");
+    EXPECT_EQ(to(QStringLiteral("audio.deleteAlbum")).first().param(QStringLiteral("album_id")),
+              u"501");
     EXPECT_TRUE(audio->albumList().isEmpty());
     EXPECT_TRUE(audio->tracks().isEmpty());
 }
@@ -456,7 +491,8 @@ TEST_F(VkAudioTest, FriendsGoBackToTheRememberedFriend) {
     reply(QStringLiteral("friends.get"), [](const WebRequest&) {
         QJsonArray a;
         for (int i = 0; i < 5; ++i)
-            a.append(QJsonObject{{QStringLiteral("id"), 100 + i}, {QStringLiteral("first_name"), QStringLiteral("F")},
+            a.append(QJsonObject{{QStringLiteral("id"), 100 + i},
+                                 {QStringLiteral("first_name"), QStringLiteral("F")},
                                  {QStringLiteral("last_name"), QString::number(i)}});
         return WebReply::json(response(QJsonObject{{QStringLiteral("items"), a}}));
     });
@@ -470,7 +506,9 @@ TEST_F(VkAudioTest, FriendsGoBackToTheRememberedFriend) {
     audio->recommendations();
     settle();
     EXPECT_TRUE(audio->returnsToFriend());
-    EXPECT_EQ(to(QStringLiteral("audio.getRecommendations")).last().param(QStringLiteral("user_id")), u"102");
+    EXPECT_EQ(
+        to(QStringLiteral("audio.getRecommendations")).last().param(QStringLiteral("user_id")),
+        u"102");
     server.clearRequests();
     EXPECT_TRUE(audio->friends());
     settle();
@@ -485,14 +523,20 @@ TEST_F(VkAudioTest, FailedCallsLeaveTheListsAndNameTheError) {
     settle();
     const QList<VkTrackRow> before = audio->tracks();
     QSignalSpy status(audio.get(), &VkAudio::statusMessage);
-    struct Case { const char* what; WebReply reply; const char* named; };
+    struct Case {
+        const char* what;
+        WebReply reply;
+        const char* named;
+    };
     WebReply cut = WebReply::json(items(40));
     cut.kind = WebReply::Kind::Cut;
     WebReply http = WebReply::json("{}");
     http.status = 500;
     const QList<Case> cases{
-        {"captcha", WebReply::json(vkError(14, QStringLiteral("Captcha needed"))), "Captcha needed"},
-        {"other error", WebReply::json(vkError(100, QStringLiteral("One of the parameters is invalid"))),
+        {"captcha", WebReply::json(vkError(14, QStringLiteral("Captcha needed"))),
+         "Captcha needed"},
+        {"other error",
+         WebReply::json(vkError(100, QStringLiteral("One of the parameters is invalid"))),
          "parameters"},
         {"not json", WebReply::html("<html>busy</html>"), ""},
         {"cut midway", cut, ""},
@@ -547,26 +591,29 @@ TEST_F(VkAudioTest, BroadcastLyricsAndPlayingTrack) {
     EXPECT_EQ(to(QStringLiteral("audio.add")).first().param(QStringLiteral("owner_id")), u"-77");
 
     const QString text = QStringLiteral("Line \"one\"\nLine <b>two</b>");
-    reply(QStringLiteral("audio.getLyrics"),
-          response(QJsonObject{{QStringLiteral("lyrics_id"), 7003}, {QStringLiteral("text"), text}}));
+    reply(
+        QStringLiteral("audio.getLyrics"),
+        response(QJsonObject{{QStringLiteral("lyrics_id"), 7003}, {QStringLiteral("text"), text}}));
     QSignalSpy lyrics(audio.get(), &VkAudio::lyricsReady);
     audio->lyrics(2);
     settle();
-    EXPECT_EQ(to(QStringLiteral("audio.getLyrics")).first().param(QStringLiteral("lyrics_id")), u"7003");
+    EXPECT_EQ(to(QStringLiteral("audio.getLyrics")).first().param(QStringLiteral("lyrics_id")),
+              u"7003");
     ASSERT_EQ(lyrics.size(), 1);
     EXPECT_EQ(lyrics.first().at(0).toString(), u"Title 3-Artist 3");
     EXPECT_EQ(lyrics.first().at(1).toString(), text);
-    audio->lyrics(99);  // no such row: nothing sent
+    audio->lyrics(99); // no such row: nothing sent
     settle();
     EXPECT_EQ(to(QStringLiteral("audio.getLyrics")).size(), 1);
 }
 
 TEST_F(VkAudioTest, ProfileAndChartList) {
     reply(QStringLiteral("users.get"),
-          response(QJsonArray{QJsonObject{{QStringLiteral("id"), 42},
-                                          {QStringLiteral("first_name"), QStringLiteral("<i>Ivan</i>")},
-                                          {QStringLiteral("last_name"), QStringLiteral("Petrov")},
-                                          {QStringLiteral("photo_200"), QStringLiteral("https://p.example/me.jpg")}}}));
+          response(QJsonArray{QJsonObject{
+              {QStringLiteral("id"), 42},
+              {QStringLiteral("first_name"), QStringLiteral("<i>Ivan</i>")},
+              {QStringLiteral("last_name"), QStringLiteral("Petrov")},
+              {QStringLiteral("photo_200"), QStringLiteral("https://p.example/me.jpg")}}}));
     QSignalSpy profile(audio.get(), &VkAudio::profileChanged);
     audio->profile();
     settle();

@@ -147,19 +147,22 @@ std::optional<VkTrackRow> VkTrackContext::find(const QString& url) const {
 VkAudio::VkAudio(VkApi* api, VkSession* session, QObject* parent)
     : QObject(parent), api_(api), session_(session) {}
 
-void VkAudio::request(const QString& method, const VkParams& params, const QString& lane, Handler ok) {
-    api_->call(method, params, lane, this, [this, method, ok = std::move(ok)](const VkReply& reply) {
-        if (reply.ok) {
-            ok(reply);
-            return;
-        }
-        if (reply.error.kind == VkError::Kind::Cancelled)
-            return;
-        QString text = QStringLiteral("VK ") + method + QStringLiteral(": ") + reply.error.message;
-        if (reply.error.kind == VkError::Kind::Api && reply.error.message.isEmpty())
-            text += QStringLiteral("error ") + QString::number(reply.error.code);
-        Q_EMIT statusMessage(text);
-    });
+void VkAudio::request(const QString& method, const VkParams& params, const QString& lane,
+                      Handler ok) {
+    api_->call(method, params, lane, this,
+               [this, method, ok = std::move(ok)](const VkReply& reply) {
+                   if (reply.ok) {
+                       ok(reply);
+                       return;
+                   }
+                   if (reply.error.kind == VkError::Kind::Cancelled)
+                       return;
+                   QString text =
+                       QStringLiteral("VK ") + method + QStringLiteral(": ") + reply.error.message;
+                   if (reply.error.kind == VkError::Kind::Api && reply.error.message.isEmpty())
+                       text += QStringLiteral("error ") + QString::number(reply.error.code);
+                   Q_EMIT statusMessage(text);
+               });
 }
 
 void VkAudio::setView(VkView view) {
@@ -281,27 +284,28 @@ void VkAudio::audioPage(int offset, bool next) {
                     {QStringLiteral("owner_id"), owner_}};
     if (view_ == VkView::Album && selectedAlbum_ >= 0 && selectedAlbum_ < albums_.size())
         params.append({QStringLiteral("album_id"), albums_.at(selectedAlbum_).id});
-    request(QStringLiteral("audio.get"), params, kMusicLane, [this, offset, next](const VkReply& reply) {
-        const QList<VkTrackRow> rows = readVkTracks(reply.items(), VkRowRule::All);
-        if (next && rows.isEmpty()) {
-            // Past the end: start over from the first page.
-            if (view_ == VkView::MyAudio) {
-                myAudio();
-                return;
-            }
-            if (view_ == VkView::Friends) {
-                friendFirstPage();
-                return;
-            }
-        }
-        page_ = offset;
-        previousShown_ = offset != 0;
-        tracks_ = rows;
-        Q_EMIT tracksChanged();
-        Q_EMIT viewChanged();
-        if (!albumsViewShown_)
-            albums();
-    });
+    request(QStringLiteral("audio.get"), params, kMusicLane,
+            [this, offset, next](const VkReply& reply) {
+                const QList<VkTrackRow> rows = readVkTracks(reply.items(), VkRowRule::All);
+                if (next && rows.isEmpty()) {
+                    // Past the end: start over from the first page.
+                    if (view_ == VkView::MyAudio) {
+                        myAudio();
+                        return;
+                    }
+                    if (view_ == VkView::Friends) {
+                        friendFirstPage();
+                        return;
+                    }
+                }
+                page_ = offset;
+                previousShown_ = offset != 0;
+                tracks_ = rows;
+                Q_EMIT tracksChanged();
+                Q_EMIT viewChanged();
+                if (!albumsViewShown_)
+                    albums();
+            });
 }
 
 void VkAudio::friendFirstPage() {
@@ -406,8 +410,8 @@ void VkAudio::newAlbum(const QString& title) {
     if (title.trimmed().isEmpty())
         return;
     request(QStringLiteral("audio.addAlbum"),
-            {{QStringLiteral("title"), title}, {QStringLiteral("v"), api_->config().apiVersion}}, {},
-            [this](const VkReply&) {
+            {{QStringLiteral("title"), title}, {QStringLiteral("v"), api_->config().apiVersion}},
+            {}, [this](const VkReply&) {
                 // The new list of albums, then the first album opened.
                 request(QStringLiteral("audio.getAlbums"),
                         {{QStringLiteral("owner_id"), owner_},
@@ -498,9 +502,8 @@ void VkAudio::addPlaying() {
 }
 
 void VkAudio::broadcast(bool on) {
-    const QString audio = on && !playingTrackId_.isEmpty()
-                              ? playingOwnerId_ + u'_' + playingTrackId_
-                              : QString();
+    const QString audio =
+        on && !playingTrackId_.isEmpty() ? playingOwnerId_ + u'_' + playingTrackId_ : QString();
     request(QStringLiteral("audio.setBroadcast"),
             {{QStringLiteral("target_ids"), session_ ? session_->userId() : QString()},
              {QStringLiteral("audio"), audio}},
@@ -514,10 +517,12 @@ void VkAudio::lyrics(int row) {
     if (r.lyricsId.isEmpty())
         return;
     request(QStringLiteral("audio.getLyrics"),
-            {{QStringLiteral("lyrics_id"), r.lyricsId}, {QStringLiteral("v"), api_->config().apiVersion}},
+            {{QStringLiteral("lyrics_id"), r.lyricsId},
+             {QStringLiteral("v"), api_->config().apiVersion}},
             kLyricsLane, [this, r](const VkReply& reply) {
-                Q_EMIT lyricsReady(r.title + u'-' + r.artist,
-                                   reply.response.toObject().value(QLatin1String("text")).toString());
+                Q_EMIT lyricsReady(
+                    r.title + u'-' + r.artist,
+                    reply.response.toObject().value(QLatin1String("text")).toString());
             });
 }
 
@@ -525,21 +530,22 @@ void VkAudio::lyrics(int row) {
 
 void VkAudio::trackCount() {
     const VkView view = view_;
-    request(QStringLiteral("audio.getCount"),
-            {{QStringLiteral("v"), api_->config().apiVersion}, {QStringLiteral("owner_id"), owner_}},
-            kCountLane, [this, view](const VkReply& reply) {
-                if (!reply.response.isDouble()) {
-                    Q_EMIT statusMessage(QStringLiteral("VK audio.getCount: no number"));
-                    return;
-                }
-                count_ = static_cast<int>(reply.response.toDouble());
-                Q_EMIT countChanged(count_);
-                // My audio and a friend's tracks page on only past 1000 tracks.
-                if (view == view_ && (view == VkView::MyAudio || view == VkView::Friends)) {
-                    nextShown_ = count_ > 1000;
-                    Q_EMIT viewChanged();
-                }
-            });
+    request(
+        QStringLiteral("audio.getCount"),
+        {{QStringLiteral("v"), api_->config().apiVersion}, {QStringLiteral("owner_id"), owner_}},
+        kCountLane, [this, view](const VkReply& reply) {
+            if (!reply.response.isDouble()) {
+                Q_EMIT statusMessage(QStringLiteral("VK audio.getCount: no number"));
+                return;
+            }
+            count_ = static_cast<int>(reply.response.toDouble());
+            Q_EMIT countChanged(count_);
+            // My audio and a friend's tracks page on only past 1000 tracks.
+            if (view == view_ && (view == VkView::MyAudio || view == VkView::Friends)) {
+                nextShown_ = count_ > 1000;
+                Q_EMIT viewChanged();
+            }
+        });
 }
 
 void VkAudio::profile() {
@@ -605,7 +611,8 @@ void VkAudio::chartTrackSearch(const QString& line) {
              {QStringLiteral("search_own"), QStringLiteral("1")},
              {QStringLiteral("offset"), QStringLiteral("0")}},
             {}, [this](const VkReply& reply) {
-                const QList<VkTrackRow> rows = readVkTracks(reply.items(), VkRowRule::AllButLastTwo);
+                const QList<VkTrackRow> rows =
+                    readVkTracks(reply.items(), VkRowRule::AllButLastTwo);
                 if (rows.isEmpty())
                     return;
                 chart_.append(rows.first());

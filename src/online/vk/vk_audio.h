@@ -26,7 +26,7 @@ QString vkShownDuration(int seconds);
 
 struct VkTrackRow {
     QString trackId, ownerId, artist, title, date, url, lyricsId;
-    QString seconds;  // as VK gave it; empty when the item had none
+    QString seconds; // as VK gave it; empty when the item had none
     // The stored duration text ("3:5"); empty when the item had no duration.
     QString durationText() const;
     // The shown duration text ("3:05"); empty when the item had no duration.
@@ -118,8 +118,8 @@ public:
 
     // ---- per-row commands (one call per row, in list order) ----
     void add(const QList<VkTrackRow>& rows);
-    void remove(const QList<int>& rows);  // then drops the rows from the list
-    void addPlaying();                    // the VK track that last started playing
+    void remove(const QList<int>& rows); // then drops the rows from the list
+    void addPlaying();                   // the VK track that last started playing
     void lyrics(int row);
     void broadcast(bool on);
     // The VK track that last started playing (from the track context).
@@ -165,7 +165,7 @@ Q_SIGNALS:
     void chartTracksChanged();
     void friendsChanged();
     void albumsChanged();
-    void viewChanged();         // caption, paging buttons, owner name, friend photo
+    void viewChanged(); // caption, paging buttons, owner name, friend photo
     void countChanged(int count);
     void profileChanged(const QString& name, const QString& photoUrl);
     void lyricsReady(const QString& caption, const QString& text);

@@ -19,14 +19,16 @@ QString VkDownloads::targetPath(const QString& folder, const VkTrackRow& row) {
     if (!row.title.trimmed().isEmpty())
         name += (name.isEmpty() ? QString() : QStringLiteral(" - ")) + row.title.trimmed();
     const QString fallback = row.trackId.isEmpty() ? QStringLiteral("track") : row.trackId;
-    const QString path = QDir(folder).filePath(safeFileName(name, 200, fallback) + QStringLiteral(".mp3"));
+    const QString path =
+        QDir(folder).filePath(safeFileName(name, 200, fallback) + QStringLiteral(".mp3"));
     QString free = path;
     for (int n = 2; QFileInfo::exists(free); ++n)
         free = numberedRecordingPath(path, n);
     return free;
 }
 
-bool VkDownloads::start(const QList<VkTrackRow>& rows, const QString& folder, const QString& playlistPath) {
+bool VkDownloads::start(const QList<VkTrackRow>& rows, const QString& folder,
+                        const QString& playlistPath) {
     if (running_ || rows.isEmpty() || folder.isEmpty())
         return false;
     rows_ = rows;
@@ -60,11 +62,13 @@ void VkDownloads::next() {
     Q_EMIT progress(index_, static_cast<int>(rows_.size()), 0, -1);
     if (url.scheme() != u"https" || url.host().isEmpty()) {
         // Not started at all; the next one follows from the event loop.
-        QTimer::singleShot(0, this, [this] { trackDone(false, QStringLiteral("not an https address")); });
+        QTimer::singleShot(0, this,
+                           [this] { trackDone(false, QStringLiteral("not an https address")); });
         return;
     }
     if (!QDir().mkpath(folder_)) {
-        QTimer::singleShot(0, this, [this] { trackDone(false, QStringLiteral("folder not writable")); });
+        QTimer::singleShot(0, this,
+                           [this] { trackDone(false, QStringLiteral("folder not writable")); });
         return;
     }
     current_ = targetPath(folder_, row);
@@ -75,8 +79,8 @@ void VkDownloads::next() {
         url, current_, this,
         [this, index, total](qint64 received, qint64 size) {
             if (maxBytes_ > 0 && (received > maxBytes_ || size > maxBytes_)) {
-                tooLarge_ = QStringLiteral("larger than ") + QString::number(maxBytes_ / (1024 * 1024)) +
-                            QStringLiteral(" MB");
+                tooLarge_ = QStringLiteral("larger than ") +
+                            QString::number(maxBytes_ / (1024 * 1024)) + QStringLiteral(" MB");
                 if (download_)
                     download_->abort();
                 return;
@@ -95,9 +99,10 @@ void VkDownloads::trackDone(bool ok, const QString& error) {
         ++saved_;
         if (!playlist_.isEmpty()) {
             PlaylistFile list = readPlaylistFile(playlist_);
-            list.rows.append(services_ ? addFileinPlaulistNEWandDownload(*services_, current_)
-                                       : PlaylistRow{row.title, row.artist, {}, {}, {},
-                                                     row.durationText(), current_});
+            list.rows.append(
+                services_
+                    ? addFileinPlaulistNEWandDownload(*services_, current_)
+                    : PlaylistRow{row.title, row.artist, {}, {}, {}, row.durationText(), current_});
             QDir().mkpath(QFileInfo(playlist_).absolutePath());
             if (!writePlaylistFile(playlist_, list.rows, list.encoding))
                 Q_EMIT trackFailed(QFileInfo(playlist_).fileName(), QStringLiteral("not saved"));

@@ -1,9 +1,9 @@
 #include "pages/vk/vk_pages.h"
 
 #include "core/lang/interface_texts.h"
+#include "core/platform/secret_store.h"
 #include "core/program_folder.h"
 #include "core/settings.h"
-#include "core/platform/secret_store.h"
 #include "online/network_access.h"
 #include "online/vk/vk_api.h"
 #include "online/vk/vk_session.h"
@@ -32,9 +32,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -113,30 +113,29 @@ QVBoxLayout* columnOf(QWidget* page) {
 }
 
 QString bytesText(qint64 bytes) {
-    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) +
+           QStringLiteral(" MB");
 }
 
 } // namespace
 
 VkPages::VkPages(QWidget* window, VkFrame frame, VkHooks hooks, Navigator& navigator,
                  ProgramSettings& settings, VkPlayer player, VkConfig config)
-    : QObject(window),
-      window_(window),
-      frame_(std::move(frame)),
-      hooks_(std::move(hooks)),
-      navigator_(navigator),
-      settings_(settings),
-      player_(player),
-      config_(std::move(config)) {
+    : QObject(window), window_(window), frame_(std::move(frame)), hooks_(std::move(hooks)),
+      navigator_(navigator), settings_(settings), player_(player), config_(std::move(config)) {
     setObjectName(QStringLiteral("VkPages"));
-    secrets_ = hooks_.secrets ? hooks_.secrets : new SecretStore(SecretStore::Backend::Keyring, this);
+    secrets_ =
+        hooks_.secrets ? hooks_.secrets : new SecretStore(SecretStore::Backend::Keyring, this);
     session_ = new VkSession(config_, secrets_, this);
     api_ = new VkApi(config_, session_, this);
     audio_ = new VkAudio(api_, session_, this);
     downloads_ = new VkDownloads(hooks_.playlists, this);
-    model_ = new VkTrackModel([this]() -> const QList<VkTrackRow>& { return audio_->tracks(); }, this);
-    topModel_ = new VkTrackModel([this]() -> const QList<VkTrackRow>& { return audio_->topTracks(); }, this);
-    chartModel_ = new VkTrackModel([this]() -> const QList<VkTrackRow>& { return audio_->chartTracks(); }, this);
+    model_ =
+        new VkTrackModel([this]() -> const QList<VkTrackRow>& { return audio_->tracks(); }, this);
+    topModel_ = new VkTrackModel(
+        [this]() -> const QList<VkTrackRow>& { return audio_->topTracks(); }, this);
+    chartModel_ = new VkTrackModel(
+        [this]() -> const QList<VkTrackRow>& { return audio_->chartTracks(); }, this);
 
     if (settings_.hasVkPar)
         audio_->setPageSize(settings_.vkPar.intValue(0, 98));
@@ -177,7 +176,8 @@ QTableView* VkPages::makeList(QWidget* parent, const char* name, VkTrackModel* m
     view->horizontalHeader()->setMinimumSectionSize(0);
     view->horizontalHeader()->setSectionResizeMode(VkTrackModel::Title, QHeaderView::Stretch);
     view->horizontalHeader()->setSectionResizeMode(VkTrackModel::Artist, QHeaderView::Stretch);
-    view->horizontalHeader()->setSectionResizeMode(VkTrackModel::Duration, QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setSectionResizeMode(VkTrackModel::Duration,
+                                                   QHeaderView::ResizeToContents);
     for (int c = VkTrackModel::Date; c <= VkTrackModel::LyricsId; ++c)
         view->setColumnHidden(c, true);
     view->horizontalHeader()->setVisible(settings_.parmetr.flag(Setting::ColumnHeaders));
@@ -211,7 +211,7 @@ void VkPages::buildMusicPage(QWidget* page) {
     friendPicture_->setScaledContents(true);
     friendPicture_->hide();
     userName_ = plainLabel(head, "Label69");
-    userName_->hide();  // the signed-in user; the header shows the list owner
+    userName_->hide(); // the signed-in user; the header shows the list owner
     ownerName_ = plainLabel(head, "Label73");
     countLine_ = plainLabel(head, "Panel169");
     previous_ = named(new QToolButton(head), "SpeedButton49");
@@ -277,8 +277,8 @@ void VkPages::buildSidePage(QWidget* page) {
     int at = 0;
     const auto add = [&](QWidget* w) { col->insertWidget(at++, w); };
     for (auto [name, text] : {std::pair{"d13", Text::MyAudio}, std::pair{"s12", Text::Popular},
-                              std::pair{"d15", Text::Recommendations}, std::pair{"c6", Text::Friends},
-                              std::pair{"a2", Text::Albums}}) {
+                              std::pair{"d15", Text::Recommendations},
+                              std::pair{"c6", Text::Friends}, std::pair{"a2", Text::Albums}}) {
         QToolButton* b = entryButton(page, name, text);
         add(b);
         if (qstrcmp(name, "d13") == 0)
@@ -358,10 +358,10 @@ void VkPages::buildSidePage(QWidget* page) {
             settings_.vkPar.setValue(0, QString::number(n));
     });
     connect(chooseFolder, &QPushButton::clicked, this, [this, folderLabel] {
-        const QString chosen = hooks_.chooseFolder
-                                   ? hooks_.chooseFolder(folderLabel->text(), downloadFolder())
-                                   : QFileDialog::getExistingDirectory(window_, folderLabel->text(),
-                                                                       downloadFolder());
+        const QString chosen =
+            hooks_.chooseFolder
+                ? hooks_.chooseFolder(folderLabel->text(), downloadFolder())
+                : QFileDialog::getExistingDirectory(window_, folderLabel->text(), downloadFolder());
         if (chosen.isEmpty())
             return;
         folder_->setText(chosen);
@@ -512,8 +512,10 @@ void VkPages::buildMenu() {
     connect(list_, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         // An own list only: adding to an album and deleting are not for a friend's tracks.
         const bool own = audio_->listKind() == VkListKind::Mine;
-        toAlbumAction_->setEnabled(own && (audio_->view() == VkView::MyAudio || audio_->view() == VkView::Search));
-        deleteAction_->setEnabled(own && (audio_->view() == VkView::MyAudio || audio_->view() == VkView::Album));
+        toAlbumAction_->setEnabled(
+            own && (audio_->view() == VkView::MyAudio || audio_->view() == VkView::Search));
+        deleteAction_->setEnabled(
+            own && (audio_->view() == VkView::MyAudio || audio_->view() == VkView::Album));
         menu_->popup(list_->viewport()->mapToGlobal(at));
     });
 
@@ -563,11 +565,12 @@ void VkPages::wire() {
     });
     connect(audio_, &VkAudio::chartTracksChanged, chartModel_, &VkTrackModel::reset);
     connect(audio_, &VkAudio::countChanged, this, [this](int) { showView(); });
-    connect(audio_, &VkAudio::profileChanged, this, [this](const QString& name, const QString& photo) {
-        userName_->setText(name);
-        showProfilePicture(profilePicture_, photo);
-        showView();
-    });
+    connect(audio_, &VkAudio::profileChanged, this,
+            [this](const QString& name, const QString& photo) {
+                userName_->setText(name);
+                showProfilePicture(profilePicture_, photo);
+                showView();
+            });
     connect(audio_, &VkAudio::lyricsReady, this, &VkPages::showLyricsText);
     connect(audio_, &VkAudio::statusMessage, this, &VkPages::status);
     connect(next_, &QToolButton::clicked, audio_, &VkAudio::nextPage);
@@ -584,21 +587,24 @@ void VkPages::wire() {
             signIn_->show();
     });
 
-    connect(downloads_, &VkDownloads::progress, this, [this](int index, int total, qint64 received, qint64 size) {
-        progress_->show();
-        cancelDownload_->show();
-        progress_->setRange(0, size > 0 ? static_cast<int>(size / 1024) : 0);
-        progress_->setValue(static_cast<int>(received / 1024));
-        const QString text = itext(Text::Downloading) + u' ' + QString::number(index + 1) + u'/' +
-                             QString::number(total) + QStringLiteral(": ") + bytesText(received);
-        progress_->setFormat(text);
-        status(text);
-    });
-    connect(downloads_, &VkDownloads::trackFailed, this, [this](const QString& name, const QString& error) {
-        const QString text = name + QStringLiteral(" (") + error + u')';
-        downloadFailures_.append(text);
-        status(itext(Text::DownloadFailed) + text);
-    });
+    connect(downloads_, &VkDownloads::progress, this,
+            [this](int index, int total, qint64 received, qint64 size) {
+                progress_->show();
+                cancelDownload_->show();
+                progress_->setRange(0, size > 0 ? static_cast<int>(size / 1024) : 0);
+                progress_->setValue(static_cast<int>(received / 1024));
+                const QString text = itext(Text::Downloading) + u' ' + QString::number(index + 1) +
+                                     u'/' + QString::number(total) + QStringLiteral(": ") +
+                                     bytesText(received);
+                progress_->setFormat(text);
+                status(text);
+            });
+    connect(downloads_, &VkDownloads::trackFailed, this,
+            [this](const QString& name, const QString& error) {
+                const QString text = name + QStringLiteral(" (") + error + u')';
+                downloadFailures_.append(text);
+                status(itext(Text::DownloadFailed) + text);
+            });
     connect(downloads_, &VkDownloads::finished, this, [this](int saved, int, bool) {
         progress_->hide();
         cancelDownload_->hide();
@@ -606,7 +612,8 @@ void VkPages::wire() {
         // The failures stay named in the closing line.
         QString text = itext(Text::DownloadsDone) + QString::number(saved);
         if (!downloadFailures_.isEmpty())
-            text += QStringLiteral("; ") + itext(Text::DownloadFailed) + downloadFailures_.join(QStringLiteral(", "));
+            text += QStringLiteral("; ") + itext(Text::DownloadFailed) +
+                    downloadFailures_.join(QStringLiteral(", "));
         downloadFailures_.clear();
         status(text);
     });
@@ -726,17 +733,32 @@ void VkPages::showView() {
     list_->setVisible(setUp);
     QString caption;
     switch (audio_->view()) {
-    case VkView::MyAudio: caption = itext(Text::MyAudio); break;
-    case VkView::Popular: caption = itext(Text::Popular); break;
-    case VkView::Recommendations: caption = itext(Text::Recommendations); break;
-    case VkView::Friends: caption = itext(Text::Friends); break;
-    case VkView::Album: caption = itext(Text::Albums); break;
-    case VkView::Search: caption = itext(Text::SearchResults); break;
-    case VkView::None: caption = itext(Text::Vk); break;
+    case VkView::MyAudio:
+        caption = itext(Text::MyAudio);
+        break;
+    case VkView::Popular:
+        caption = itext(Text::Popular);
+        break;
+    case VkView::Recommendations:
+        caption = itext(Text::Recommendations);
+        break;
+    case VkView::Friends:
+        caption = itext(Text::Friends);
+        break;
+    case VkView::Album:
+        caption = itext(Text::Albums);
+        break;
+    case VkView::Search:
+        caption = itext(Text::SearchResults);
+        break;
+    case VkView::None:
+        caption = itext(Text::Vk);
+        break;
     }
     if (activeNotebookPage(frame_.library) == u"vk")
         navigator_.setHeaderTitle(caption);
-    ownerName_->setText(audio_->ownerName().trimmed().isEmpty() ? userName_->text() : audio_->ownerName());
+    ownerName_->setText(audio_->ownerName().trimmed().isEmpty() ? userName_->text()
+                                                                : audio_->ownerName());
     next_->setVisible(audio_->nextShown());
     previous_->setVisible(audio_->previousShown());
     const QString photo = audio_->friendPhoto();
@@ -932,8 +954,9 @@ void VkPages::moveSelectedToAlbum() {
 }
 
 void VkPages::newAlbum() {
-    const QString title = hooks_.askText ? hooks_.askText(itext(Text::NewAlbumTitle))
-                                         : QInputDialog::getText(window_, itext(Text::NewAlbumTitle), QString());
+    const QString title =
+        hooks_.askText ? hooks_.askText(itext(Text::NewAlbumTitle))
+                       : QInputDialog::getText(window_, itext(Text::NewAlbumTitle), QString());
     audio_->newAlbum(title.trimmed());
 }
 
@@ -980,8 +1003,9 @@ void VkPages::download() {
         return;
     if (downloadFolder().isEmpty()) {
         const QString prompt = itext(Text::DownloadFolder);
-        const QString chosen = hooks_.chooseFolder ? hooks_.chooseFolder(prompt, QString())
-                                                   : QFileDialog::getExistingDirectory(window_, prompt);
+        const QString chosen = hooks_.chooseFolder
+                                   ? hooks_.chooseFolder(prompt, QString())
+                                   : QFileDialog::getExistingDirectory(window_, prompt);
         if (!chosen.isEmpty()) {
             if (folder_)
                 folder_->setText(chosen);
@@ -1011,13 +1035,15 @@ void VkPages::download() {
     auto* buttons = new QDialogButtonBox(notice);
     QPushButton* go = buttons->addButton(itext(Text::NoticeDownload), QDialogButtonBox::AcceptRole);
     go->setObjectName(QStringLiteral("VkNoticeDownload"));
-    QPushButton* cancel = buttons->addButton(itext(Text::NoticeCancel), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(itext(Text::NoticeCancel), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("VkNoticeCancel"));
     col->addWidget(text);
     col->addWidget(again);
     col->addWidget(buttons);
     connect(again, &QCheckBox::toggled, this, [this](bool on) {
-        settings_.parmetr.setValue(Setting::VkNotice, on ? QStringLiteral("vk1") : QStringLiteral("vk0"));
+        settings_.parmetr.setValue(Setting::VkNotice,
+                                   on ? QStringLiteral("vk1") : QStringLiteral("vk0"));
     });
     connect(buttons, &QDialogButtonBox::accepted, notice, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, notice, &QDialog::reject);
@@ -1031,7 +1057,8 @@ void VkPages::runDownload() {
         rows.append(audio_->tracks().at(i));
     const QString folder = hooks_.playlists ? hooks_.playlists->store.folder()
                                             : ProgramFolder::file(QStringLiteral("PlayLists"));
-    const QString playlist = folder + u'/' + itext(Text::DownloadsPlaylist) + QStringLiteral(".zpl");
+    const QString playlist =
+        folder + u'/' + itext(Text::DownloadsPlaylist) + QStringLiteral(".zpl");
     downloads_->start(rows, downloadFolder(), playlist);
 }
 

@@ -44,16 +44,16 @@ struct PlaylistServices;
 
 // The parts of the window the VK pages live in; a part left null is one this window lacks.
 struct VkFrame {
-    QStackedWidget* main = nullptr;     // `NotebookMAIN`
-    QStackedWidget* library = nullptr;  // `NotebookLIB`
-    QStackedWidget* side = nullptr;     // `NotebookmainMEnu`
-    QStackedWidget* showVk = nullptr;   // `NotebookShowVk`
-    QStackedWidget* vkSide = nullptr;   // `NotebookVK` on side page "vkfr"
-    QStackedWidget* top = nullptr;      // `NotebookTOP`
-    QWidget* header = nullptr;          // `Panel1`
-    QWidget* playerBar = nullptr;       // `Panel4`
-    QAbstractButton* entry = nullptr;   // `f11`
-    QLineEdit* search = nullptr;        // the main search box
+    QStackedWidget* main = nullptr;    // `NotebookMAIN`
+    QStackedWidget* library = nullptr; // `NotebookLIB`
+    QStackedWidget* side = nullptr;    // `NotebookmainMEnu`
+    QStackedWidget* showVk = nullptr;  // `NotebookShowVk`
+    QStackedWidget* vkSide = nullptr;  // `NotebookVK` on side page "vkfr"
+    QStackedWidget* top = nullptr;     // `NotebookTOP`
+    QWidget* header = nullptr;         // `Panel1`
+    QWidget* playerBar = nullptr;      // `Panel4`
+    QAbstractButton* entry = nullptr;  // `f11`
+    QLineEdit* search = nullptr;       // the main search box
     QAbstractButton* searchButton = nullptr;
 };
 
@@ -98,24 +98,24 @@ public:
     QAction* addPlayingAction() const { return addPlaying_; }
 
     // ---- commands, as their controls start them ----
-    void openPage();                   // `f11`, hand-off code "01", the start argument
-    void signIn();                     // `Button29`
-    void signOut();                    // `Label1162`
-    void searchFromBox();              // the main search box while the VK music view shows
-    void search(const QString& words); // `Button28`
-    void playRow(QTableView* view, int row);  // a double click in a VK list
-    void queueSelected(QTableView* view);     // `a4` / `a6`
-    void addSelected(QTableView* view);       // `d14` / `a5`
-    void deleteSelected();             // `N30`
-    void chooseAlbumForSelected();     // `N43`
-    void moveSelectedToAlbum();        // `Button59`
-    void newAlbum();                   // `Button34`
-    void deleteAlbum();                // `Button35`
-    void showLyrics();                 // `f12`
-    void searchArtist();               // `N32`
-    void download();                   // `D19`
-    void filterFriends();              // `Edit21` / `SpeedButton68`
-    void setBroadcast(bool on);        // `ToggleSwitch1`
+    void openPage();                         // `f11`, hand-off code "01", the start argument
+    void signIn();                           // `Button29`
+    void signOut();                          // `Label1162`
+    void searchFromBox();                    // the main search box while the VK music view shows
+    void search(const QString& words);       // `Button28`
+    void playRow(QTableView* view, int row); // a double click in a VK list
+    void queueSelected(QTableView* view);    // `a4` / `a6`
+    void addSelected(QTableView* view);      // `d14` / `a5`
+    void deleteSelected();                   // `N30`
+    void chooseAlbumForSelected();           // `N43`
+    void moveSelectedToAlbum();              // `Button59`
+    void newAlbum();                         // `Button34`
+    void deleteAlbum();                      // `Button35`
+    void showLyrics();                       // `f12`
+    void searchArtist();                     // `N32`
+    void download();                         // `D19`
+    void filterFriends();                    // `Edit21` / `SpeedButton68`
+    void setBroadcast(bool on);              // `ToggleSwitch1`
     // The player started an item: a VK track becomes "the playing one" and is broadcast.
     void itemStarted(const QString& item);
 
@@ -169,45 +169,45 @@ private:
 
     // Music view.
     QTableView* list_ = nullptr;
-    QLabel* profilePicture_ = nullptr;  // `ImageEnView4`
-    QLabel* userName_ = nullptr;        // `Label69`
-    QLabel* ownerName_ = nullptr;       // `Label73`
-    QLabel* friendPicture_ = nullptr;   // `ImageEnView5`
+    QLabel* profilePicture_ = nullptr; // `ImageEnView4`
+    QLabel* userName_ = nullptr;       // `Label69`
+    QLabel* ownerName_ = nullptr;      // `Label73`
+    QLabel* friendPicture_ = nullptr;  // `ImageEnView5`
     QLabel* notSetUp_ = nullptr;
-    QLabel* countLine_ = nullptr;       // `Panel169`
-    QToolButton* next_ = nullptr;       // `SpeedButton48`
-    QToolButton* previous_ = nullptr;   // `SpeedButton49`
-    QProgressBar* progress_ = nullptr;  // `ProgressBar3`
+    QLabel* countLine_ = nullptr;      // `Panel169`
+    QToolButton* next_ = nullptr;      // `SpeedButton48`
+    QToolButton* previous_ = nullptr;  // `SpeedButton49`
+    QProgressBar* progress_ = nullptr; // `ProgressBar3`
     QToolButton* cancelDownload_ = nullptr;
     QWidget* lyricsPanel_ = nullptr;
-    QLabel* lyricsTitle_ = nullptr;     // `Label70`
-    QPlainTextEdit* lyrics_ = nullptr;  // `Memo3`
+    QLabel* lyricsTitle_ = nullptr;    // `Label70`
+    QPlainTextEdit* lyrics_ = nullptr; // `Memo3`
     // Side page "VK".
-    QCheckBox* broadcast_ = nullptr;    // `ToggleSwitch1`
-    QLineEdit* pageSize_ = nullptr;     // `Edit18`
-    QLineEdit* folder_ = nullptr;       // `Edit19`
-    QPushButton* signIn_ = nullptr;     // `Button29`
-    QLabel* signOut_ = nullptr;         // `Label1162`
+    QCheckBox* broadcast_ = nullptr; // `ToggleSwitch1`
+    QLineEdit* pageSize_ = nullptr;  // `Edit18`
+    QLineEdit* folder_ = nullptr;    // `Edit19`
+    QPushButton* signIn_ = nullptr;  // `Button29`
+    QLabel* signOut_ = nullptr;      // `Label1162`
     // Friends and albums.
-    QLineEdit* friendFilter_ = nullptr; // `Edit21`
-    QListWidget* friends_ = nullptr;    // `ListBox9`
-    QListWidget* albums_ = nullptr;     // `ListBox15`
+    QLineEdit* friendFilter_ = nullptr;   // `Edit21`
+    QListWidget* friends_ = nullptr;      // `ListBox9`
+    QListWidget* albums_ = nullptr;       // `ListBox15`
     QListWidget* albumChooser_ = nullptr; // `ListBox36`
-    QPushButton* newAlbum_ = nullptr;   // `Button34`
-    QPushButton* deleteAlbum_ = nullptr; // `Button35`
+    QPushButton* newAlbum_ = nullptr;     // `Button34`
+    QPushButton* deleteAlbum_ = nullptr;  // `Button35`
     // Top-chart lists.
-    QTableView* topList_ = nullptr;     // `ListViewtop`
-    QTableView* chartList_ = nullptr;   // `ListViewtoppl`
+    QTableView* topList_ = nullptr;   // `ListViewtop`
+    QTableView* chartList_ = nullptr; // `ListViewtoppl`
     QLineEdit* topWords_ = nullptr;
-    QLineEdit* topPageSize_ = nullptr;  // `Edit24`
+    QLineEdit* topPageSize_ = nullptr; // `Edit24`
     QLineEdit* chartLine_ = nullptr;
     QToolButton* topPrevious_ = nullptr; // `vktopback`
     QMenu* topMenu_ = nullptr;
     // List menu.
-    QMenu* menu_ = nullptr;             // `MenulistVK`
-    QAction* addPlaying_ = nullptr;     // `d16`
-    QAction* deleteAction_ = nullptr;   // `N30`
-    QAction* toAlbumAction_ = nullptr;  // `N43`
+    QMenu* menu_ = nullptr;            // `MenulistVK`
+    QAction* addPlaying_ = nullptr;    // `d16`
+    QAction* deleteAction_ = nullptr;  // `N30`
+    QAction* toAlbumAction_ = nullptr; // `N43`
     QStringList downloadFailures_;
 };
 

@@ -32,15 +32,24 @@ QVariant VkTrackModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
-    case Title: return r->title;
-    case Artist: return r->artist;
-    case Date: return r->date;
-    case TrackId: return r->trackId;
-    case OwnerId: return r->ownerId;
-    case Url: return r->url;
-    case LyricsId: return r->lyricsId;
-    case Duration: return r->shownDuration();
-    default: return {};
+    case Title:
+        return r->title;
+    case Artist:
+        return r->artist;
+    case Date:
+        return r->date;
+    case TrackId:
+        return r->trackId;
+    case OwnerId:
+        return r->ownerId;
+    case Url:
+        return r->url;
+    case LyricsId:
+        return r->lyricsId;
+    case Duration:
+        return r->shownDuration();
+    default:
+        return {};
     }
 }
 

@@ -16,7 +16,8 @@ public:
     enum Column { Title, Artist, Date, TrackId, OwnerId, Url, LyricsId, Duration, ColumnCount };
 
     // `rows` gives the list the model shows (the model keeps no copy).
-    explicit VkTrackModel(std::function<const QList<VkTrackRow>&()> rows, QObject* parent = nullptr);
+    explicit VkTrackModel(std::function<const QList<VkTrackRow>&()> rows,
+                          QObject* parent = nullptr);
 
     // The list was rebuilt: the view takes its new row count.
     void reset();

@@ -8,11 +8,11 @@
 #include "online/network_access.h"
 #include "online/vk/vk_api.h"
 #include "online/vk/vk_session.h"
-#include "player_fixture.h"
 #include "pages/vk/vk_download.h"
 #include "pages/vk/vk_pages.h"
-#include "player/player_controllers.h"
 #include "playback/player_core.h"
+#include "player/player_controllers.h"
+#include "player_fixture.h"
 #include "playlists/now_playing.h"
 #include "playlists/playlist_store.h"
 #include "shell/main_window.h"
@@ -49,7 +49,8 @@ using test::WebReply;
 using test::WebRequest;
 
 QByteArray response(const QJsonValue& v) {
-    return QJsonDocument(QJsonObject{{QStringLiteral("response"), v}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("response"), v}})
+        .toJson(QJsonDocument::Compact);
 }
 
 // The stand-in VK, the window on a program folder that points at it, and a session signed in
@@ -65,33 +66,39 @@ protected:
             const QString path = QStringLiteral("/cs1.vkuseraudio.net/audio/%1.mp3").arg(i);
             server.route(path, WebReply{200, QByteArray(3000 + i, char('a' + i)), "audio/mpeg"});
         }
-        route(QStringLiteral("audio.get"), [this](const WebRequest&) { return WebReply::json(tracks(12)); });
-        route(QStringLiteral("audio.getCount"), [](const WebRequest&) { return WebReply::json(response(12)); });
+        route(QStringLiteral("audio.get"),
+              [this](const WebRequest&) { return WebReply::json(tracks(12)); });
+        route(QStringLiteral("audio.getCount"),
+              [](const WebRequest&) { return WebReply::json(response(12)); });
         route(QStringLiteral("audio.getAlbums"), [](const WebRequest&) {
             return WebReply::json(response(QJsonObject{{QStringLiteral("items"), QJsonArray{}}}));
         });
         route(QStringLiteral("users.get"), [](const WebRequest&) {
-            return WebReply::json(response(QJsonArray{QJsonObject{
-                {QStringLiteral("id"), 42}, {QStringLiteral("first_name"), QStringLiteral("<b>Ivan</b>")},
-                {QStringLiteral("last_name"), QStringLiteral("Petrov")}}}));
+            return WebReply::json(response(QJsonArray{
+                QJsonObject{{QStringLiteral("id"), 42},
+                            {QStringLiteral("first_name"), QStringLiteral("<b>Ivan</b>")},
+                            {QStringLiteral("last_name"), QStringLiteral("Petrov")}}}));
         });
         for (const char* m : {"audio.add", "audio.delete", "audio.setBroadcast"})
-            route(QString::fromLatin1(m), [](const WebRequest&) { return WebReply::json(response(1)); });
+            route(QString::fromLatin1(m),
+                  [](const WebRequest&) { return WebReply::json(response(1)); });
 
         AudioLibrary::stop();
         qunsetenv("KORVEX_AUDIO_OUTPUT");
         AudioLibrary::outputSetting = QStringLiteral("null");
         folder.write(QStringLiteral("zunosys/findfolder.ini"), {});
-        QByteArray ini = "[VK]\r\nAppId=" + QByteArray(setUp ? "1234567" : "") + "\r\nAuthorizeUrl=" +
-                         server.url(QStringLiteral("/authorize")).toEncoded() +
-                         "\r\nRedirectUrl=https://oauth.example/blank.html\r\nApiBase=" +
-                         server.url(QStringLiteral("/method")).toEncoded() +
-                         "\r\nApiVersion=5.53\r\n[Network]\r\nCaCertificates=" + ca.toUtf8() + "\r\n";
+        QByteArray ini =
+            "[VK]\r\nAppId=" + QByteArray(setUp ? "1234567" : "") +
+            "\r\nAuthorizeUrl=" + server.url(QStringLiteral("/authorize")).toEncoded() +
+            "\r\nRedirectUrl=https://oauth.example/blank.html\r\nApiBase=" +
+            server.url(QStringLiteral("/method")).toEncoded() +
+            "\r\nApiVersion=5.53\r\n[Network]\r\nCaCertificates=" + ca.toUtf8() + "\r\n";
         folder.write(QStringLiteral("zunosys/services.ini"), ini);
         downloads = folder.file(QStringLiteral("downloads"));
         QDir().mkpath(downloads);
         // Page size, download folder, sign-in data (UTF-16 as the player writes it).
-        const QString vkPar = QStringLiteral("\uFEFF98\r\n") + downloads + QStringLiteral("\r\n\r\n");
+        const QString vkPar =
+            QStringLiteral("\uFEFF98\r\n") + downloads + QStringLiteral("\r\n\r\n");
         folder.write(QStringLiteral("zunosys/VKpar.ini"),
                      QByteArray(reinterpret_cast<const char*>(vkPar.utf16()), vkPar.size() * 2));
         window = std::make_unique<MainWindow>(QStringList{});
@@ -114,13 +121,17 @@ protected:
     QByteArray tracks(int n) const {
         QJsonArray a;
         for (int i = 1; i <= n; ++i)
-            a.append(QJsonObject{{QStringLiteral("id"), i},
-                                 {QStringLiteral("owner_id"), 42},
-                                 {QStringLiteral("artist"), QStringLiteral("Artist %1").arg(i)},
-                                 {QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
-                                 {QStringLiteral("duration"), 185},
-                                 {QStringLiteral("url"), audioBase().url(QStringLiteral("/cs1.vkuseraudio.net/audio/%1.mp3").arg(i)).toString() +
-                                                             QStringLiteral("?extra=a%7Cb&x=1")}});
+            a.append(QJsonObject{
+                {QStringLiteral("id"), i},
+                {QStringLiteral("owner_id"), 42},
+                {QStringLiteral("artist"), QStringLiteral("Artist %1").arg(i)},
+                {QStringLiteral("title"), QStringLiteral("Title %1").arg(i)},
+                {QStringLiteral("duration"), 185},
+                {QStringLiteral("url"),
+                 audioBase()
+                         .url(QStringLiteral("/cs1.vkuseraudio.net/audio/%1.mp3").arg(i))
+                         .toString() +
+                     QStringLiteral("?extra=a%7Cb&x=1")}});
         return response(QJsonObject{{QStringLiteral("count"), n}, {QStringLiteral("items"), a}});
     }
     void route(const QString& method, FakeWebServer::Handler h) {
@@ -137,8 +148,7 @@ protected:
     VkPages& vk() const { return *subsystems->vkPages(); }
     PlayerCore& core() const { return *subsystems->player()->core; }
     NowPlayingList& nowPlaying() const { return subsystems->player()->nowPlaying(); }
-    template <typename T = QWidget>
-    T* control(const char* name) const {
+    template <typename T = QWidget> T* control(const char* name) const {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
     QTableView* list() const { return control<QTableView>("ListViewVK"); }
@@ -146,7 +156,8 @@ protected:
         list()->clearSelection();
         for (int r : rows)
             list()->selectionModel()->select(list()->model()->index(r, 0),
-                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
     }
     void trigger(const char* action) const {
         auto* a = vk().listMenu()->findChild<QAction*>(QString::fromLatin1(action));
@@ -157,8 +168,8 @@ protected:
     void openAndSignIn() {
         control<QAbstractButton>("f11")->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return browserAsked.isValid(); }, 5000));
-        vk().session().takeRedirect(
-            QUrl(QStringLiteral("https://oauth.example/blank.html#access_token=T&expires_in=0&user_id=42")));
+        vk().session().takeRedirect(QUrl(QStringLiteral(
+            "https://oauth.example/blank.html#access_token=T&expires_in=0&user_id=42")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return list()->model()->rowCount() == 12; }, 10000));
         settle();
         signedIn = true;
@@ -214,7 +225,8 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
     const QByteArray body = wav.readAll();
     for (int i = 1; i <= 12; ++i)
-        plain.route(QStringLiteral("/cs1.vkuseraudio.net/audio/%1.mp3").arg(i), WebReply{200, body, "audio/wav"});
+        plain.route(QStringLiteral("/cs1.vkuseraudio.net/audio/%1.mp3").arg(i),
+                    WebReply{200, body, "audio/wav"});
     start();
     openAndSignIn();
     ASSERT_TRUE(signedIn);
@@ -225,7 +237,7 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     EXPECT_EQ(owner->text(), u"<b>Ivan</b> Petrov");
     EXPECT_EQ(owner->textFormat(), Qt::PlainText);
     EXPECT_EQ(list()->model()->index(0, 7).data().toString(), u"3:05");
-    EXPECT_FALSE(control<QToolButton>("SpeedButton48")->isVisible());  // 12 tracks: one page
+    EXPECT_FALSE(control<QToolButton>("SpeedButton48")->isVisible()); // 12 tracks: one page
     // A picture of the page for people to look at (the screenshot run sets the folder).
     if (const QString shots = qEnvironmentVariable("KORVEX_SCREENSHOT_DIR"); !shots.isEmpty()) {
         QDir().mkpath(shots);
@@ -237,10 +249,13 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     // Double click on the third row: the list becomes the now-playing list, the row plays with
     // its title and artist.
     QStringList titles;
-    QObject::connect(&core(), &PlayerCore::changed, window.get(), [&titles](const PlayerSnapshot& s, PlayerCore::Changes) {
-        if (titles.isEmpty() || titles.last() != s.title + u'|' + s.currentItem + u'|' + s.playStateText())
-            titles.append(s.title + u'|' + s.currentItem + u'|' + s.playStateText());
-    });
+    QObject::connect(
+        &core(), &PlayerCore::changed, window.get(),
+        [&titles](const PlayerSnapshot& s, PlayerCore::Changes) {
+            if (titles.isEmpty() ||
+                titles.last() != s.title + u'|' + s.currentItem + u'|' + s.playStateText())
+                titles.append(s.title + u'|' + s.currentItem + u'|' + s.playStateText());
+        });
     const QRect r = list()->visualRect(list()->model()->index(2, 0));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, r.center());
@@ -249,7 +264,8 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     EXPECT_EQ(core().snapshot().tagTitle, u"Title 3");
     EXPECT_EQ(core().snapshot().tagArtist, u"Artist 3");
     // The player bar names the track once the stream has opened.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return core().snapshot().title == u"Title 3 - Artist 3"; }, 8000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return core().snapshot().title == u"Title 3 - Artist 3"; }, 8000))
         << titles.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(core().snapshot().caption.startsWith(u"Title 3 - Artist 3"));
     EXPECT_TRUE(core().snapshot().vkItem);
@@ -264,8 +280,13 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     // Saved as a playlist and read back, the VK rows keep address, title and artist.
     QList<PlaylistRow> rows;
     for (int i = 0; i < nowPlaying().count(); ++i)
-        rows.append({nowPlaying().NowTitles().at(i), nowPlaying().NowArtists().at(i), {}, {}, {},
-                     nowPlaying().NowDurations().at(i), nowPlaying().Listplaingfile().at(i)});
+        rows.append({nowPlaying().NowTitles().at(i),
+                     nowPlaying().NowArtists().at(i),
+                     {},
+                     {},
+                     {},
+                     nowPlaying().NowDurations().at(i),
+                     nowPlaying().Listplaingfile().at(i)});
     const QString saved = folder.file(QStringLiteral("PlayLists/VK test.zpl"));
     ASSERT_TRUE(writePlaylistFile(saved, rows));
     const PlaylistFile back = readPlaylistFile(saved);
@@ -280,7 +301,8 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     control<QCheckBox>("ToggleSwitch1")->setChecked(true);
     settle();
     ASSERT_EQ(to(QStringLiteral("audio.setBroadcast")).size(), 1);
-    EXPECT_EQ(to(QStringLiteral("audio.setBroadcast")).first().param(QStringLiteral("audio")), u"42_3");
+    EXPECT_EQ(to(QStringLiteral("audio.setBroadcast")).first().param(QStringLiteral("audio")),
+              u"42_3");
     EXPECT_TRUE(window->settings().parmetr.flag(Setting::VkBroadcast));
     vk().addPlayingAction()->trigger();
     settle();
@@ -294,8 +316,8 @@ TEST_F(VkPageTest, OpeningSignsInAndPlaysARowThroughTheNowPlayingList) {
     trigger("a4");
     ASSERT_EQ(nowPlaying().count(), 15);
     EXPECT_EQ(nowPlaying().NowTitles().mid(2, 4),
-              (QStringList{QStringLiteral("Title 3"), QStringLiteral("Title 8"), QStringLiteral("Title 7"),
-                           QStringLiteral("Title 6")}));
+              (QStringList{QStringLiteral("Title 3"), QStringLiteral("Title 8"),
+                           QStringLiteral("Title 7"), QStringLiteral("Title 6")}));
     EXPECT_TRUE(vk().trackContext().find(vk().audio().tracks().at(7).url).has_value());
 }
 
@@ -338,7 +360,9 @@ TEST_F(VkPageTest, DownloadsAfterTheNoticeIntoTheFolderAndThePlaylist) {
     selectRows({0, 1});
     trigger("D19");
     QDialog* notice = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (notice = window->findChild<QDialog*>(QStringLiteral("Form7"))) != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (notice = window->findChild<QDialog*>(QStringLiteral("Form7"))) != nullptr; },
+        3000));
     notice->findChild<QCheckBox*>(QStringLiteral("CheckBoxVkNotice"))->setChecked(true);
     notice->findChild<QPushButton*>(QStringLiteral("VkNoticeDownload"))->click();
     EXPECT_EQ(window->settings().parmetr.value(Setting::VkNotice), u"vk1");
@@ -348,13 +372,15 @@ TEST_F(VkPageTest, DownloadsAfterTheNoticeIntoTheFolderAndThePlaylist) {
     ASSERT_TRUE(QFileInfo::exists(first));
     EXPECT_EQ(QFileInfo(first).size(), 3001);
     EXPECT_EQ(QFileInfo(second).size(), 3002);
-    const PlaylistFile list = readPlaylistFile(folder.file(QStringLiteral("PlayLists/") + itext(347) + QStringLiteral(".zpl")));
+    const PlaylistFile list = readPlaylistFile(
+        folder.file(QStringLiteral("PlayLists/") + itext(347) + QStringLiteral(".zpl")));
     ASSERT_EQ(list.rows.size(), 2);
     EXPECT_EQ(list.rows.at(0).path, first);
     EXPECT_EQ(list.rows.at(1).path, second);
 
     // A failed download leaves nothing behind and is named; the notice is not asked again.
-    server.route(QStringLiteral("/cs1.vkuseraudio.net/audio/3.mp3"), WebReply{404, "gone", "text/plain"});
+    server.route(QStringLiteral("/cs1.vkuseraudio.net/audio/3.mp3"),
+                 WebReply{404, "gone", "text/plain"});
     selectRows({2});
     trigger("D19");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !vk().downloads().isRunning(); }, 10000));
