@@ -211,11 +211,15 @@ void VkPages::buildSidePage(QWidget* page) {
 
     broadcast_ = named(new QCheckBox(page), "ToggleSwitch1");
     broadcast_->setChecked(settings_.parmetr.flag(Setting::VkBroadcast));
-    add(broadcast_);
+    auto* switchRow = new QWidget(page);
+    auto* switchLayout = new QHBoxLayout(switchRow);
+    switchLayout->setContentsMargins(12, 6, 12, 0);
+    switchLayout->addWidget(broadcast_);
+    add(switchRow);
 
     auto* panel = named(new QWidget(page), "PanelVkSettings");
     auto* pcol = new QVBoxLayout(panel);
-    pcol->setContentsMargins(0, 12, 0, 0);
+    pcol->setContentsMargins(12, 12, 12, 0);
     auto* sizeLabel = plainLabel(panel, "LabelVkPageSize");
     sizeLabel->setText(itext(Text::PageSize));
     pageSize_ = named(new QLineEdit(panel), "Edit18");

@@ -269,6 +269,8 @@ QString VkPages::downloadFolder() const {
 void VkPages::showView() {
     const bool setUp = config_.isSetUp();
     notSetUp_->setVisible(!setUp);
+    // The header row (owner, count, paging, search) means nothing without VK.
+    profilePicture_->parentWidget()->setVisible(setUp);
     list_->setVisible(setUp);
     QString caption;
     switch (audio_->view()) {
