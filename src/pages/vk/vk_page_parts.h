@@ -46,9 +46,8 @@ inline constexpr int StopDownload = 594;
 
 inline constexpr qint64 kMaxPictureBytes = 4 * 1024 * 1024;
 
-inline QToolButton* entryButton(QWidget* parent, const char* name, int text) {
+inline QToolButton* entryButton(QWidget* parent, const char* name) {
     auto* b = named(new QToolButton(parent), name);
-    b->setText(itext(text));
     b->setProperty("sideMenu", true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

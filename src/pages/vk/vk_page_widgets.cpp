@@ -166,10 +166,9 @@ void VkPages::buildSidePage(QWidget* page) {
     // Before the stretch (and whatever the settings pages put at the end).
     int at = 0;
     const auto add = [&](QWidget* w) { col->insertWidget(at++, w); };
-    for (auto [name, text] : {std::pair{"d13", Text::MyAudio}, std::pair{"s12", Text::Popular},
-                              std::pair{"d15", Text::Recommendations},
-                              std::pair{"c6", Text::Friends}, std::pair{"a2", Text::Albums}}) {
-        QToolButton* b = entryButton(page, name, text);
+    // Their captions come from the load-time text table.
+    for (const char* name : {"d13", "s12", "d15", "c6", "a2"}) {
+        QToolButton* b = entryButton(page, name);
         add(b);
         if (qstrcmp(name, "d13") == 0)
             connect(b, &QToolButton::clicked, this, [this] {
