@@ -360,6 +360,7 @@ void PlayerCore::addressRoad(const QString& name) {
         std::optional<VkTrack> track;
         if (vkContext_ && vkTrack)
             track = vkTrack(name);
+        vkTitled_ = track.has_value();
         if (track) {
             s_.tagTitle = track->title;
             s_.tagArtist = track->artist;
@@ -705,6 +706,9 @@ void PlayerCore::onEnded() {
 
 void PlayerCore::onTitleChanged() {
     if (s_.origin != ItemOrigin::Address)
+        return;
+    // A VK track keeps the title and artist of its context; the stream has none better.
+    if (s_.source != SourceKind::Station && vkTitled_)
         return;
     const QString t = p_.player->streamTitle();
     if (t.isEmpty())

@@ -228,6 +228,7 @@ private:
     int batch_ = 0;
     bool stationMarker_ = false;
     bool vkContext_ = false;
+    bool vkTitled_ = false;  // the item's title and artist came from the VK context
     bool crossfadeReady_ = false;
     int mirrorPos_ = 0;
     // Videos that failed one after another; the list is not walked round more than once.

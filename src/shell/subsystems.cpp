@@ -21,12 +21,14 @@
 #include "pages/playlists/playlist_pages.h"
 #include "pages/playlists/playlist_table_model.h"
 #include "pages/radio/radio_pages.h"
+#include "pages/vk/vk_pages.h"
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/update/update_mode.h"
 #include "pages/video/playing_view.h"
 #include "pages/video/video_pages.h"
 #include "player/player_controllers.h"
+#include "player/now_playing_page.h"
 #include "player/play_control.h"
 #include "playback/player_core.h"
 #include "playlists/library_services.h"
@@ -173,6 +175,7 @@ void Subsystems::attachSteps() {
     seq.attach(S::LoadProgramSettings, [this] { serviceNotices_ = new ServiceNotices(*window_.navigation(), this); });
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
+    seq.attach(S::Player, [this] { installVkPages(); });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
         fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
@@ -207,7 +210,7 @@ void Subsystems::attachSteps() {
             player_->openFileFolder(path);
     });
     // The pages the hand-off and the start argument open, through the same methods as their
-    // menu entries. VK has no pages in this build.
+    // menu entries.
     MainWindow::PageCommands commands;
     commands.showAllSongs = [this] {
         if (pages_)
@@ -220,6 +223,10 @@ void Subsystems::attachSteps() {
     commands.showRadio = [this] {
         if (radio_)
             radio_->radioMenu();
+    };
+    commands.showVk = [this] {
+        if (vk_)
+            vk_->openPage();
     };
     commands.openAlbumLink = [this](const QString& name) {
         if (pages_)
@@ -485,6 +492,42 @@ void Subsystems::installRadioPages() {
         QStringLiteral("radio"), [this] { return radio_->stationNames(); },
         [this](int row) { radio_->selectRow(row); });
     nav->closeSideOnClick(radio_->stationView()->viewport());
+}
+
+// The VK pages play through the player and the now-playing list; `f11` opens them.
+void Subsystems::installVkPages() {
+    Navigation* nav = window_.navigation();
+    const HeaderRegion& header = nav->header();
+    const SidePanelRegion& side = nav->side();
+    const ContentRegion& content = nav->content();
+    VkFrame f;
+    f.main = content.main;
+    f.library = content.library;
+    f.side = side.menus;
+    f.showVk = findNotebook(content.library, names::NotebookShowVk);
+    f.vkSide = findNotebook(side.menus, QStringLiteral("NotebookVK"));
+    f.top = findNotebook(content.library, QStringLiteral("NotebookTOP"));
+    f.header = header.panel;
+    f.playerBar = window_.playerFrame().bar;
+    f.entry = side.entries.value(QStringLiteral("f11"));
+    f.search = header.searchEdit;
+    f.searchButton = header.searchButton;
+    VkHooks hooks;
+    hooks.playlists = &services_;
+    VkPlayer player;
+    if (player_) {
+        player.core = player_->core;
+        player.nowPlaying = nowPlaying_;
+    }
+    vk_ = korvex::installVkPages(&window_, f, std::move(hooks), *nav, window_.settings(), player,
+                                 VkConfig::from(ServiceConfig::load()));
+    nav->setContextMenu(QStringLiteral("lib/vk"), [this](const QPoint& at) { vk_->listMenu()->popup(at); });
+    nav->closeSideOnClick(vk_->musicView()->viewport());
+    if (player_ && player_->nowPlayingPage && player_->nowPlayingPage->queueMenu()) {
+        QMenu* menu = player_->nowPlayingPage->queueMenu();
+        menu->addSeparator();
+        menu->addAction(vk_->addPlayingAction());
+    }
 }
 
 // The playlist grid and the open playlist on the library page "playlist", entered by `d5`.

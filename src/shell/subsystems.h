@@ -24,6 +24,7 @@ class PlaylistImports;
 class PlaylistPages;
 class RadioPages;
 class ServiceNotices;
+class VkPages;
 class SettingsPages;
 class StatusRefresh;
 class MainWindow;
@@ -45,6 +46,7 @@ public:
     LibraryPages* libraryPages() const { return pages_; }
     TagEditorPage* tagEditor() const { return tagEditor_; }
     RadioPages* radioPages() const { return radio_; }
+    VkPages* vkPages() const { return vk_; }
     PlaylistPages* playlistPages() const { return playlistPages_; }
     FolderPage* folderPage() const { return folderPage_; }
     SettingsPages* settingsPages() const { return settingsPages_; }
@@ -66,6 +68,7 @@ private:
     void releaseFile(const QString& path);
     void installTagEditor();
     void installRadioPages();
+    void installVkPages();
 
     MainWindow& window_;
     FileTypeTests fileTypes_;
@@ -79,6 +82,7 @@ private:
     PlayerControllers* player_ = nullptr;
     TagEditorPage* tagEditor_ = nullptr;
     RadioPages* radio_ = nullptr;
+    VkPages* vk_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player
     PlaylistPages* playlistPages_ = nullptr;
