@@ -27,6 +27,7 @@
 #include "pages/update/update_mode.h"
 #include "pages/video/playing_view.h"
 #include "pages/video/video_pages.h"
+#include "pages/web/sign_in_window.h"
 #include "player/player_controllers.h"
 #include "player/now_playing_page.h"
 #include "player/play_control.h"
@@ -521,6 +522,8 @@ void Subsystems::installVkPages() {
     }
     vk_ = korvex::installVkPages(&window_, f, std::move(hooks), *nav, window_.settings(), player,
                                  VkConfig::from(ServiceConfig::load()));
+    // Signing in shows VK's authorisation page in the player's browser window.
+    SignInWindow::attach(vk_->session(), &window_);
     nav->setContextMenu(QStringLiteral("lib/vk"), [this](const QPoint& at) { vk_->listMenu()->popup(at); });
     nav->closeSideOnClick(vk_->musicView()->viewport());
     if (player_ && player_->nowPlayingPage && player_->nowPlayingPage->queueMenu()) {
