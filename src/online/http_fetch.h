@@ -20,11 +20,13 @@ struct HttpResult {
     bool complete = false; // the transfer ended normally (ok, or an HTTP error status)
     int status = 0;        // HTTP status, 0 when none was received
     QString error;         // empty when ok
+    QByteArray contentType; // the reply's Content-Type header (its charset names the text's)
 };
 
 struct FetchOptions {
     int transferTimeoutMs = 30000;
     qint64 maxBytes = 8 * 1024 * 1024; // a larger answer is abandoned and gives nothing
+    QByteArray accept;                 // the Accept header; empty: Qt's own
 };
 
 // Starts the request; `done` runs once on the calling thread's event loop, never inside this

@@ -20,6 +20,8 @@ constexpr Default kDefaults[] = {
     {"Radio", "ShoutcastHome", "https://directory.shoutcast.com/"},
     {"Radio", "InternetRadioHome", "https://www.internet-radio.com/"},
     {"Network", "TransferTimeoutMs", "30000"},
+    {"Lyrics", "AzSearch", "https://search.azlyrics.com/search.php"},
+    {"Lyrics", "LwSearch", "https://lyricsworld.ru/search/"},
 };
 
 QString builtIn(const QString& section, const QString& key) {

@@ -17,6 +17,7 @@ class FolderPage;
 class LibraryModel;
 class LibraryPages;
 class LibraryWatch;
+class LyricsWindow;
 class NowPlayingList;
 class OpenPlaylist;
 class PlayerControllers;
@@ -43,6 +44,8 @@ public:
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
     TagEditorPage* tagEditor() const { return tagEditor_; }
+    // The lyrics window, made when the tag editor first asks for lyrics.
+    LyricsWindow* lyricsWindow();
     RadioPages* radioPages() const { return radio_; }
     PlaylistPages* playlistPages() const { return playlistPages_; }
     FolderPage* folderPage() const { return folderPage_; }
@@ -75,6 +78,7 @@ private:
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
     TagEditorPage* tagEditor_ = nullptr;
+    LyricsWindow* lyricsWindow_ = nullptr;
     RadioPages* radio_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player

@@ -1,0 +1,32 @@
+#include "pages/lyrics/lyrics_browser_page.h"
+
+#include "pages/lyrics/log.h"
+
+namespace korvex {
+
+LyricsBrowserPage::LyricsBrowserPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {}
+
+bool LyricsBrowserPage::isAllowed(const QUrl& url, bool mainFrame) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme == QLatin1String("about"))
+        return mainFrame ? url.path() == QLatin1String("blank") : true;
+    // Frames of a page may hold inline documents; files, custom schemes and scripts may not.
+    return !mainFrame && scheme == QLatin1String("data");
+}
+
+bool LyricsBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+    if (isAllowed(url, isMainFrame))
+        return true;
+    qCInfo(lcLyricsPages) << "not opened in the lyrics browser:" << url.scheme();
+    return false;
+}
+
+QWebEnginePage* LyricsBrowserPage::createWindow(WebWindowType) {
+    // A pop-up's address loads in this page instead of a window of its own.
+    return this;
+}
+
+} // namespace korvex
