@@ -53,8 +53,6 @@ LyricsPanel::LyricsPanel(QWidget* parent) : QWidget(parent) {
 void LyricsPanel::setItem(const QString& path) {
     const QFileInfo info(path);
     const QString local = !path.isEmpty() && info.isFile() ? path : QString();
-    if (local == item_ && !local.isEmpty())
-        return; // the same file again (a pause, a resumed save): its lyrics are in place
     item_ = local;
     const quint64 serial = ++serial_;
     setLyrics({});

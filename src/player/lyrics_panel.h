@@ -20,7 +20,8 @@ class LyricsPanel : public QWidget {
 public:
     explicit LyricsPanel(QWidget* parent = nullptr);
 
-    // The item that plays now: a local file's lyrics are read; empty (or an address) shows none.
+    // The item that plays now: a local file's lyrics are read (again for the same file: the tag
+    // editor may have just saved new ones); empty (or an address) shows none.
     void setItem(const QString& path);
     QString item() const { return item_; }
     // Shows these lyrics (the reader's answer).

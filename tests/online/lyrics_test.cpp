@@ -110,7 +110,7 @@ std::optional<LyricsPageResult> take(const QUrl& url, LyricsSite site, int timeo
     options.transferTimeoutMs = timeoutMs;
     fetchLyricsPage(url, site, options, &context, [&](const LyricsPageResult& r) { result = r; });
     EXPECT_FALSE(result) << "answered inside the call";
-    QTest::qWaitFor([&] { return result.has_value(); }, 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "online/lyrics/lyrics_site.h"
 #include "online/service_config.h"
 
+#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -16,7 +17,6 @@
 #include <optional>
 
 class QLabel;
-class QNetworkReply;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
