@@ -13,7 +13,7 @@
 namespace korvex {
 
 QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* context,
-                        std::function<void(const HttpResult&)> done) {
+                        std::function<void(const HttpResult&)> done, const QByteArray& accept) {
     if (!isWebUrl(url)) {
         HttpResult refused;
         refused.error = QStringLiteral("Not a web address: %1").arg(url.toDisplayString());
@@ -23,8 +23,8 @@ QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* c
     }
 
     QNetworkRequest request = webRequest(url, options.transferTimeoutMs);
-    if (!options.accept.isEmpty())
-        request.setRawHeader("Accept", options.accept);
+    if (!accept.isEmpty())
+        request.setRawHeader("Accept", accept);
     QNetworkReply* reply = networkAccess().get(request);
     // The body is collected as it arrives so that the size limit holds while receiving.
     auto body = std::make_shared<QByteArray>();

@@ -26,7 +26,6 @@ struct HttpResult {
 struct FetchOptions {
     int transferTimeoutMs = 30000;
     qint64 maxBytes = 8 * 1024 * 1024; // a larger answer is abandoned and gives nothing
-    QByteArray accept;                 // the Accept header; empty: Qt's own
 };
 
 // Starts the request; `done` runs once on the calling thread's event loop, never inside this
@@ -34,7 +33,8 @@ struct FetchOptions {
 // aborted). Everything runs on the calling thread; no lock is involved.
 // Addresses other than http and https are refused through `done`. Returns the reply (null
 // when refused) so that a caller may abort it; abort also reaches `done`, as a failure.
+// `accept` is the Accept header to send (empty: Qt's own).
 QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* context,
-                        std::function<void(const HttpResult&)> done);
+                        std::function<void(const HttpResult&)> done, const QByteArray& accept = {});
 
 } // namespace korvex

@@ -15,8 +15,7 @@ QNetworkReply* fetchLyricsPage(const QUrl& page, LyricsSite site, const LyricsFe
     FetchOptions fetch;
     fetch.transferTimeoutMs = options.transferTimeoutMs;
     fetch.maxBytes = options.maxBytes;
-    fetch.accept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
-    return fetchUrl(page, fetch, context, [site, context, done = std::move(done)](const HttpResult& r) {
+    auto arrived = [site, context, done = std::move(done)](const HttpResult& r) {
         if (!r.ok) {
             LyricsPageResult failed;
             failed.error = r.error;
@@ -37,7 +36,9 @@ QNetworkReply* fetchLyricsPage(const QUrl& page, LyricsSite site, const LyricsFe
         watcher->setFuture(QtConcurrent::run([body = r.body, site, charset] {
             return extractLyrics(body, site, charset);
         }));
-    });
+    };
+    return fetchUrl(page, fetch, context, std::move(arrived),
+                    "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 }
 
 } // namespace korvex

@@ -2,10 +2,22 @@
 
 #include "pages/lyrics/log.h"
 
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
+
 namespace korvex {
 
 LyricsBrowserPage::LyricsBrowserPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent) {}
+    : QWebEnginePage(profile, parent) {
+    // A page's pop-up is its address loaded here instead of a window of its own (the request
+    // itself is left unanswered, so no second page comes to be).
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+        const QUrl url = request.requestedUrl();
+        if (isAllowed(url, true))
+            setUrl(url);
+    });
+}
 
 bool LyricsBrowserPage::isAllowed(const QUrl& url, bool mainFrame) {
     const QString scheme = url.scheme().toLower();
@@ -22,11 +34,6 @@ bool LyricsBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType,
         return true;
     qCInfo(lcLyricsPages) << "not opened in the lyrics browser:" << url.scheme();
     return false;
-}
-
-QWebEnginePage* LyricsBrowserPage::createWindow(WebWindowType) {
-    // A pop-up's address loads in this page instead of a window of its own.
-    return this;
 }
 
 } // namespace korvex

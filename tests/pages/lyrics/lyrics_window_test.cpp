@@ -115,6 +115,11 @@ TEST(LyricsWindow, StartsWithTheLoadingViewThenOffersTheSites) {
         EXPECT_EQ(f.offered("Label8"), russian);
         EXPECT_EQ(f.control<QLabel>("Label6")->text(), itext(252));
         EXPECT_TRUE(f.site.requests().isEmpty()) << "nothing is fetched before a site is chosen";
+        if (russian && qEnvironmentVariableIsSet("KORVEX_SHOTS_DIR")) {
+            const QString dir = qEnvironmentVariable("KORVEX_SHOTS_DIR");
+            QDir().mkpath(dir);
+            EXPECT_TRUE(f.window->grab().save(dir + QStringLiteral("/lyrics-window-choice.png")));
+        }
     }
 }
 
@@ -181,6 +186,8 @@ TEST(LyricsWindow, TheBlankPageBringsTheChoiceBackAndPopUpsStayInTheView) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->browser()->url().path() == QLatin1String("/search/"); }, 15000));
 
     // A pop-up's page loads in the same browser; a Lyricsworld page ends in ".html".
+    QSignalSpy loaded(f.window->browser(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(15000));
     f.window->browser()->page()->runJavaScript(QStringLiteral("window.open('/kino/gruppa-krovi.html')"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return f.window->browser()->url().path() == QLatin1String("/kino/gruppa-krovi.html"); }, 15000));
