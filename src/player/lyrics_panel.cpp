@@ -39,6 +39,7 @@ LyricsPanel::LyricsPanel(QWidget* parent) : QWidget(parent) {
     lines_->setFocusPolicy(Qt::NoFocus);
     lines_->setWordWrap(true);
     lines_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lines_->setSpacing(3);
     lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lines_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; font-size: 15px; }"));
     stack_->addWidget(none_);

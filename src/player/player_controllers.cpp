@@ -225,8 +225,9 @@ void PlayerControllers::followLyrics(const PlayerSnapshot& s, PlayerCore::Change
     }
     if (what & C::State)
         lyrics->setPlaying(s.state == PlayState::Playing);
-    if ((what & C::Seeked) && lyrics->positionMs)
-        lyrics->setPosition(lyrics->positionMs());
+    // The snapshot holds the position sought; the channel may report it a moment later.
+    if (what & C::Seeked)
+        lyrics->setPosition(qint64(s.position) * 1000);
 }
 
 void PlayerControllers::updateTaskbarProgress() {

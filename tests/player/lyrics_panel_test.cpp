@@ -66,7 +66,12 @@ TEST(LyricsPanel, FollowsThePlayingFileAndItsSeeks) {
 
     w.window->resize(1000, 640);
     w.window->show();
+    auto* main = w.control<QStackedWidget>("NotebookMAIN");
+    for (int i = 0; i < main->count(); ++i)
+        if (main->widget(i)->property("notebookPage").toString() == QLatin1String("show"))
+            main->setCurrentIndex(i);
     page->showLyrics(true);
+    ASSERT_TRUE(panel->isVisible());
     EXPECT_TRUE(page->lyricsShown());
     EXPECT_TRUE(w.control("NowplayingAddButton")->isHidden()) << "the queue's tools go with the queue";
 
@@ -94,6 +99,14 @@ TEST(LyricsPanel, FollowsThePlayingFileAndItsSeeks) {
         QTest::qWait(400);
         EXPECT_TRUE(w.window->grab().save(dir + QStringLiteral("/player-now-playing-lyrics.png")));
     }
+
+    // A seek moves the line even while the queue is shown instead.
+    page->showLyrics(false);
+    ASSERT_FALSE(panel->isVisible());
+    w.play().seek(5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->currentLine(), 5);
+    page->showLyrics(true);
 
     // The next item has no lyrics: the panel says so.
     shown.clear();
