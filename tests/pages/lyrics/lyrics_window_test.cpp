@@ -290,6 +290,12 @@ TEST(LyricsWindow, TakenLyricsAreSavedIntoTheEditedFileAndNotFoundKeepsTheOldOne
     EXPECT_EQ(e.host->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(), test::azLyricsText());
     EXPECT_EQ(activeNotebookPage(e.tags), QStringLiteral("ly"));
     EXPECT_TRUE(e.nav.sideOpen);
+    if (qEnvironmentVariableIsSet("KORVEX_SHOTS_DIR")) {
+        e.host->resize(420, 520);
+        e.host->show();
+        QTest::qWait(100);
+        EXPECT_TRUE(e.host->grab().save(qEnvironmentVariable("KORVEX_SHOTS_DIR") + QStringLiteral("/tags-lyrics-taken.png")));
+    }
 }
 
 } // namespace
