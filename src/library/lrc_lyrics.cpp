@@ -15,7 +15,8 @@ const QRegularExpression& tagPattern() {
 }
 
 const QRegularExpression& stampPattern() {
-    static const QRegularExpression re(QStringLiteral(R"(^\s*(\d{1,4}):(\d{1,2})(?:[.:](\d{1,3}))?\s*$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\d{1,4}):(\d{1,2})(?:[.:](\d{1,3}))?\s*$)"));
     return re;
 }
 
@@ -68,7 +69,8 @@ Lyrics parseLrc(const QString& text) {
                 const qsizetype colon = inside.indexOf(u':');
                 if (colon <= 0)
                     break; // "[Chorus]" is text, not a tag
-                if (inside.left(colon).trimmed().compare(QLatin1String("offset"), Qt::CaseInsensitive) == 0) {
+                if (inside.left(colon).trimmed().compare(QLatin1String("offset"),
+                                                         Qt::CaseInsensitive) == 0) {
                     bool ok = false;
                     const qint64 v = inside.mid(colon + 1).trimmed().toLongLong(&ok);
                     if (ok)

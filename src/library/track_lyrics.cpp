@@ -47,7 +47,8 @@ TagLyrics readTags(const QString& path) {
                 return out;
             for (TagLib::ID3v2::Frame* frame : id3->frameList("SYLT")) {
                 auto* sylt = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(frame);
-                if (!sylt || sylt->timestampFormat() != TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds)
+                if (!sylt || sylt->timestampFormat() !=
+                                 TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds)
                     continue;
                 for (const auto& entry : sylt->synchedText())
                     out.sync.append({qint64(entry.time), toQ(entry.text).trimmed()});
@@ -56,7 +57,8 @@ TagLyrics readTags(const QString& path) {
             }
             const TagLib::ID3v2::FrameList uslt = id3->frameList("USLT");
             if (!uslt.isEmpty())
-                if (auto* frame = dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(uslt.front()))
+                if (auto* frame =
+                        dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(uslt.front()))
                     out.text = toQ(frame->text());
             return out;
         }

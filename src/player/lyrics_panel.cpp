@@ -41,7 +41,8 @@ LyricsPanel::LyricsPanel(QWidget* parent) : QWidget(parent) {
     lines_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lines_->setSpacing(3);
     lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lines_->setStyleSheet(QStringLiteral("QListWidget { background: transparent; font-size: 15px; }"));
+    lines_->setStyleSheet(
+        QStringLiteral("QListWidget { background: transparent; font-size: 15px; }"));
     stack_->addWidget(none_);
     stack_->addWidget(lines_);
     follow_.setInterval(kFollowMs);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const LyricsSite site = (data[0] & 1) ? LyricsSite::Lyricsworld : LyricsSite::AzLyrics;
-    const QByteArray html(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size - 1));
+    const QByteArray html(reinterpret_cast<const char*>(data) + 1,
+                          static_cast<qsizetype>(size - 1));
     const QByteArray charset = (data[0] & 2) ? QByteArray("windows-1251") : QByteArray();
     const QString text = extractLyrics(html, site, charset);
     if (text.isEmpty())

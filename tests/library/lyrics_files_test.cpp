@@ -28,23 +28,32 @@ TEST(LrcLyrics, TheLineShownAtEachPosition) {
         QList<std::pair<qint64, const char*>> shown; // position → line shown
     };
     const Case cases[] = {
-        {"centiseconds", "[00:01.50]One\n[00:03.25]Two\n",
+        {"centiseconds",
+         "[00:01.50]One\n[00:03.25]Two\n",
          {{0, ""}, {1499, ""}, {1500, "One"}, {3249, "One"}, {3250, "Two"}, {999999, "Two"}}},
-        {"milliseconds and tenths", "[00:01.005]One\n[00:02.5]Two\n[01:00]Three",
+        {"milliseconds and tenths",
+         "[00:01.005]One\n[00:02.5]Two\n[01:00]Three",
          {{1004, ""}, {1005, "One"}, {2499, "One"}, {2500, "Two"}, {60000, "Three"}}},
-        {"several stamps on one line", "[00:01.00][00:05.00]Chorus\n[00:03.00]Verse\n",
+        {"several stamps on one line",
+         "[00:01.00][00:05.00]Chorus\n[00:03.00]Verse\n",
          {{1000, "Chorus"}, {3000, "Verse"}, {4999, "Verse"}, {5000, "Chorus"}}},
-        {"a positive offset shows lines earlier", "[offset:+500]\n[00:02.00]One\n[00:04.00]Two",
+        {"a positive offset shows lines earlier",
+         "[offset:+500]\n[00:02.00]One\n[00:04.00]Two",
          {{1499, ""}, {1500, "One"}, {3500, "Two"}}},
-        {"a negative offset shows them later", "[offset:-1000]\n[00:00.50]One",
+        {"a negative offset shows them later",
+         "[offset:-1000]\n[00:00.50]One",
          {{1499, ""}, {1500, "One"}}},
-        {"tags and lines without time are not shown", "[ar:Someone]\n[ti:Song]\nno time here\n[00:01.00]One\n[Chorus]\n",
+        {"tags and lines without time are not shown",
+         "[ar:Someone]\n[ti:Song]\nno time here\n[00:01.00]One\n[Chorus]\n",
          {{0, ""}, {1000, "One"}, {50000, "One"}}},
-        {"word stamps leave the text", "[00:01.00]<00:01.00>Hello <00:01.50>world",
+        {"word stamps leave the text",
+         "[00:01.00]<00:01.00>Hello <00:01.50>world",
          {{1000, "Hello world"}}},
-        {"colon before the centiseconds, CR LF lines", "[00:01:20]One\r\n[00:02:00]Two\r\n",
+        {"colon before the centiseconds, CR LF lines",
+         "[00:01:20]One\r\n[00:02:00]Two\r\n",
          {{1199, ""}, {1200, "One"}, {2000, "Two"}}},
-        {"an empty stamped line is a pause", "[00:01.00]One\n[00:02.00]\n[00:03.00]Two",
+        {"an empty stamped line is a pause",
+         "[00:01.00]One\n[00:02.00]\n[00:03.00]Two",
          {{1500, "One"}, {2500, ""}, {3000, "Two"}}},
     };
     for (const Case& c : cases) {
@@ -95,10 +104,12 @@ TEST_F(TrackLyricsTest, ReadsEachPlaceLyricsLive) {
     // An MP3 with both frames: the timed one wins, in time order.
     const QString mp3 = path("both.mp3");
     ASSERT_TRUE(test::makeTone(mp3, 1.0));
-    addId3Lyrics(mp3, QStringLiteral("Plain words"), {{2000, QStringLiteral("Two")}, {500, QStringLiteral("One")}});
+    addId3Lyrics(mp3, QStringLiteral("Plain words"),
+                 {{2000, QStringLiteral("Two")}, {500, QStringLiteral("One")}});
     TrackLyrics t = readTrackLyrics(mp3);
     EXPECT_EQ(t.source, TrackLyrics::Source::SyncFrame);
-    EXPECT_EQ(t.lyrics.timed, (QList<LyricLine>{{500, QStringLiteral("One")}, {2000, QStringLiteral("Two")}}));
+    EXPECT_EQ(t.lyrics.timed,
+              (QList<LyricLine>{{500, QStringLiteral("One")}, {2000, QStringLiteral("Two")}}));
 
     // Only the unsynchronised frame: plain lyrics, as written.
     const QString plainMp3 = path("plain.mp3");
@@ -111,14 +122,18 @@ TEST_F(TrackLyricsTest, ReadsEachPlaceLyricsLive) {
 
     // A Vorbis comment LYRICS written as LRC is synchronised.
     const QString flac = path("song.flac");
-    ASSERT_TRUE(test::makeTone(flac, 1.0, {QStringLiteral("-metadata"), QStringLiteral("LYRICS=[00:00.40]Sung\n[00:00.80]Next")}));
+    ASSERT_TRUE(test::makeTone(
+        flac, 1.0,
+        {QStringLiteral("-metadata"), QStringLiteral("LYRICS=[00:00.40]Sung\n[00:00.80]Next")}));
     t = readTrackLyrics(flac);
     EXPECT_EQ(t.source, TrackLyrics::Source::Tag);
-    EXPECT_EQ(t.lyrics.timed, (QList<LyricLine>{{400, QStringLiteral("Sung")}, {800, QStringLiteral("Next")}}));
+    EXPECT_EQ(t.lyrics.timed,
+              (QList<LyricLine>{{400, QStringLiteral("Sung")}, {800, QStringLiteral("Next")}}));
 
     // MP4's ©lyr.
     const QString m4a = path("song.m4a");
-    ASSERT_TRUE(test::makeTone(m4a, 1.0, {QStringLiteral("-metadata"), QStringLiteral("lyrics=Apple words")}));
+    ASSERT_TRUE(test::makeTone(
+        m4a, 1.0, {QStringLiteral("-metadata"), QStringLiteral("lyrics=Apple words")}));
     t = readTrackLyrics(m4a);
     EXPECT_EQ(t.lyrics.text, QStringLiteral("Apple words"));
 

@@ -46,7 +46,8 @@ inline QString azLyricsText() {
 // A Lyricsworld-shaped page, in windows-1251 as its meta tag says: the lyrics in a paragraph
 // between named boxes.
 inline QByteArray lyricsworldPage() {
-    const QString html = QStringLiteral(R"html(<html><head><meta http-equiv="Content-Type" content="text/html; charset=windows-1251">
+    const QString html = QStringLiteral(
+        R"html(<html><head><meta http-equiv="Content-Type" content="text/html; charset=windows-1251">
 <title>Кино - Группа крови</title></head><body>
 <div class="header"><a href="/">Lyricsworld</a><br></div>
 <h1>Кино &mdash; Группа крови</h1>

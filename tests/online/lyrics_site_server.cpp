@@ -24,17 +24,21 @@ LyricsSiteServer::LyricsSiteServer() {
                 for (qsizetype i = 1; i < lines.size(); ++i) {
                     const qsizetype colon = lines[i].indexOf(':');
                     if (colon > 0)
-                        h.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                        h.insert(lines[i].left(colon).trimmed().toLower(),
+                                 lines[i].mid(colon + 1).trimmed());
                 }
                 requests_.append(target);
                 headers.append(h);
-                const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+                const QByteArray path =
+                    target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
                 const auto it = routes_.constFind(path);
-                const SitePage page = it != routes_.constEnd() ? *it : SitePage{404, "<html>not here</html>"};
+                const SitePage page =
+                    it != routes_.constEnd() ? *it : SitePage{404, "<html>not here</html>"};
                 Q_EMIT requested(target);
                 if (page.kind == SitePage::Kind::Silent)
                     return; // accepted, never answered
-                socket->write("HTTP/1.1 " + QByteArray::number(page.status) + (page.status < 400 ? " OK" : " Error") +
+                socket->write("HTTP/1.1 " + QByteArray::number(page.status) +
+                              (page.status < 400 ? " OK" : " Error") +
                               "\r\nContent-Type: " + page.contentType +
                               "\r\nContent-Length: " + QByteArray::number(page.body.size()) +
                               "\r\nConnection: close\r\n\r\n");

@@ -30,18 +30,35 @@ TEST(LyricsExtract, ReadsTheLyricsLinesOfEachSiteShape) {
     };
     const Case cases[] = {
         {"az page", LyricsSite::AzLyrics, test::azLyricsPage(), {}, test::azLyricsText()},
-        {"lw page, charset from its meta tag", LyricsSite::Lyricsworld, test::lyricsworldPage(), {},
+        {"lw page, charset from its meta tag",
+         LyricsSite::Lyricsworld,
+         test::lyricsworldPage(),
+         {},
          test::lyricsworldText()},
-        {"lw page, charset from the server", LyricsSite::Lyricsworld, test::lyricsworldPage(), "windows-1251",
-         test::lyricsworldText()},
+        {"lw page, charset from the server", LyricsSite::Lyricsworld, test::lyricsworldPage(),
+         "windows-1251", test::lyricsworldText()},
         {"another layout has no lyrics", LyricsSite::AzLyrics, test::otherLayoutPage(), {}, {}},
-        {"only code holds breaks", LyricsSite::AzLyrics,
-         "<html><head><script>a='x<br>y<br>'</script></head><body><p>Hello</p></body></html>", {}, {}},
+        {"only code holds breaks",
+         LyricsSite::AzLyrics,
+         "<html><head><script>a='x<br>y<br>'</script></head><body><p>Hello</p></body></html>",
+         {},
+         {}},
         {"not HTML at all", LyricsSite::Lyricsworld, "{\"lyrics\": \"none\"}", {}, {}},
-        {"a fragment without a body", LyricsSite::AzLyrics, "One<br>Two &lt;3<br>", {}, QStringLiteral("One\nTwo <3")},
-        {"lw drops a named box's lines, az keeps them", LyricsSite::AzLyrics,
-         "<div class=\"ads\">Kept by az<br></div>", {}, QStringLiteral("Kept by az")},
-        {"named box on lw", LyricsSite::Lyricsworld, "<div class=\"ads\">Dropped<br></div>", {}, {}},
+        {"a fragment without a body",
+         LyricsSite::AzLyrics,
+         "One<br>Two &lt;3<br>",
+         {},
+         QStringLiteral("One\nTwo <3")},
+        {"lw drops a named box's lines, az keeps them",
+         LyricsSite::AzLyrics,
+         "<div class=\"ads\">Kept by az<br></div>",
+         {},
+         QStringLiteral("Kept by az")},
+        {"named box on lw",
+         LyricsSite::Lyricsworld,
+         "<div class=\"ads\">Dropped<br></div>",
+         {},
+         {}},
         {"unknown charset name", LyricsSite::AzLyrics, "Plain<br>words<br>", "x-no-such-charset",
          QStringLiteral("Plain\nwords")},
     };
@@ -53,7 +70,8 @@ TEST(LyricsExtract, ReadsTheLyricsLinesOfEachSiteShape) {
 
 TEST(LyricsExtract, NeverLetsCodeOrCommentsIntoTheText) {
     const QString text = extractLyrics(test::azLyricsPage(), LyricsSite::AzLyrics);
-    for (const char* leak : {"SCRIPT", "WRITTEN", "STYLE", "COMMENT", "javascript", "Share", "Submit", "Writer"})
+    for (const char* leak :
+         {"SCRIPT", "WRITTEN", "STYLE", "COMMENT", "javascript", "Share", "Submit", "Writer"})
         EXPECT_FALSE(text.contains(QLatin1String(leak), Qt::CaseInsensitive)) << leak;
     // The entity is an apostrophe, not a removed piece of the word.
     EXPECT_TRUE(text.contains(QStringLiteral("Don't stop me now")));
@@ -69,19 +87,23 @@ TEST(LyricsSite, SearchAddressesEncodeTheWordsAsOneValue) {
     ServiceConfig config;
     const QString words = QStringLiteral("AC/DC & Friends + 100% #1 Кино");
     const QUrl az = lyricsSearchUrl(config, LyricsSite::AzLyrics, words);
-    EXPECT_EQ(az.toString(QUrl::RemoveQuery), QStringLiteral("https://search.azlyrics.com/search.php"));
+    EXPECT_EQ(az.toString(QUrl::RemoveQuery),
+              QStringLiteral("https://search.azlyrics.com/search.php"));
     EXPECT_EQ(test::queryValue(az.toEncoded(), "q"), words);
     EXPECT_EQ(az.query(QUrl::FullyEncoded).count(u'&'), 0);
 
-    config.setValue(QStringLiteral("Lyrics"), QStringLiteral("LwSearch"), QStringLiteral("http://127.0.0.1:9/search/?lang=ru"));
+    config.setValue(QStringLiteral("Lyrics"), QStringLiteral("LwSearch"),
+                    QStringLiteral("http://127.0.0.1:9/search/?lang=ru"));
     const QUrl lw = lyricsSearchUrl(config, LyricsSite::Lyricsworld, words);
     EXPECT_EQ(lw.path(), QStringLiteral("/search/"));
     EXPECT_EQ(test::queryValue(lw.toEncoded(), "q"), words);
     EXPECT_EQ(test::queryValue(lw.toEncoded(), "lang"), QStringLiteral("ru"));
 
     // A configured address that is no web address gives way to the built-in one.
-    config.setValue(QStringLiteral("Lyrics"), QStringLiteral("AzSearch"), QStringLiteral("file:///etc/passwd"));
-    EXPECT_EQ(lyricsSearchUrl(config, LyricsSite::AzLyrics, words).scheme(), QStringLiteral("https"));
+    config.setValue(QStringLiteral("Lyrics"), QStringLiteral("AzSearch"),
+                    QStringLiteral("file:///etc/passwd"));
+    EXPECT_EQ(lyricsSearchUrl(config, LyricsSite::AzLyrics, words).scheme(),
+              QStringLiteral("https"));
 }
 
 TEST(LyricsSite, LyricsPagesAreToldByTheirAddress) {
@@ -124,7 +146,8 @@ TEST(LyricsFetch, FoundNotFoundAndPagesThatGoWrong) {
     site.route("/kino.html", SitePage{200, test::lyricsworldPage(), "text/html"});
 
     using O = LyricsPageResult::Outcome;
-    auto r = take(site.url(QStringLiteral("/lyrics/queen/dontstopmenow.html")), LyricsSite::AzLyrics);
+    auto r =
+        take(site.url(QStringLiteral("/lyrics/queen/dontstopmenow.html")), LyricsSite::AzLyrics);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->outcome, O::Found);
     EXPECT_EQ(r->lyrics, test::azLyricsText());

@@ -31,7 +31,8 @@ TEST(LyricsPanel, HighlightsTheLineSungAtEachPosition) {
     LyricsPanel panel;
     panel.resize(300, 200);
     panel.show();
-    panel.setLyrics(parseLrc(QStringLiteral("[00:01.00]One\n[00:02.00]Two\n[00:03.00]Three\n[00:04.00]Four")));
+    panel.setLyrics(
+        parseLrc(QStringLiteral("[00:01.00]One\n[00:02.00]Two\n[00:03.00]Three\n[00:04.00]Four")));
     auto* lines = panel.findChild<QListWidget*>(QStringLiteral("LyricsView"));
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->count(), 4);
@@ -60,7 +61,8 @@ TEST(LyricsPanel, FollowsThePlayingFileAndItsSeeks) {
     const QString song = w.tone("Morning light.wav", 440, 8.0);
     QByteArray lrc = "[ti:Morning light]\n";
     for (int s = 0; s < 8; ++s)
-        lrc += QStringLiteral("[00:%1.00]Line %2\n").arg(s, 2, 10, QLatin1Char('0')).arg(s).toUtf8();
+        lrc +=
+            QStringLiteral("[00:%1.00]Line %2\n").arg(s, 2, 10, QLatin1Char('0')).arg(s).toUtf8();
     writeLrc(w.file("Morning light.lrc"), lrc);
     const QString plain = w.tone("Harbour lights.wav", 660, 4.0);
 
@@ -73,7 +75,8 @@ TEST(LyricsPanel, FollowsThePlayingFileAndItsSeeks) {
     page->showLyrics(true);
     ASSERT_TRUE(panel->isVisible());
     EXPECT_TRUE(page->lyricsShown());
-    EXPECT_TRUE(w.control("NowplayingAddButton")->isHidden()) << "the queue's tools go with the queue";
+    EXPECT_TRUE(w.control("NowplayingAddButton")->isHidden())
+        << "the queue's tools go with the queue";
 
     w.addToQueue({song, plain});
     QSignalSpy shown(panel, &LyricsPanel::lyricsShown);
@@ -87,9 +90,11 @@ TEST(LyricsPanel, FollowsThePlayingFileAndItsSeeks) {
 
     // A seek moves it at once.
     w.play().seek(6);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->currentLine() >= 6; }, 3000)) << panel->currentLine();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->currentLine() >= 6; }, 3000))
+        << panel->currentLine();
     w.play().seek(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->currentLine() == 2 || panel->currentLine() == 3; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return panel->currentLine() == 2 || panel->currentLine() == 3; }, 3000))
         << panel->currentLine();
 
     if (qEnvironmentVariableIsSet("KORVEX_SHOTS_DIR")) {

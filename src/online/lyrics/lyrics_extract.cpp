@@ -2,8 +2,8 @@
 
 #include <QList>
 #include <QRegularExpression>
-#include <QStringList>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
@@ -30,17 +30,21 @@ bool isAnyOf(const xmlNode* n, std::initializer_list<const char*> names) {
 
 // Elements whose content is never text of the page: code, styles, embedded objects, forms.
 bool isSkipped(const xmlNode* n) {
-    return isAnyOf(n, {"script", "style", "noscript", "template", "head", "title", "iframe", "object",
-                       "embed", "svg", "math", "select", "textarea", "button", "canvas", "video", "audio"});
+    return isAnyOf(n, {"script", "style", "noscript", "template", "head", "title", "iframe",
+                       "object", "embed", "svg", "math", "select", "textarea", "button", "canvas",
+                       "video", "audio"});
 }
 
 // Elements that start and end a line of their own.
 bool isBlock(const xmlNode* n) {
-    return isAnyOf(n, {"html", "body", "div", "p", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "li",
-                       "dl", "dt", "dd", "table", "thead", "tbody", "tfoot", "tr", "td", "th", "caption",
-                       "section", "article", "header", "footer", "nav", "aside", "main", "blockquote",
-                       "pre", "form", "fieldset", "figure", "figcaption", "address", "center", "hr",
-                       "details", "summary", "menu"});
+    return isAnyOf(n, {"html",       "body",       "div",    "p",      "h1",       "h2",
+                       "h3",         "h4",         "h5",     "h6",     "ul",       "ol",
+                       "li",         "dl",         "dt",     "dd",     "table",    "thead",
+                       "tbody",      "tfoot",      "tr",     "td",     "th",       "caption",
+                       "section",    "article",    "header", "footer", "nav",      "aside",
+                       "main",       "blockquote", "pre",    "form",   "fieldset", "figure",
+                       "figcaption", "address",    "center", "hr",     "details",  "summary",
+                       "menu"});
 }
 
 bool hasAttribute(const xmlNode* n, const char* name) {
@@ -94,7 +98,8 @@ public:
 
 private:
     bool isSiteBox(const xmlNode* n) const {
-        return site_ == LyricsSite::AzLyrics && isNamed(n, "div") && hasClass(n, QStringLiteral("smt"));
+        return site_ == LyricsSite::AzLyrics && isNamed(n, "div") &&
+               hasClass(n, QStringLiteral("smt"));
     }
     bool isLink(const xmlNode* n) const { return isNamed(n, "a") && hasAttribute(n, "href"); }
 
@@ -172,8 +177,8 @@ struct DocFree {
 };
 
 std::unique_ptr<xmlDoc, DocFree> parse(const QByteArray& html, const char* encoding) {
-    constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                             HTML_PARSE_NONET;
+    constexpr int kOptions =
+        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
     return std::unique_ptr<xmlDoc, DocFree>(
         htmlReadMemory(html.constData(), int(html.size()), nullptr, encoding, kOptions));
 }
@@ -204,7 +209,8 @@ QByteArray charsetOfContentType(const QByteArray& contentType) {
         if (!part.toLower().startsWith("charset="))
             continue;
         QByteArray value = part.mid(8).trimmed();
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         return value.trimmed();
     }

@@ -11,7 +11,8 @@
 namespace korvex {
 
 QNetworkReply* fetchLyricsPage(const QUrl& page, LyricsSite site, const LyricsFetchOptions& options,
-                               QObject* context, std::function<void(const LyricsPageResult&)> done) {
+                               QObject* context,
+                               std::function<void(const LyricsPageResult&)> done) {
     FetchOptions fetch;
     fetch.transferTimeoutMs = options.transferTimeoutMs;
     fetch.maxBytes = options.maxBytes;
@@ -33,9 +34,8 @@ QNetworkReply* fetchLyricsPage(const QUrl& page, LyricsSite site, const LyricsFe
             done(result);
         });
         const QByteArray charset = charsetOfContentType(r.contentType);
-        watcher->setFuture(QtConcurrent::run([body = r.body, site, charset] {
-            return extractLyrics(body, site, charset);
-        }));
+        watcher->setFuture(QtConcurrent::run(
+            [body = r.body, site, charset] { return extractLyrics(body, site, charset); }));
     };
     return fetchUrl(page, fetch, context, std::move(arrived),
                     "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");

@@ -10,7 +10,8 @@ QString lyricsSiteMarker(LyricsSite site) {
 }
 
 QUrl lyricsSearchUrl(const ServiceConfig& config, LyricsSite site, const QString& words) {
-    const QString key = site == LyricsSite::AzLyrics ? QStringLiteral("AzSearch") : QStringLiteral("LwSearch");
+    const QString key =
+        site == LyricsSite::AzLyrics ? QStringLiteral("AzSearch") : QStringLiteral("LwSearch");
     QUrl url = config.webAddress(QStringLiteral("Lyrics"), key);
     if (!url.isValid())
         return {};
@@ -26,7 +27,8 @@ bool isLyricsPageUrl(LyricsSite site, const QUrl& url) {
     if (!isWebUrl(url))
         return false;
     const QString text = url.toString(QUrl::FullyEncoded);
-    return text.contains(site == LyricsSite::AzLyrics ? QLatin1String("/lyrics/") : QLatin1String(".html"));
+    return text.contains(site == LyricsSite::AzLyrics ? QLatin1String("/lyrics/")
+                                                      : QLatin1String(".html"));
 }
 
 } // namespace korvex

@@ -12,11 +12,12 @@ LyricsBrowserPage::LyricsBrowserPage(QWebEngineProfile* profile, QObject* parent
     // A page's pop-up is its address loaded here instead of a window of its own (the request
     // itself is left unanswered, so no second page comes to be).
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
-        const QUrl url = request.requestedUrl();
-        if (isAllowed(url, true))
-            setUrl(url);
-    });
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) {
+                const QUrl url = request.requestedUrl();
+                if (isAllowed(url, true))
+                    setUrl(url);
+            });
 }
 
 bool LyricsBrowserPage::isAllowed(const QUrl& url, bool mainFrame) {

@@ -128,7 +128,8 @@ void LyricsWindow::buildViews() {
     ccol->addStretch(2);
     addNotebookPage(views_, QString::fromLatin1(kChoiceView), choice);
     connect(azButton_, &QPushButton::clicked, this, [this] { chooseSite(LyricsSite::AzLyrics); });
-    connect(lwButton_, &QPushButton::clicked, this, [this] { chooseSite(LyricsSite::Lyricsworld); });
+    connect(lwButton_, &QPushButton::clicked, this,
+            [this] { chooseSite(LyricsSite::Lyricsworld); });
 }
 
 void LyricsWindow::buildBottomBar() {
@@ -228,7 +229,8 @@ void LyricsWindow::back() {
 }
 
 void LyricsWindow::onAddressChanged(const QUrl& url) {
-    if (view() != QLatin1String(kLoadingView) && url.toString().contains(QLatin1String("about:blank"))) {
+    if (view() != QLatin1String(kLoadingView) &&
+        url.toString().contains(QLatin1String("about:blank"))) {
         backButton_->hide();
         showView(kChoiceView);
     }
@@ -252,10 +254,11 @@ void LyricsWindow::takeLyrics() {
     LyricsFetchOptions options;
     options.transferTimeoutMs = config_.transferTimeoutMs();
     const quint64 serial = ++takeSerial_;
-    reply_ = fetchLyricsPage(lyricsPage_, *site_, options, this, [this, serial](const LyricsPageResult& r) {
-        if (serial == takeSerial_) // not a step given up since
-            finishTake(r);
-    });
+    reply_ = fetchLyricsPage(lyricsPage_, *site_, options, this,
+                             [this, serial](const LyricsPageResult& r) {
+                                 if (serial == takeSerial_) // not a step given up since
+                                     finishTake(r);
+                             });
     if (!reply_) {
         // Refused at once (not a web address): the answer comes queued like any other.
         showView(kBrowserView);

@@ -81,21 +81,21 @@ private:
     std::optional<LyricsSite> site_; // `Label9`
     QUrl lyricsPage_;                // `Label3`
     QPointer<QNetworkReply> reply_;
-    quint64 takeSerial_ = 0;         // a step's answer counts only while it is the latest
-    QTimer choiceTimer_;             // `Timer1`
+    quint64 takeSerial_ = 0; // a step's answer counts only while it is the latest
+    QTimer choiceTimer_;     // `Timer1`
 
     QWebEngineProfile* profile_ = nullptr;
-    QStackedWidget* views_ = nullptr;    // `Notebook1`
-    QWebEngineView* browser_ = nullptr;  // `Chromium1`
-    QToolButton* backButton_ = nullptr;  // `SpeedButton1`
-    QLabel* title_ = nullptr;            // `Label6`
+    QStackedWidget* views_ = nullptr;   // `Notebook1`
+    QWebEngineView* browser_ = nullptr; // `Chromium1`
+    QToolButton* backButton_ = nullptr; // `SpeedButton1`
+    QLabel* title_ = nullptr;           // `Label6`
     QLabel* loadingText_ = nullptr;
-    QLabel* heading_ = nullptr;          // `Label7`
-    QLabel* russianLine_ = nullptr;      // `Label8`
-    QPushButton* azButton_ = nullptr;    // `Button2`
-    QPushButton* lwButton_ = nullptr;    // `Button3`
-    QPushButton* takeButton_ = nullptr;  // `Button1`
-    QLabel* noticeLabel_ = nullptr;      // `LyricsNotice`
+    QLabel* heading_ = nullptr;         // `Label7`
+    QLabel* russianLine_ = nullptr;     // `Label8`
+    QPushButton* azButton_ = nullptr;   // `Button2`
+    QPushButton* lwButton_ = nullptr;   // `Button3`
+    QPushButton* takeButton_ = nullptr; // `Button1`
+    QLabel* noticeLabel_ = nullptr;     // `LyricsNotice`
 };
 
 } // namespace korvex

@@ -37,7 +37,8 @@ using Outcome = LyricsPageResult::Outcome;
 const QString kWords = QStringLiteral("Queen Don't Stop Me Now & more");
 
 QByteArray searchPage(const QByteArray& link) {
-    return "<html><body><h1>Results</h1><a id=\"first\" href=\"" + link + "\">Queen - Don't Stop Me Now</a>"
+    return "<html><body><h1>Results</h1><a id=\"first\" href=\"" + link +
+           "\">Queen - Don't Stop Me Now</a>"
            "<a id=\"js\" href=\"javascript:document.title='ran'\">js</a></body></html>";
 }
 
@@ -54,9 +55,12 @@ struct LyricsFixture {
         site.route("/lyrics/silent.html", SitePage{200, {}, "text/html", SitePage::Kind::Silent});
         site.route("/kino/gruppa-krovi.html", SitePage{200, test::lyricsworldPage(), "text/html"});
         ServiceConfig config;
-        config.setValue(QStringLiteral("Lyrics"), QStringLiteral("AzSearch"), site.url(QStringLiteral("/search.php")).toString());
-        config.setValue(QStringLiteral("Lyrics"), QStringLiteral("LwSearch"), site.url(QStringLiteral("/search/")).toString());
-        config.setValue(QStringLiteral("Network"), QStringLiteral("TransferTimeoutMs"), QStringLiteral("400"));
+        config.setValue(QStringLiteral("Lyrics"), QStringLiteral("AzSearch"),
+                        site.url(QStringLiteral("/search.php")).toString());
+        config.setValue(QStringLiteral("Lyrics"), QStringLiteral("LwSearch"),
+                        site.url(QStringLiteral("/search/")).toString());
+        config.setValue(QStringLiteral("Network"), QStringLiteral("TransferTimeoutMs"),
+                        QStringLiteral("400"));
         window = std::make_unique<LyricsWindow>(config);
     }
     ~LyricsFixture() {
@@ -65,18 +69,19 @@ struct LyricsFixture {
         QTest::qWait(50);
     }
 
-    template <typename T = QWidget>
-    T* control(const char* name) const {
+    template <typename T = QWidget> T* control(const char* name) const {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
     bool offered(const char* name) const { return !control(name)->isHidden(); }
     bool waitForRequest(const QByteArray& path, int ms = 15000) {
-        return QTest::qWaitFor([&] {
-            for (const QByteArray& r : site.requests())
-                if (r.startsWith(path))
-                    return true;
-            return false;
-        }, ms);
+        return QTest::qWaitFor(
+            [&] {
+                for (const QByteArray& r : site.requests())
+                    if (r.startsWith(path))
+                        return true;
+                return false;
+            },
+            ms);
     }
     // Browses to a page of the site, as following a link does.
     bool browseTo(const QString& path) {
@@ -108,7 +113,8 @@ TEST(LyricsWindow, StartsWithTheLoadingViewThenOffersTheSites) {
         EXPECT_EQ(f.window->view(), QLatin1String(LyricsWindow::kLoadingView));
         EXPECT_FALSE(f.offered("Button1"));
         EXPECT_FALSE(f.offered("SpeedButton1"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->view() == QLatin1String(LyricsWindow::kChoiceView); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return f.window->view() == QLatin1String(LyricsWindow::kChoiceView); }, 5000));
         EXPECT_TRUE(f.offered("Button2"));
         const bool russian = QLatin1String(language) == QLatin1String("rus");
         EXPECT_EQ(f.offered("Button3"), russian);
@@ -132,7 +138,8 @@ TEST(LyricsWindow, SearchesTheChosenSiteAndTakesTheLyricsOfThePageInView) {
     EXPECT_TRUE(f.offered("SpeedButton1"));
     ASSERT_TRUE(f.waitForRequest("/search.php"));
     EXPECT_EQ(test::queryValue(f.site.requests().front(), "q"), kWords);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->browser()->url().path() == QLatin1String("/search.php"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.window->browser()->url().path() == QLatin1String("/search.php"); }, 15000));
     EXPECT_FALSE(f.offered("Button1")) << "a search page is no lyrics page";
 
     // A javascript: address is not followed.
@@ -143,7 +150,8 @@ TEST(LyricsWindow, SearchesTheChosenSiteAndTakesTheLyricsOfThePageInView) {
 
     ASSERT_TRUE(f.browseTo(QStringLiteral("/lyrics/queen/dontstopmenow.html")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.offered("Button1"); }, 5000));
-    EXPECT_EQ(f.window->lyricsPage(), f.site.url(QStringLiteral("/lyrics/queen/dontstopmenow.html")));
+    EXPECT_EQ(f.window->lyricsPage(),
+              f.site.url(QStringLiteral("/lyrics/queen/dontstopmenow.html")));
 
     if (qEnvironmentVariableIsSet("KORVEX_SHOTS_DIR")) {
         QTest::qWait(500);
@@ -171,7 +179,8 @@ TEST(LyricsWindow, APageWithoutLyricsOrThatFailsLeavesNothingTakenAndTheWindowOp
     EXPECT_EQ(f.window->view(), QLatin1String(LyricsWindow::kBrowserView));
     EXPECT_TRUE(f.offered("Button1"));
 
-    ASSERT_TRUE(f.browseTo(QStringLiteral("/lyrics/silent.html")) || f.window->lyricsPage().path() == QLatin1String("/lyrics/silent.html"));
+    ASSERT_TRUE(f.browseTo(QStringLiteral("/lyrics/silent.html")) ||
+                f.window->lyricsPage().path() == QLatin1String("/lyrics/silent.html"));
     EXPECT_EQ(f.take(), Outcome::Failed);
     EXPECT_TRUE(f.window->notice().startsWith(itext(511)));
     EXPECT_TRUE(f.window->isVisible());
@@ -183,14 +192,19 @@ TEST(LyricsWindow, TheBlankPageBringsTheChoiceBackAndPopUpsStayInTheView) {
     f.window->findLyrics(kWords);
     f.window->chooseSite(LyricsSite::Lyricsworld);
     ASSERT_TRUE(f.waitForRequest("/search/"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->browser()->url().path() == QLatin1String("/search/"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.window->browser()->url().path() == QLatin1String("/search/"); }, 15000));
 
     // A pop-up's page loads in the same browser; a Lyricsworld page ends in ".html".
     QSignalSpy loaded(f.window->browser(), &QWebEngineView::loadFinished);
     ASSERT_TRUE(loaded.count() > 0 || loaded.wait(15000));
-    f.window->browser()->page()->runJavaScript(QStringLiteral("window.open('/kino/gruppa-krovi.html')"));
+    f.window->browser()->page()->runJavaScript(
+        QStringLiteral("window.open('/kino/gruppa-krovi.html')"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return f.window->browser()->url().path() == QLatin1String("/kino/gruppa-krovi.html"); }, 15000));
+        [&] {
+            return f.window->browser()->url().path() == QLatin1String("/kino/gruppa-krovi.html");
+        },
+        15000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.offered("Button1"); }, 5000));
     QSignalSpy taken(f.window.get(), &LyricsWindow::lyricsTaken);
     EXPECT_EQ(f.take(), Outcome::Found);
@@ -199,9 +213,11 @@ TEST(LyricsWindow, TheBlankPageBringsTheChoiceBackAndPopUpsStayInTheView) {
 
     f.window->findLyrics(kWords);
     f.window->chooseSite(LyricsSite::AzLyrics);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->browser()->url().path() == QLatin1String("/search.php"); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.window->browser()->url().path() == QLatin1String("/search.php"); }, 15000));
     f.window->browser()->setUrl(QUrl(QStringLiteral("about:blank")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f.window->view() == QLatin1String(LyricsWindow::kChoiceView); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return f.window->view() == QLatin1String(LyricsWindow::kChoiceView); }, 15000));
     EXPECT_FALSE(f.offered("SpeedButton1"));
     EXPECT_FALSE(f.offered("Button1"));
 }
@@ -224,7 +240,9 @@ TEST(LyricsBrowserPage, GoesOnlyToWebAddresses) {
         {"http:///nohost", true, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LyricsBrowserPage::isAllowed(QUrl(QString::fromLatin1(c.url)), c.mainFrame), c.allowed) << c.url;
+        EXPECT_EQ(LyricsBrowserPage::isAllowed(QUrl(QString::fromLatin1(c.url)), c.mainFrame),
+                  c.allowed)
+            << c.url;
 }
 
 // The tag editor on a minimal frame: the lyrics tab, the find-lyrics link and the save.
@@ -254,11 +272,14 @@ TEST(LyricsWindow, TakenLyricsAreSavedIntoTheEditedFileAndNotFoundKeepsTheOldOne
     LyricsFixture f;
     EditorFrame e;
     const QString song = f.folder.file(QStringLiteral("song.flac"));
-    ASSERT_TRUE(test::makeTone(song, 1.0, {QStringLiteral("-metadata"), QStringLiteral("artist=Queen"),
-                                           QStringLiteral("-metadata"), QStringLiteral("title=Don't Stop Me Now"),
-                                           QStringLiteral("-metadata"), QStringLiteral("LYRICS=Old words")}));
+    ASSERT_TRUE(
+        test::makeTone(song, 1.0,
+                       {QStringLiteral("-metadata"), QStringLiteral("artist=Queen"),
+                        QStringLiteral("-metadata"), QStringLiteral("title=Don't Stop Me Now"),
+                        QStringLiteral("-metadata"), QStringLiteral("LYRICS=Old words")}));
     e.page->showTagEditor(song);
-    QObject::connect(f.window.get(), &LyricsWindow::lyricsTaken, e.page, &TagEditorPage::takeLyrics);
+    QObject::connect(f.window.get(), &LyricsWindow::lyricsTaken, e.page,
+                     &TagEditorPage::takeLyrics);
 
     // The link asks with the artist and the title.
     auto* link = e.host->findChild<QPushButton*>(QStringLiteral("Label131"));
@@ -275,7 +296,8 @@ TEST(LyricsWindow, TakenLyricsAreSavedIntoTheEditedFileAndNotFoundKeepsTheOldOne
     EXPECT_EQ(f.take(), Outcome::NotFound);
     QTest::qWait(100);
     EXPECT_FALSE(e.page->saving());
-    EXPECT_EQ(e.host->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("Old words"));
+    EXPECT_EQ(e.host->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+              QStringLiteral("Old words"));
     EXPECT_EQ(loadTagDocument(song).fields.lyrics, QStringLiteral("Old words"));
 
     // Found: into the lyrics box, saved, and read back from the file.
@@ -287,14 +309,16 @@ TEST(LyricsWindow, TakenLyricsAreSavedIntoTheEditedFileAndNotFoundKeepsTheOldOne
     EXPECT_TRUE(saved.front().front().toBool());
     EXPECT_TRUE(e.errors.isEmpty());
     EXPECT_EQ(loadTagDocument(song).fields.lyrics, test::azLyricsText());
-    EXPECT_EQ(e.host->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(), test::azLyricsText());
+    EXPECT_EQ(e.host->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+              test::azLyricsText());
     EXPECT_EQ(activeNotebookPage(e.tags), QStringLiteral("ly"));
     EXPECT_TRUE(e.nav.sideOpen);
     if (qEnvironmentVariableIsSet("KORVEX_SHOTS_DIR")) {
         e.host->resize(420, 520);
         e.host->show();
         QTest::qWait(100);
-        EXPECT_TRUE(e.host->grab().save(qEnvironmentVariable("KORVEX_SHOTS_DIR") + QStringLiteral("/tags-lyrics-taken.png")));
+        EXPECT_TRUE(e.host->grab().save(qEnvironmentVariable("KORVEX_SHOTS_DIR") +
+                                        QStringLiteral("/tags-lyrics-taken.png")));
     }
 }
 
