@@ -16,7 +16,7 @@ namespace korvex {
 namespace {
 
 // "No lyrics for this track"; the language files hold the player's own texts from 510 on.
-constexpr int kNoLyricsText = 512;
+constexpr int kNoTrackLyricsText = 512;
 constexpr int kFollowMs = 100;
 
 } // namespace
@@ -27,7 +27,7 @@ LyricsPanel::LyricsPanel(QWidget* parent) : QWidget(parent) {
     col->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);
     col->addWidget(stack_);
-    none_ = new QLabel(itext(kNoLyricsText), this);
+    none_ = new QLabel(itext(kNoTrackLyricsText), this);
     none_->setObjectName(QStringLiteral("LyricsNone"));
     none_->setAlignment(Qt::AlignCenter);
     none_->setWordWrap(true);

@@ -292,10 +292,10 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     listCol->setSpacing(6);
     auto* tools = new QHBoxLayout;
     // Two tabs over the panel: the play queue and the playing track's lyrics.
-    const auto tab = [this](const char* name, int text) {
+    const auto tab = [this](const char* name, const QString& text) {
         auto* b = new QToolButton(panel121_);
         b->setObjectName(QString::fromLatin1(name));
-        b->setText(itext(text));
+        b->setText(text);
         b->setCheckable(true);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
@@ -303,8 +303,8 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
         b->setStyleSheet(QStringLiteral("QToolButton { font-size: 15px; font-weight: 600; padding: 2px 6px; }"));
         return b;
     };
-    queueTab_ = tab("NowplayingQueueTab", 291);
-    lyricsTab_ = tab("NowplayingLyricsTab", 129);
+    queueTab_ = tab("NowplayingQueueTab", itext(291));
+    lyricsTab_ = tab("NowplayingLyricsTab", itext(129));
     queueTab_->setChecked(true);
     connect(queueTab_, &QToolButton::clicked, this, [this] { showLyrics(false); });
     connect(lyricsTab_, &QToolButton::clicked, this, [this] { showLyrics(true); });
