@@ -14,6 +14,15 @@ bool haveDisplay() {
 }
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitized builds: Chromium inside Qt WebEngine deletes some of its objects through a base of
+// another size, which AddressSanitizer's sized-delete check stops the program for. Only that
+// check is relaxed; ASAN_OPTIONS from the environment still applies.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     if (!haveDisplay()) {
         std::fprintf(stderr,
@@ -28,6 +37,9 @@ int main(int argc, char** argv) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const korvex::LaunchMode mode = korvex::parseLaunchMode(arguments);
 
+    // The embedded browser shares its GL context with the window's (Qt WebEngine asks for it
+    // before the application object exists).
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     korvex::KorvexApplication app(argc, argv);
     if (mode == korvex::LaunchMode::Normal)
         return korvex::runPlayer(arguments);

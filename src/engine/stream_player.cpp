@@ -112,7 +112,12 @@ void StreamPlayer::loadItem() {
     const QString head = itemName.left(4).toLower();
     const QFileInfo info(itemName);
     const QString ext = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix().toLower();
-    if (head.contains(QLatin1String("http")) || head.contains(QLatin1String("mss"))) {
+    // Addresses: "http" or "mss" in the first four characters, and the MMS schemes ("mms://",
+    // "mmsh://"), which the engine reaches over HTTP or refuses with its own error code instead
+    // of a file that cannot exist.
+    const bool mmsScheme = itemName.startsWith(QLatin1String("mms://"), Qt::CaseInsensitive) ||
+                           itemName.startsWith(QLatin1String("mmsh://"), Qt::CaseInsensitive);
+    if (head.contains(QLatin1String("http")) || head.contains(QLatin1String("mss")) || mmsScheme) {
         title = QStringLiteral("Loading ...");
         addressItem = true;
         Q_EMIT titleChanged(serial_);

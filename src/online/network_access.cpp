@@ -1,6 +1,13 @@
 #include "online/network_access.h"
 
+#include "core/program_folder.h"
+#include "online/log.h"
+#include "online/service_config.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QPointer>
@@ -37,6 +44,38 @@ bool isWebUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+int trustAuthorities(const QString& pemFile) {
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(pemFile, QSsl::Pem);
+    if (extra.isEmpty()) {
+        qCWarning(lcOnline) << "no certificate authority in" << pemFile;
+        return 0;
+    }
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    // Setting a list ends the on-demand loading of the system's store, so it is taken in
+    // first.
+    QList<QSslCertificate> known = conf.caCertificates();
+    for (const QSslCertificate& c : QSslConfiguration::systemCaCertificates())
+        if (!known.contains(c))
+            known.append(c);
+    int added = 0;
+    for (const QSslCertificate& c : extra) {
+        if (known.contains(c))
+            continue;
+        known.append(c);
+        ++added;
+    }
+    conf.setCaCertificates(known);
+    QSslConfiguration::setDefaultConfiguration(conf);
+    return added;
+}
+
+int trustConfiguredAuthorities(const ServiceConfig& config) {
+    const QString file = config.value(QStringLiteral("Network"), QStringLiteral("CaCertificates")).trimmed();
+    if (file.isEmpty())
+        return 0;
+    return trustAuthorities(QDir::isAbsolutePath(file) ? file : ProgramFolder::file(file));
 }
 
 } // namespace korvex

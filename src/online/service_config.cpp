@@ -22,6 +22,10 @@ constexpr Default kDefaults[] = {
     {"Network", "TransferTimeoutMs", "30000"},
     {"Lyrics", "AzSearch", "https://search.azlyrics.com/search.php"},
     {"Lyrics", "LwSearch", "https://lyricsworld.ru/search/"},
+    {"VK", "AuthorizeUrl", "https://oauth.vk.com/authorize"},
+    {"VK", "RedirectUrl", "https://oauth.vk.com/blank.html"},
+    {"VK", "ApiBase", "https://api.vk.com/method"},
+    {"VK", "ApiVersion", "5.53"},
 };
 
 QString builtIn(const QString& section, const QString& key) {

@@ -30,10 +30,9 @@ constexpr int kNoSoundText = 419;
 constexpr int kVideoFailedText = 580;
 constexpr int kFileMissingText = 581;
 
-// A video's times as a time of day: hours always shown, so two hours read "2:00:00".
+// A video's times read as an audio item's do: "00:04", and "2:00:00" from an hour.
 QString videoTime(qint64 ms) {
-    const qint64 s = std::max<qint64>(0, ms) / 1000;
-    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, (s / 60) % 60, s % 60);
+    return FormatSeconds(static_cast<double>(std::max<qint64>(0, ms)) / 1000.0);
 }
 
 template <typename T>

@@ -1,5 +1,6 @@
 #include "player/now_playing_model.h"
 
+#include "core/duration_text.h"
 #include "playlists/now_playing.h"
 
 #include <QFont>
@@ -42,8 +43,10 @@ QVariant NowPlayingModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
         const QStringList* col[] = {&list_.NowTitles(), &list_.NowArtists(), &list_.NowDurations(), &list_.NowPaths()};
-        const QStringList& l = *col[std::clamp(index.column(), 0, 3)];
-        return row < l.size() ? l.at(row) : QString();
+        const int column = std::clamp(index.column(), 0, 3);
+        const QStringList& l = *col[column];
+        const QString text = row < l.size() ? l.at(row) : QString();
+        return column == 2 ? DurationText(text) : text;
     }
     case Qt::TextAlignmentRole:
         return index.column() == 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

@@ -492,11 +492,15 @@ void NowPlayingPage::saveAsPlaylist() {
     const QString name = askPlaylistName ? askPlaylistName() : QString();
     if (name.isEmpty())
         return;
+    // A playlist of that name is replaced, so the name being taken is no refusal; what can fail
+    // is a name that cannot be a file, or the disk.
     const StoreResult r = saveNowPlayingAsPlaylist(services_, list_.Listplaingfile(), name);
-    if (r == StoreResult::NameExists && showMessage)
-        showMessage(itext(359));
-    else if (r != StoreResult::Ok && showMessage)
-        showMessage(name);
+    if (r == StoreResult::Ok || !showMessage)
+        return;
+    if (r == StoreResult::UnsafeName)
+        showMessage(itext(430) + QStringLiteral("\n\"") + name + u'"');
+    else
+        showMessage(itext(439) + QStringLiteral("\n\"") + name + u'"');
 }
 
 void NowPlayingPage::removeSelected() {

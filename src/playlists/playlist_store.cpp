@@ -75,6 +75,10 @@ QString PlaylistStore::existingName(const QString& name) const {
 }
 
 QString PlaylistStore::pathOf(const QString& name) const {
+    // The name as written is the usual case: one look, no walk over the folder.
+    const QString exact = folder_ + u'/' + name + kExtension;
+    if (QFileInfo(exact).isFile())
+        return exact;
     for (const QFileInfo& info : playlistFiles(folder_))
         if (info.fileName().chopped(kExtension.size()).compare(name, Qt::CaseInsensitive) == 0)
             return info.filePath();

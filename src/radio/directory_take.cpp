@@ -1,4 +1,5 @@
 #include "radio/directory_take.h"
+#include "radio/radio_texts.h"
 
 #include "core/text_file.h"
 #include "online/download.h"
@@ -51,7 +52,7 @@ void DirectoryStationTake::take(const QUrl& link) {
         }
         const RadioStation station = stationFromDirectoryPlaylist(list.lines);
         if (station.address.isEmpty()) {
-            Q_EMIT failed(QStringLiteral("The downloaded playlist holds no station."));
+            Q_EMIT failed(radioRefusal(radioText::kNoStationInPlaylist));
             return;
         }
         Q_EMIT taken(station);

@@ -1,4 +1,5 @@
 #include "radio/list_name.h"
+#include "radio/radio_texts.h"
 
 #include <QStringList>
 
@@ -27,21 +28,21 @@ bool isReservedDeviceName(const QString& name) {
 QString listNameProblem(const QString& name) {
     const QString quoted = u'"' + name + u'"';
     if (name.isEmpty())
-        return QStringLiteral("The list name is empty.");
+        return radioRefusal(radioText::kNameEmpty);
     for (const QChar c : name) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return QStringLiteral("The list name %1 contains a control character.").arg(quoted);
+            return radioRefusal(radioText::kNameControlChar).arg(quoted);
         if (QStringLiteral("\\/:*?\"<>|").contains(c))
-            return QStringLiteral("A list name cannot contain \"%1\".").arg(c);
+            return radioRefusal(radioText::kNameBadChar).arg(c);
     }
     if (name.startsWith(u'.'))
-        return QStringLiteral("A list name cannot start with a dot.");
+        return radioRefusal(radioText::kNameLeadingDot);
     if (name.endsWith(u'.') || name.endsWith(u' '))
-        return QStringLiteral("A list name cannot end with a dot or a space.");
+        return radioRefusal(radioText::kNameTrailingDot);
     if (isReservedDeviceName(name))
-        return QStringLiteral("%1 is a reserved device name and cannot name a list.").arg(quoted);
+        return radioRefusal(radioText::kNameDevice).arg(quoted);
     if (name.toUtf8().size() > kMaxNameBytes)
-        return QStringLiteral("The list name is too long.");
+        return radioRefusal(radioText::kNameTooLong);
     return {};
 }
 

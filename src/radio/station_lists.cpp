@@ -1,4 +1,5 @@
 #include "radio/station_lists.h"
+#include "radio/radio_texts.h"
 
 #include "core/program_folder.h"
 #include "playlists/m3u_list.h"
@@ -37,10 +38,10 @@ RadioResult writeList(const QString& name, const QStringList& lines, TextEncodin
     const QString path = StationLists::listPath(name);
     if (!isListFileName(name) ||
         QFileInfo(path).absolutePath() != QFileInfo(StationLists::radioFolder()).absoluteFilePath())
-        return RadioResult::failed(QStringLiteral("\"%1\" cannot name a list.").arg(name));
+        return RadioResult::failed(radioRefusal(radioText::kCannotNameList).arg(name));
     if (!writeTextFile(path, lines, encoding, &error))
         return RadioResult::failed(
-            QStringLiteral("The list \"%1\" could not be saved: %2").arg(name, error));
+            radioRefusal(radioText::kListNotSaved).arg(name, error));
     return RadioResult::done();
 }
 
@@ -81,7 +82,7 @@ bool StationLists::ensureFolders(QString* error) {
         return true;
     }
     if (error)
-        *error = QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(temp));
+        *error = radioRefusal(radioText::kFolderNotMade).arg(QDir::toNativeSeparators(temp));
     return false;
 }
 
@@ -120,14 +121,14 @@ void StationLists::loadLists() {
 
 RadioResult StationLists::openList(const QString& name) {
     if (!isListFileName(name))
-        return RadioResult::failed(QStringLiteral("\"%1\" cannot name a list.").arg(name));
+        return RadioResult::failed(radioRefusal(radioText::kCannotNameList).arg(name));
     TextList list;
     QString error;
     selected_ = name;
     if (!readTextFile(listPath(name), list, &error)) {
         showLines(TextList{}, StationSource::OwnList);
         return RadioResult::failed(
-            QStringLiteral("The list \"%1\" could not be read: %2").arg(name, error));
+            radioRefusal(radioText::kListNotRead).arg(name, error));
     }
     showLines(list, StationSource::OwnList);
     return RadioResult::done();
@@ -154,7 +155,7 @@ RadioResult StationLists::importList(const QString& file) {
     if (RadioResult r = refuseName(target); !r.ok)
         return r;
     if (!info.isFile())
-        return RadioResult::failed(QStringLiteral("The file %1 does not exist.")
+        return RadioResult::failed(radioRefusal(radioText::kFileMissing)
                                        .arg(QDir::toNativeSeparators(file)));
 
     QStringList lines;
@@ -173,7 +174,7 @@ RadioResult StationLists::importList(const QString& file) {
         TextList list;
         QString error;
         if (!readTextFile(file, list, &error))
-            return RadioResult::failed(QStringLiteral("The file %1 could not be read: %2")
+            return RadioResult::failed(radioRefusal(radioText::kFileNotRead)
                                            .arg(QDir::toNativeSeparators(file), error));
         if (QFileInfo(listPath(target)) == info)
             return RadioResult::nothing(); // the list itself: already in place
@@ -198,7 +199,7 @@ RadioResult StationLists::renameList(const QString& newName) {
     if (newName.isEmpty())
         return RadioResult::nothing();
     if (selected_.isEmpty())
-        return RadioResult::failed(QStringLiteral("There is no list to rename."));
+        return RadioResult::failed(radioRefusal(radioText::kNoListToRename));
     if (RadioResult r = refuseName(newName); !r.ok)
         return r;
 
@@ -214,7 +215,7 @@ RadioResult StationLists::renameList(const QString& newName) {
         QString error;
         if (!readList(selected_, list, &error))
             return RadioResult::failed(
-                QStringLiteral("The list \"%1\" could not be read: %2").arg(selected_, error));
+                radioRefusal(radioText::kListNotRead).arg(selected_, error));
     }
     // Written before the old file goes, so a failed write loses nothing.
     RadioResult r = writeList(newName, list.lines, list.encoding);
@@ -230,10 +231,10 @@ RadioResult StationLists::renameList(const QString& newName) {
 
 RadioResult StationLists::deleteList() {
     if (selected_.isEmpty())
-        return RadioResult::failed(QStringLiteral("There is no list to delete."));
+        return RadioResult::failed(radioRefusal(radioText::kNoListToDelete));
     QFile file(listPath(selected_));
     if (file.exists() && !file.remove())
-        return RadioResult::failed(QStringLiteral("The list \"%1\" could not be deleted: %2")
+        return RadioResult::failed(radioRefusal(radioText::kListNotDeleted)
                                        .arg(selected_, file.errorString()));
     loadLists();
     return RadioResult::done();
@@ -244,7 +245,7 @@ RadioResult StationLists::addStation(const QString& name, const QString& address
     if (shownName.isEmpty() || address.isEmpty())
         return RadioResult::nothing();
     if (source_ != StationSource::OwnList || selected_.isEmpty())
-        return RadioResult::failed(QStringLiteral("Open one of your lists to add a station."));
+        return RadioResult::failed(radioRefusal(radioText::kOpenOwnListFirst));
     TextList updated = shown_;
     updated.lines.append(radioLine(shownName, address));
     RadioResult r = writeList(selected_, updated.lines, updated.encoding);
@@ -280,7 +281,7 @@ RadioResult StationLists::appendToList(const QString& list, const QStringList& l
     QString error;
     if (!readList(list, target, &error))
         return RadioResult::failed(
-            QStringLiteral("The list \"%1\" could not be read: %2").arg(list, error));
+            radioRefusal(radioText::kListNotRead).arg(list, error));
     target.lines.append(lines);
     RadioResult r = writeList(list, target.lines, target.encoding);
     if (r.ok && source_ == StationSource::OwnList && list == selected_)
@@ -290,7 +291,7 @@ RadioResult StationLists::appendToList(const QString& list, const QStringList& l
 
 RadioResult StationLists::copyPendingToTarget() {
     if (copyTarget_.isEmpty())
-        return RadioResult::failed(QStringLiteral("Choose the list to copy the station to."));
+        return RadioResult::failed(radioRefusal(radioText::kChooseCopyTarget));
     if (pending_.isEmpty())
         return RadioResult::nothing();
     RadioResult r = appendToList(copyTarget_, pending_);

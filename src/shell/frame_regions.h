@@ -55,6 +55,7 @@ struct SidePanelRegion {
     Notebook* menus = nullptr;                   // `NotebookmainMEnu`, the side pages
     Notebook* settings = nullptr;       // `NotebookPAR`, the settings pages, on side page "op"
     QToolButton* updateEntry = nullptr; // `SpeedButton47`, shown once the window is up
+    QLabel* newVersionLink = nullptr;   // `Label147`, shown once a check found a new version
     // Every entry of the side panel's menus (main, music, settings) by its object name.
     QHash<QString, QToolButton*> entries;
 };

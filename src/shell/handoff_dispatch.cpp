@@ -48,6 +48,8 @@ void dispatchHandoff(const HandoffRecord& record, ShellCommands& shell) {
     } else if (t == u"ok") {
         shell.bringToFront();
         shell.newMusicChecked();
+    } else if (t == handoff::newVersionCode()) {
+        shell.newVersionKnown();
     } else if (t == u"04") {
         // A desktop link's code without its own start: nothing to do in a running player.
     } else if (record.truncated) {

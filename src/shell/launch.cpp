@@ -9,6 +9,7 @@
 #include "shell/lang/language_mode.h"
 #include "pages/update/update_mode.h"
 #include "shell/main_window.h"
+#include "shell/start_argument.h"
 #include "shell/subsystems.h"
 
 #include <QApplication>
@@ -19,8 +20,10 @@ int runPlayer(const QStringList& arguments) {
     auto instance = createSingleInstance();
     switch (instance->acquire()) {
     case SingleInstance::Lock::HeldByOther: {
-        const QString* argument = arguments.isEmpty() ? nullptr : &arguments.first();
-        const auto delivery = instance->handOff(argument, kHandoffAnswerTimeoutMs);
+        // The running player has its own working folder: a relative path is made absolute here.
+        const QString handed = arguments.isEmpty() ? QString() : handOffArgument(arguments.first());
+        const auto delivery =
+            instance->handOff(arguments.isEmpty() ? nullptr : &handed, kHandoffAnswerTimeoutMs);
         const char* outcome = delivery == SingleInstance::Delivery::Handled ? "handled"
                               : delivery == SingleInstance::Delivery::Refused ? "refused"
                                                                               : "no answer";

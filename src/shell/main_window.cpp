@@ -35,6 +35,8 @@
 namespace korvex {
 
 namespace {
+// The new-version link's caption.
+constexpr int kNewVersionText = 426;
 // The taskbar tasks become the actions of the desktop entry; each starts the executable with
 // the code a running player takes as a hand-off.
 void publishJumpListTasks() {
@@ -82,6 +84,8 @@ void MainWindow::buildFrame() {
     col->addWidget(bar_.panel);
     side_ = buildSidePanel(central); // over the content, outside the layout
     setCentralWidget(central);
+    // The new-version link's click is the check the user asks for: it offers the package.
+    connect(side_.newVersionLink, &QLabel::linkActivated, this, [this] { startUpdateCheck(); });
 
     errorCatcher_ = new ErrorCatcher(this);
     errorCatcher_->setEnabled(true);
@@ -461,6 +465,16 @@ void MainWindow::newMusicChecked() {
     content_.notice->show();
     if (noticeShown_)
         noticeShown_(LibraryNotice::NewFiles);
+}
+
+void MainWindow::newVersionKnown() {
+    trace::event(QStringLiteral("new version known"));
+    QLabel* link = side_.newVersionLink;
+    if (!link)
+        return;
+    link->setText(QStringLiteral("<a href=\"update\">") + itext(kNewVersionText).toHtmlEscaped() +
+                  QStringLiteral("</a>"));
+    link->show();
 }
 
 void MainWindow::closeForUpdate() {

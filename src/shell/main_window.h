@@ -75,6 +75,9 @@ public:
         startMode_ = std::move(start);
     }
 
+    // The check for a new version the user asked for (the "update1" mode).
+    void startUpdateCheck() { startSecondaryMode(QStringLiteral("update1")); }
+
     bool windowShownFlag() const { return windowShown_; }
     bool crossfadeReadyFlag() const { return crossfadeReady_; }
     SideMode sideMode() const;
@@ -97,6 +100,7 @@ public:
     void newMusicChecked() override;
     void setSideMode(SideMode mode) override;
     void closeForUpdate() override;
+    void newVersionKnown() override;
     // The music menu's all-songs entry `d4`: the song list, the side panel closed.
     void showAllSongs();
     // Stops playback through the player core (the close sequence's first step).

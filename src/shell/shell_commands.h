@@ -35,6 +35,8 @@ public:
     virtual void setSideMode(SideMode mode) = 0;
     // Closes the player as its close button does (everything is saved), for an update.
     virtual void closeForUpdate() = 0;
+    // An update check found a new version ("06"): the main menu offers it.
+    virtual void newVersionKnown() {}
 };
 
 } // namespace korvex

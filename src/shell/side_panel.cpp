@@ -96,6 +96,7 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
                                       {"SpeedButton97", u'\u2302'},
                                       {"SpeedButton69", u'\u266A'},
                                       {"SpeedButton70", u'\u25B7'},
+                                      {"v2", u'\u223F'},
                                       {"d9", u'\u25A4'},
                                       {"d8", u'\u2699'},
                                       {"SpeedButton47", u'\u27F3'},
@@ -106,6 +107,11 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
     s.updateEntry->hide();
     QLabel* newVersion = label(mainColumn, QStringLiteral("Label147"));
     newVersion->hide(); // the update check shows it when a new version is known
+    newVersion->setContentsMargins(14, 8, 8, 8);
+    newVersion->setWordWrap(true);
+    newVersion->setTextFormat(Qt::RichText);
+    newVersion->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    s.newVersionLink = newVersion;
     static_cast<QVBoxLayout*>(mainColumn->layout())->insertWidget(mainEntries, newVersion);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("ScrollBox7"));
@@ -133,7 +139,7 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
               {"SpeedButton32", u'\u25D0'},
               {"SpeedButton37", u'\u25A3'},
               {"SpeedButton40", u'\u25A5'},
-              {"SpeedButton46", u'\u24D8'}},
+              {"SpeedButton46", u'\u2139'}},
              s.entries);
     nb->addPage(names::sidePage::folder);
     nb->addPage(names::sidePage::play);

@@ -1,5 +1,8 @@
 #include "shell/start_argument.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace korvex {
 namespace {
 bool isCode(const QString& a) {
@@ -18,6 +21,20 @@ void openLink(void (ShellCommands::*open)(const QString&), const QStringList& ar
     shell.bringToFront();
 }
 } // namespace
+
+QString handOffArgument(const QString& argument) {
+    static const QStringList handOffCodes = {
+        QStringLiteral("0"),  QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),
+        QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("04"), QStringLiteral("05"),
+        QStringLiteral("ok")};
+    if (argument.isEmpty() || handOffCodes.contains(argument) ||
+        argument.contains(QLatin1String("://")))
+        return argument;
+    const QFileInfo info(argument);
+    if (info.isAbsolute() || !info.exists())
+        return argument;
+    return QDir::cleanPath(info.absoluteFilePath());
+}
 
 bool startArgumentOpensOwnPage(const QStringList& arguments) {
     static const QStringList own = {QStringLiteral("3"), QStringLiteral("00"), QStringLiteral("04"),

@@ -11,6 +11,11 @@ namespace korvex {
 void applyStartArgument(const QString& setting38, const QStringList& arguments,
                         ShellCommands& shell);
 
+// The text a second start hands to the running player for its first argument: a relative path
+// that names a file or folder from the sender's working folder becomes absolute, since the
+// running player resolves nothing in its own; codes, addresses and other text go unchanged.
+QString handOffArgument(const QString& argument);
+
 // The codes after which the start does not open the song page itself.
 bool startArgumentOpensOwnPage(const QStringList& arguments);
 

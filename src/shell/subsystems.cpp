@@ -8,6 +8,7 @@
 #include "engine/plugin_patterns.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
+#include "online/network_access.h"
 #include "online/service_config.h"
 #include "pages/library/folder_page.h"
 #include "pages/library/group_header.h"
@@ -17,7 +18,9 @@
 #include "pages/library/song_table_model.h"
 #include "pages/library/video_grid_page.h"
 #include "pages/lyrics/lyrics_window.h"
+#include "pages/playlists/open_playlist_page.h"
 #include "pages/playlists/playlist_pages.h"
+#include "pages/playlists/playlist_table_model.h"
 #include "pages/radio/radio_pages.h"
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
@@ -35,6 +38,7 @@
 #include "shell/start_argument.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "shell/service_notices.h"
 #include "shell/status_refresh.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
@@ -63,6 +67,8 @@ Subsystems::Subsystems(MainWindow& window)
       nowPlaying_(new NowPlayingList(this)),
       openPlaylist_(new OpenPlaylist(this)),
       imports_(new PlaylistImports(services_, this)) {
+    // The authorities the configuration adds are trusted before any request goes out.
+    trustConfiguredAuthorities(ServiceConfig::load());
     attachSteps();
     // A settings or list file that could not be saved is named once in the status line; the
     // old file is still whole, but the user should know the change did not last.
@@ -98,7 +104,10 @@ void Subsystems::attachSteps() {
         SettingsFrame frame;
         frame.settings = nav.side().settings;
         frame.personal = findNotebook(&window_, names::NotebookPERS);
-        frame.checkForUpdates = [this] { askAndStartUpdater(&window_); };
+        frame.checkForUpdates = [this] {
+            if (askForUpdateCheck(&window_))
+                window_.startUpdateCheck();
+        };
         settingsPages_->installPages(frame, notebookPage(nav.side().menus, names::sidePage::VK),
                                      ServiceConfig::load().vendorUrl(QStringLiteral("/help/")));
     });
@@ -150,7 +159,19 @@ void Subsystems::attachSteps() {
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
         installTagEditor();
         installPicturePages();
+        // The song list and the open playlist draw the rows of the file that plays in bold.
+        connect(core, &PlayerCore::changed, this, [this](const PlayerSnapshot& s, PlayerCore::Changes what) {
+            if (!(what & (PlayerCore::Change::Item | PlayerCore::Change::State)))
+                return;
+            const QString playing = s.state == PlayState::Stopped ? QString() : s.currentItem;
+            if (pages_ && pages_->songs())
+                pages_->songs()->model()->setPlayingPath(playing);
+            if (playlistPages_ && playlistPages_->openPage())
+                playlistPages_->openPage()->model()->setPlayingPath(playing);
+        });
     });
+    // The chart and hub entries answer with their pages' notices until those pages exist.
+    seq.attach(S::LoadProgramSettings, [this] { serviceNotices_ = new ServiceNotices(*window_.navigation(), this); });
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
@@ -358,6 +379,7 @@ void Subsystems::installPicturePages() {
     f.playerBar = window_.playerFrame().bar;
     f.cover = window_.playerFrame().cover;
     f.playMenuButton = side.entries.value(QStringLiteral("SpeedButton70"));
+    f.visEntry = side.entries.value(QStringLiteral("v2"));
     f.slideshowSettings = side.entries.value(QStringLiteral("SpeedButton37"));
     ProgramSettings& settings = window_.settings();
     visSource_ = std::make_unique<PlayerVisSource>(*player_->streamPlayer);
@@ -439,7 +461,10 @@ void Subsystems::startLibrary() {
     watch_->start(library_->folders());
     library_->loadLibraryLists();
     library_->writeFileFormat();
-    imports_->importLibraryFolders(library_->folders());
+    // The playlists of the library folders come in only while the user wants them: a deleted
+    // one must not return at the next start.
+    if (window_.settings().parmetr.flag(Setting::ImportM3uOnScan))
+        imports_->importLibraryFolders(library_->folders());
 }
 
 void Subsystems::installRadioPages() {

@@ -24,6 +24,7 @@ class PlayerControllers;
 class PlaylistImports;
 class PlaylistPages;
 class RadioPages;
+class ServiceNotices;
 class SettingsPages;
 class StatusRefresh;
 class MainWindow;
@@ -51,6 +52,8 @@ public:
     FolderPage* folderPage() const { return folderPage_; }
     SettingsPages* settingsPages() const { return settingsPages_; }
     StatusRefresh* statusRefresh() const { return statusRefresh_; }
+    PlaylistImports& playlistImports() const { return *imports_; }
+    ServiceNotices* serviceNotices() const { return serviceNotices_; }
 
     // Opens the tag editor for a file (the song menu's and the open playlist's "edit tags").
     void openTagEditor(const QString& path);
@@ -87,6 +90,7 @@ private:
     QString pendingSaveNotice_; // a failed save announced before the player was installed
     SettingsPages* settingsPages_ = nullptr;
     StatusRefresh* statusRefresh_ = nullptr;
+    ServiceNotices* serviceNotices_ = nullptr;
     void installStatusRefresh();
 };
 

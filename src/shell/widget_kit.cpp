@@ -111,6 +111,7 @@ QToolButton* menuButton(QWidget* parent, const QString& name, QChar glyph) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setProperty("sideMenu", true);
+    b->setProperty("glyph", QString(glyph)); // what the icon draws, for the look's checks
     followPalette(b, [b, glyph](const QPalette& p) { b->setIcon(glyphIcon(glyph, p.color(QPalette::ButtonText))); });
     b->setIconSize(QSize(20, 20));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

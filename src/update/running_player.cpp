@@ -48,4 +48,16 @@ void RunningPlayer::release() {
     instance_.reset();
 }
 
+void RunningPlayer::announceNewVersion(int timeoutMs) {
+    // A lock of its own: taken only to see whether a player runs, and given back at once.
+    const auto instance = createSingleInstance(folder_);
+    if (instance->acquire() != SingleInstance::Lock::HeldByOther)
+        return;
+    HandoffRecord record;
+    record.kind = HandoffRecord::Kind::Text;
+    record.text = handoff::newVersionCode();
+    if (instance->send(record, timeoutMs, timeoutMs) != SingleInstance::Delivery::Handled)
+        qCInfo(lcUpdate) << "the running player did not take the new-version notice";
+}
+
 } // namespace korvex

@@ -22,6 +22,9 @@ public:
     // user closes it and tries again).
     bool closeAndHold(const QString& executablePath, int timeoutMs, QString* error);
     void release();
+    // Hands the running player the new-version code (handoff::newVersionCode()); nothing when
+    // no player runs or it does not answer within `timeoutMs`.
+    void announceNewVersion(int timeoutMs);
 
 private:
     QString folder_;

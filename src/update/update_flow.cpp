@@ -16,6 +16,7 @@ namespace {
 
 // How long the running player may take to save and close.
 constexpr int kPlayerCloseTimeoutMs = 60000;
+constexpr int kAnnounceTimeoutMs = 3000;
 
 class LocalProgramControl final : public ProgramControl {
 public:
@@ -32,6 +33,7 @@ public:
     bool startNewVersion() override {
         return QProcess::startDetached(executable_, {}, QFileInfo(executable_).path());
     }
+    void announceNewVersion() override { player_.announceNewVersion(kAnnounceTimeoutMs); }
 
 private:
     QString executable_;
@@ -81,6 +83,7 @@ void UpdateFlow::start() {
 
 void UpdateFlow::checked(UpdateCheck::Result result) {
     if (result == UpdateCheck::Result::Present) {
+        control_.announceNewVersion();
         if (ui_.ask(updateText(0))) {
             if (!control_.startDownloadMode())
                 qCWarning(lcUpdate) << "cannot start the download";

@@ -42,6 +42,9 @@ public:
     virtual bool closeRunningPlayer(QString* error) = 0;
     virtual void releaseRunningPlayer() = 0;
     virtual bool startNewVersion() = 0;
+    // Tells a running player that a new version is there, so that it offers the new-version
+    // link `Label147` even after the question here was declined.
+    virtual void announceNewVersion() = 0;
 };
 
 // The real processes: this executable in "updatenow" mode, the player of this executable

@@ -41,10 +41,14 @@ struct WebReply {
         Cut,     // announces the whole body, sends half of it, closes
         Silent,  // accepts the request and never answers
     };
-    int status = 200;
+    WebReply(int status = 200, QByteArray body = {},
+             QByteArray contentType = "application/json; charset=utf-8", Kind kind = Kind::Normal)
+        : status(status), body(std::move(body)), contentType(std::move(contentType)), kind(kind) {}
+
+    int status;
     QByteArray body;
-    QByteArray contentType = "application/json; charset=utf-8";
-    Kind kind = Kind::Normal;
+    QByteArray contentType;
+    Kind kind;
     QList<QPair<QByteArray, QByteArray>> headers;  // extra headers (Location, …)
 
     static WebReply json(const QByteArray& body) { return WebReply{200, body}; }

@@ -137,7 +137,9 @@ TEST_F(PlayerTest, ChoosesTheDecoderByNameAndExtension) {
         {path("tone.wav"), true, true, false, 1},
         {path("tone.txt"), true, false, false, 0},      // not an audio extension
         {path("missing.mp3"), true, false, false, 0},
-        {QStringLiteral("mms://127.0.0.1/x.mp3"), true, false, false, 0},  // the MMS scheme: a file name
+        {QStringLiteral("mms://127.0.0.1:1/x.mp3"), true, false, true, 0}, // the MMS schemes:
+        {QStringLiteral("MMSH://127.0.0.1:1/x"), true, false, true, 0},    // addresses
+        {QStringLiteral("mmsx.mp3"), true, false, false, 0},               // a file name
         {QStringLiteral("mss://127.0.0.1:1/x"), true, false, true, 0},     // "mss": an address
         {QStringLiteral("HTTPS://127.0.0.1:1/x"), true, false, true, 0},   // an address
         {QStringLiteral("abc"), false, false, false, 0},                   // too short

@@ -485,7 +485,7 @@ TEST(PlayerCoreVideo, CommandsReachTheRendererAndTheEndAdvances) {
     EXPECT_EQ(r.s().lengthMs, 2 * 3600 * 1000);
     EXPECT_EQ(r.s().positionMs, 61500);
     EXPECT_EQ(r.s().lengthText, QStringLiteral("2:00:00"));
-    EXPECT_EQ(r.s().positionText, QStringLiteral("0:01:01"));
+    EXPECT_EQ(r.s().positionText, QStringLiteral("01:02")); // as an audio item's time reads
 
     video.calls.clear();
     r.core->seekMs(9000000);  // past the end: clamped to the length

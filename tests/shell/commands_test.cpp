@@ -30,6 +30,7 @@ public:
                    (m == SideMode::Library ? QStringLiteral("lib") : QStringLiteral("other"));
     }
     void closeForUpdate() override { log << QStringLiteral("close for update"); }
+    void newVersionKnown() override { log << QStringLiteral("new version"); }
 };
 
 HandoffRecord text(const QString& t, bool truncated = false) {
@@ -53,6 +54,7 @@ TEST(Handoff, EachCodeActsAloneAndAnythingElseIsAPath) {
         {text(QStringLiteral("01")), {QStringLiteral("front"), QStringLiteral("vk")}},
         {text(QStringLiteral("ok")), {QStringLiteral("front"), QStringLiteral("new music")}},
         {text(QStringLiteral("04")), {}},
+        {text(QStringLiteral("06")), {QStringLiteral("new version")}},
         {text(QStringLiteral("05")), {QStringLiteral("open 05")}},
         {text(QStringLiteral("Lang")), {QStringLiteral("open Lang")}},
         {text(QStringLiteral("OK")), {QStringLiteral("open OK")}},

@@ -4,6 +4,7 @@
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "core/text_file.h"
+#include "playlists/library_services.h"
 #include "shell/main_window.h"
 #include "shell/notebook.h"
 #include "shell/subsystems.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -264,4 +266,32 @@ TEST(MainWindow, CloseStopsPlaybackThenSavesTheSettings) {
     EXPECT_EQ(size[2].toInt(), s.window->height());
     EXPECT_EQ(size[3].toInt(), s.window->width());
     EXPECT_TRUE(s.window->isVisible()); // the close sequence ends the program, not the window
+}
+
+// Playlists lying in the library folders come in at start only while "import .m3u lists"
+// (setting 42) is ticked: with it off, a playlist the user deleted does not come back.
+TEST(MainWindow, LibraryFolderPlaylistsComeInOnlyWhileTheImportIsOn) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "import on" : "import off");
+        QTemporaryDir music;
+        QFile list(music.filePath(QStringLiteral("Kept.zpl")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("T|A|Al|G|1999|3:5|/no/such/file.mp3\r\n");
+        list.close();
+        test::WindowFixture w(test::WindowFixture::Options()
+                                  .withFindFolders(music.path().toUtf8() + "\r\n")
+                                  .withSubsystems()
+                                  .withSetting(Setting::ImportM3uOnScan, on ? QStringLiteral("1")
+                                                                           : QStringLiteral("0")));
+        const QString imported = w.folder.file(QStringLiteral("PlayLists/Kept.zpl"));
+        // The library step has run once the song page is open.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.nb("NotebookLIB")->activePage() == u"all"; }, 10000));
+        if (on) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(imported); }, 10000));
+        } else {
+            EXPECT_FALSE(w.subsystems->playlistImports().busy());
+            QTest::qWait(100);
+            EXPECT_FALSE(QFile::exists(imported));
+        }
+    }
 }

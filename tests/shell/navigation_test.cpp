@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -259,4 +263,94 @@ TEST(Navigation, ClickOnTheContentClosesTheSidePanel) {
     w.click("c2");
     EXPECT_FALSE(w.nav().backAvailable());
     EXPECT_EQ(w.nav().backOrigin(), QStringLiteral("0"));
+}
+
+// The chart and hub entries of the main menu open their pages, which say that the online
+// service is not set up, in English and in Russian; the side panel closes as for any page.
+TEST(Navigation, ChartAndHubEntriesSayTheirServiceIsNotSetUp) {
+    test::WindowFixture w(test::WindowFixture::Options().withSubsystems());
+    const struct {
+        const char* entry;
+        const char* notice;
+        const char* mainPage;
+        const char* libraryPage;
+        int text;
+    } cases[] = {
+        {"SpeedButton88", "TopChartNotice", "lib", "top", 424},
+        {"SpeedButton97", "HubNotice", "hub", nullptr, 425},
+    };
+    InterfaceTexts russian;
+    ASSERT_TRUE(russian.load(QStringLiteral("rus")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        w.window->openSidePanel();
+        w.click(c.entry);
+        EXPECT_EQ(w.nb("NotebookMAIN")->activePage(), QString::fromLatin1(c.mainPage));
+        if (c.libraryPage) {
+            EXPECT_EQ(w.nb("NotebookLIB")->activePage(), QString::fromLatin1(c.libraryPage));
+        }
+        auto* notice = w.control<QLabel>(c.notice);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_FALSE(itext(c.text).isEmpty());
+        EXPECT_EQ(notice->text(), itext(c.text));
+        EXPECT_EQ(w.title(), w.control<QAbstractButton>(c.entry)->text());
+        EXPECT_FALSE(w.sideOpen());
+        EXPECT_FALSE(russian.fallbackNumbers().contains(c.text));
+        EXPECT_NE(russian.text(c.text), itext(c.text));
+    }
+}
+
+// Every side-menu entry draws a glyph the interface font has: none shows the missing-glyph box.
+TEST(Navigation, SideMenuGlyphsExistInTheFont) {
+    test::WindowFixture w;
+    int entries = 0;
+    for (QToolButton* b : w.window->findChildren<QToolButton*>()) {
+        if (!b->property("sideMenu").toBool())
+            continue;
+        ++entries;
+        const QString glyph = b->property("glyph").toString();
+        ASSERT_EQ(glyph.size(), 1) << b->objectName().toStdString();
+        EXPECT_TRUE(QFontMetrics(b->font()).inFont(glyph.front())) << b->objectName().toStdString();
+    }
+    EXPECT_GT(entries, 20);
+    EXPECT_NE(w.control("SpeedButton46"), nullptr);
+}
+
+// The About page's update link asks first, then starts the check the user asked for (which
+// tests whether a package is there and says so when there is none), never a blind download.
+TEST(Navigation, TheAboutPagesUpdateLinkStartsTheAskedCheck) {
+    test::WindowFixture w(test::WindowFixture::Options().withSubsystems());
+    auto* link = w.control<QLabel>("Label137");
+    ASSERT_NE(link, nullptr);
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        w.modes.clear();
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    asked = box->text();
+                    box->button(answer)->click();
+                }
+        });
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(asked, itext(264));
+        EXPECT_EQ(w.modes, answer == QMessageBox::Yes ? QStringList{QStringLiteral("update1")} : QStringList{});
+    }
+}
+
+// An update check that found a new version hands the player "06": the main menu shows the
+// new-version link, whose click starts the check that offers the package.
+TEST(Navigation, ANewVersionFoundShowsTheLinkThatOffersIt) {
+    test::WindowFixture w(test::WindowFixture::Options().withSubsystems());
+    auto* link = w.control<QLabel>("Label147");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isHidden());
+    w.window->receiveHandoff({HandoffRecord::Kind::Text, QStringLiteral("06"), false});
+    EXPECT_FALSE(link->isHidden());
+    EXPECT_TRUE(link->text().contains(itext(426).toHtmlEscaped()));
+    EXPECT_FALSE(itext(426).isEmpty());
+    w.modes.clear();
+    Q_EMIT link->linkActivated(QStringLiteral("update"));
+    EXPECT_EQ(w.modes, QStringList{QStringLiteral("update1")});
 }

@@ -182,3 +182,44 @@ TEST(PlayingView, TheWayBackBringsTheHeaderAndThePlayerBar) {
     EXPECT_FALSE(r.shown("Panel4"));
     EXPECT_EQ(r.nav().rememberedPage(), QStringLiteral("par"));
 }
+
+// The main menu's visualisation entry `v2`: nothing while no audio plays; with audio playing it
+// opens the visualisation page under its own title and keeps the way back, as the play menu's
+// entry does.
+TEST(PlayingView, TheMainMenuOpensTheVisualisationWhileAudioPlays) {
+    Running r;
+    auto* entry = r.control<QAbstractButton>("v2");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), itext(248));
+    r.window->setHeaderTitle(QStringLiteral("Songs"));
+    r.click("v2");
+    EXPECT_EQ(r.page(), QStringLiteral("lib"));
+
+    r.queue({writeTone(r.folder.file(QStringLiteral("a.wav")), 20)});
+    r.list().playRow(0);
+    ASSERT_EQ(r.core().snapshot().state, PlayState::Playing);
+    r.window->openSidePanel();
+    r.click("v2");
+    EXPECT_EQ(r.page(), QStringLiteral("vis"));
+    EXPECT_EQ(r.title(), itext(248));
+    EXPECT_FALSE(r.shown("SplitView1"));
+    EXPECT_EQ(r.nav().rememberedPage(), QStringLiteral("lib"));
+    EXPECT_EQ(r.nav().rememberedTitle(), QStringLiteral("Songs"));
+}
+
+// While a video plays its page's header names the video, not the page it was started from;
+// the main menu button gives the remembered title back.
+TEST(PlayingView, TheHeaderNamesThePlayingVideo) {
+    Running r;
+    const QString clip = writeClip(r.folder.file(QStringLiteral("holiday.mp4")));
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg made no clip";
+    r.window->setHeaderTitle(QStringLiteral("Songs"));
+    r.queue({clip});
+    r.list().playRow(0);
+    ASSERT_EQ(r.core().snapshot().kind, ItemKind::Video);
+    ASSERT_EQ(r.page(), QStringLiteral("video"));
+    EXPECT_TRUE(r.title().contains(QStringLiteral("holiday"))) << r.title().toStdString();
+    r.click("SpeedButton74"); // the header's menu button
+    EXPECT_EQ(r.page(), QStringLiteral("lib"));
+    EXPECT_EQ(r.title(), QStringLiteral("Songs"));
+}

@@ -54,9 +54,11 @@ public:
     QString socketPath() const { return runtime_.filePath(QStringLiteral("korvex.socket")); }
     QString runtimePath() const { return runtime_.path(); }
 
-    QProcess* start(const QStringList& args = {}) {
+    QProcess* start(const QStringList& args = {}, const QString& workingFolder = {}) {
         auto* p = new QProcess;
         p->setProcessEnvironment(env_);
+        if (!workingFolder.isEmpty())
+            p->setWorkingDirectory(workingFolder);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QStringLiteral(KORVEX_EXECUTABLE), args);
         EXPECT_TRUE(p->waitForStarted(5000));
@@ -72,8 +74,8 @@ public:
     }
 
     // A second start: runs to its end and gives its exit code.
-    int second(const QStringList& args = {}) {
-        QProcess* p = start(args);
+    int second(const QStringList& args = {}, const QString& workingFolder = {}) {
+        QProcess* p = start(args, workingFolder);
         EXPECT_TRUE(p->waitForFinished(20000));
         return p->exitCode();
     }
@@ -145,6 +147,38 @@ TEST(SingleInstanceE2E, SecondStartsHandOverAndEnd) {
     EXPECT_EQ(after(players.events(first), QStringLiteral("handoff text 3")),
               (QStringList{QStringLiteral("front"), QStringLiteral("show playlists")}));
 
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// The running player works in another folder: a second start's relative path is made absolute
+// in the sender, while codes and names of nothing there go unchanged.
+TEST(SingleInstanceE2E, RelativePathsAreResolvedByTheSender) {
+    Players players;
+    QProcess* first = players.startPlayer();
+    QTemporaryDir here;
+    QDir(here.path()).mkpath(QStringLiteral("sub"));
+    QFile song(here.filePath(QStringLiteral("sub/song.mp3")));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    song.close();
+    QFile code(here.filePath(QStringLiteral("3"))); // a file named like a code stays a code
+    ASSERT_TRUE(code.open(QIODevice::WriteOnly));
+    code.close();
+    const QString absolute = QFileInfo(here.filePath(QStringLiteral("sub/song.mp3"))).absoluteFilePath();
+    const struct {
+        QString argument;
+        QString handed;
+    } cases[] = {
+        {QStringLiteral("sub/song.mp3"), absolute},
+        {QStringLiteral("./sub/../sub/song.mp3"), absolute},
+        {QStringLiteral("sub"), QFileInfo(here.filePath(QStringLiteral("sub"))).absoluteFilePath()},
+        {QStringLiteral("3"), QStringLiteral("3")},
+        {QStringLiteral("missing.mp3"), QStringLiteral("missing.mp3")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(players.second({c.argument}, here.path()), 0) << c.argument.toStdString();
+        EXPECT_TRUE(players.events(first).contains(QStringLiteral("handoff text ") + c.handed))
+            << c.argument.toStdString() << " handed as " << players.events(first).join(u';').toStdString();
+    }
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 

@@ -1,9 +1,12 @@
 #include "window_fixture.h"
 
+#include "core/positional_list.h"
 #include "engine/audio_library.h"
 #include "shell/subsystems.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <QTest>
 
@@ -17,6 +20,14 @@ WindowFixture::WindowFixture(Options options) : nullAudio_(options.nullAudio) {
     }
     folder.write(QStringLiteral("zunosys/findfolder.ini"),
                  options.ownMusicFolder ? music.path().toUtf8() + "\r\n" : options.findFolders);
+    if (!options.settingLines.isEmpty()) {
+        const QString parfile = folder.file(QStringLiteral("zunosys/parfile.ini"));
+        PositionalList lines;
+        lines.load(parfile, shippedDefaultLines(QStringLiteral("zunosys/parfile.ini")));
+        for (const auto& [line, value] : std::as_const(options.settingLines))
+            EXPECT_TRUE(lines.setValue(line, value)) << line;
+        EXPECT_TRUE(lines.save(parfile));
+    }
     window = std::make_unique<MainWindow>(options.arguments);
     window->setModeStarter([this](const QString& word) { modes << word; });
     if (options.subsystems)

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QLabel>
+#include <QPair>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -32,6 +33,8 @@ public:
         bool subsystems = false;
         // The audio library with the null output (for tests that play).
         bool nullAudio = false;
+        // Lines of zunosys/parfile.ini (index, value) written before the window is made.
+        QList<QPair<int, QString>> settingLines;
         // Runs after the window (and subsystems) are made and before the window is shown.
         std::function<void(MainWindow&)> beforeShow;
 
@@ -50,6 +53,10 @@ public:
         }
         Options& withNullAudio() {
             nullAudio = true;
+            return *this;
+        }
+        Options& withSetting(int line, const QString& value) {
+            settingLines.append({line, value});
             return *this;
         }
         Options& withBeforeShow(std::function<void(MainWindow&)> f) {

@@ -8,19 +8,12 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include "test_certificates.h"
+
 class QSslServer;
 class QTcpServer;
 
 namespace korvex::test {
-
-// The authority and two server certificates for 127.0.0.1: one signed by the authority, one
-// signed by itself. Made with the openssl command once per test program.
-struct TestCertificates {
-    QString caPem;
-    QString serverPem, serverKey;
-    QString selfSignedPem, selfSignedKey;
-    static const TestCertificates& get(); // empty paths when openssl failed
-};
 
 class HttpsServer : public QObject {
     Q_OBJECT

@@ -56,6 +56,7 @@ public:
     bool closeRunningPlayer(QString*) override { return log << QStringLiteral("close player"), true; }
     void releaseRunningPlayer() override { log << QStringLiteral("release"); }
     bool startNewVersion() override { return log << QStringLiteral("start new version"), true; }
+    void announceNewVersion() override { log << QStringLiteral("announce"); }
 };
 
 class UpdateFixture : public ::testing::Test {

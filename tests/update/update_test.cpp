@@ -7,6 +7,7 @@
 #include "update/package.h"
 #include "update/progress_hint.h"
 #include "update/signature.h"
+#include "test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,8 @@ TEST_F(UpdateCheckModes, AnswerWithThePartsTextsAndTouchNothingWhenSwitchedOff) 
     const QString ask0 = QStringLiteral("ask: ") + t(0), ask1 = QStringLiteral("ask: ") + t(1);
     const QString tell2 = QStringLiteral("tell: ") + t(2), end0 = QStringLiteral("end 0");
     const QString present = server.url(QStringLiteral("/present.zip"));
+    // A package that is there is announced to a running player before the question.
+    const QString ann = QStringLiteral("announce");
     const QString closed = QStringLiteral("https://127.0.0.1:%1/present.zip").arg(closedPort());
     const UpdateMode atStart = UpdateMode::CheckAtStart, asked = UpdateMode::CheckAsked;
     struct Case {
@@ -56,9 +59,9 @@ TEST_F(UpdateCheckModes, AnswerWithThePartsTextsAndTouchNothingWhenSwitchedOff) 
         QString line1After;
     };
     const Case cases[] = {
-        {"200, yes", present, asked, QStringLiteral("0"), {true}, {ask0, end0}, {QStringLiteral("start updatenow")}, QStringLiteral("0")},
-        {"302 to https, no", server.url(QStringLiteral("/moved.zip")), asked, QStringLiteral("0"), {false}, {ask0, end0}, {}, QStringLiteral("0")},
-        {"without a scheme: https", present.mid(8), asked, QStringLiteral("0"), {false}, {ask0, end0}, {}, QStringLiteral("0")},
+        {"200, yes", present, asked, QStringLiteral("0"), {true}, {ask0, end0}, {ann, QStringLiteral("start updatenow")}, QStringLiteral("0")},
+        {"302 to https, no", server.url(QStringLiteral("/moved.zip")), asked, QStringLiteral("0"), {false}, {ask0, end0}, {ann}, QStringLiteral("0")},
+        {"without a scheme: https", present.mid(8), asked, QStringLiteral("0"), {false}, {ask0, end0}, {ann}, QStringLiteral("0")},
         {"404 asked", server.url(QStringLiteral("/absent.zip")), asked, QStringLiteral("0"), {}, {tell2, end0}, {}, QStringLiteral("0")},
         {"404 at start", server.url(QStringLiteral("/absent.zip")), atStart, QStringLiteral("0"), {}, {end0}, {}, QStringLiteral("0")},
         {"refused asked", closed, asked, QStringLiteral("0"), {}, {tell2, end0}, {}, QStringLiteral("0")},
@@ -69,10 +72,10 @@ TEST_F(UpdateCheckModes, AnswerWithThePartsTextsAndTouchNothingWhenSwitchedOff) 
         {"plain http address", QStringLiteral("http://127.0.0.1:%1/present.zip").arg(server.port()), asked, QStringLiteral("0"), {true}, {tell2, end0}, {}, QStringLiteral("0")},
         {"self-signed server", selfSigned.url(QStringLiteral("/present.zip")), asked, QStringLiteral("0"), {true}, {tell2, end0}, {}, QStringLiteral("0")},
         // Declined at start: asked whether to keep checking; Yes writes "0" to line 1.
-        {"at start, no, keep checking", present, atStart, QString(), {false, true}, {ask0, ask1, end0}, {}, QStringLiteral("0")},
-        {"at start, no, no", present, atStart, QString(), {false, false}, {ask0, ask1, end0}, {}, QString()},
+        {"at start, no, keep checking", present, atStart, QString(), {false, true}, {ask0, ask1, end0}, {ann}, QStringLiteral("0")},
+        {"at start, no, no", present, atStart, QString(), {false, false}, {ask0, ask1, end0}, {ann}, QString()},
         {"switched off at start", present, atStart, QStringLiteral("1"), {true}, {end0}, {}, QStringLiteral("1")},
-        {"switched off but asked", present, asked, QStringLiteral("1"), {false}, {ask0, end0}, {}, QStringLiteral("1")},
+        {"switched off but asked", present, asked, QStringLiteral("1"), {false}, {ask0, end0}, {ann}, QStringLiteral("1")},
     };
     for (const Case& k : cases) {
         configure(k.address, k.checkSwitch, 700);
@@ -267,4 +270,19 @@ TEST(UpdateWindow, Screenshot) {
         EXPECT_TRUE(window.grab().save(out + QStringLiteral("/update-window-%1.png").arg(QLatin1String(language))));
     }
     ProgramFolder::setPath({});
+}
+
+// Every message of the update flow that comes from the main texts is written in each shipped
+// language: a refused package never shows only a technical error.
+TEST(UpdateTexts, TheFlowsMessagesExistInEachLanguage) {
+    test::TempProgramFolder folder;
+    for (const char* language : {"eng", "rus"}) {
+        InterfaceTexts texts;
+        ASSERT_TRUE(texts.load(QString::fromLatin1(language)));
+        for (int n : {updatetext::kPackageRefused, updatetext::kInstallFailed,
+                      updatetext::kPlayerStillRunning, updatetext::kNewVersionNotStarted}) {
+            EXPECT_FALSE(texts.text(n).isEmpty()) << language << " " << n;
+            EXPECT_FALSE(texts.fallbackNumbers().contains(n)) << language << " " << n;
+        }
+    }
 }

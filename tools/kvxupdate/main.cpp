@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 using namespace korvex;
 
 namespace {
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments().mid(1);
     if (a.size() == 2 && a[0] == u"keygen") {
+        // The secret file is the owner's alone from its creation, not only once written.
+        ::umask(077);
         const signature::KeyPair pair = signature::generateKeyPair();
         if (pair.secretKey.isEmpty() || !writeText(a[1], pair.secretKey.toBase64() + '\n', true)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(a[1]));

@@ -25,6 +25,8 @@ constexpr int kSentChars = 1024;
 constexpr int kHeaderSize = 8;
 constexpr int kMaxPayloadBytes = kSentChars * 2;
 constexpr char kAck = 0x06;
+// The code an update check hands the running player when a new version is there.
+inline QString newVersionCode() { return QStringLiteral("06"); }
 
 enum class Decode { NeedMore, Ok, Oversized, Malformed };
 

@@ -1,4 +1,5 @@
 #include "pages/library/group_grid_page.h"
+#include "ui/count_label.h"
 
 #include "core/lang/interface_texts.h"
 #include "pages/library/tile_genre_picture.h"
@@ -90,6 +91,7 @@ GroupGridPage::GroupGridPage(QWidget* page, QObject* parent, const QString& cach
     tileView->setGridSize(delegate_->cellSize(tileView->font()) + QSize(8, 8));
     col->addWidget(searchBar_);
     col->addWidget(tileView, 1);
+    addCountLabel(col, page, QStringLiteral("Label94"), model_);
 
     connect(leaveSearchButton, &QPushButton::clicked, this, &GroupGridPage::leaveSearch);
     connect(tileView, &QListView::doubleClicked, this, [this](const QModelIndex& index) {

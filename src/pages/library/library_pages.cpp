@@ -171,10 +171,12 @@ void LibraryPages::openAllSongs() {
         songs_->showColumns({});
     } else if (folderMode()) {
         showLibraryPage(lib::all);
+        songs_->setGroupShown(false);
         songs_->setStriped(settings_.parmetr.flag(Setting::StripedRows));
         songs_->showColumns(sourceColumns());
     } else {
         showLibraryPage(lib::all);
+        songs_->setGroupShown(false);
         songs_->openAllSongs(settings_.parmetr.flag(Setting::StripedRows));
     }
     setHeaderCaption(frame_.allSongs ? frame_.allSongs->text() : itext(17));
@@ -220,7 +222,7 @@ void LibraryPages::showGroup(GroupKind kind, const QString& name, const LibraryC
                              const QString& caption) {
     showLibraryPage(lib::all);
     // A group's list is drawn plain; the stored stripes choice stays the user's.
-    songs_->setStriped(false);
+    songs_->setGroupShown(true);
     songs_->showColumns(columns);
     setHeaderCaption(caption);
     const QString firstFile = columns.path(0);

@@ -1,4 +1,5 @@
 #include "pages/library/song_list_page.h"
+#include "ui/count_label.h"
 
 #include "core/lang/interface_texts.h"
 #include "library/library_files.h"
@@ -74,6 +75,9 @@ SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* pa
         if (const Looks* looks = Looks::current()) {
             model_->setRowColours(looks->colours().oddStripe, looks->colours().evenStripe);
             ListMusicshow->horizontalHeader()->setVisible(looks->listOptions().columnHeaders);
+            // The stripes option reaches the list at once; a group's list stays plain.
+            if (!groupShown_)
+                model_->setStriped(looks->listOptions().stripes);
         } else {
             const QPalette pal = page->palette();
             model_->setRowColours(pal.color(QPalette::AlternateBase), pal.color(QPalette::Base));
@@ -85,6 +89,7 @@ SongListPage::SongListPage(QWidget* page, PlayRowsFunction playRows, QObject* pa
 
     col->addWidget(searchBanner);
     col->addWidget(ListMusicshow, 1);
+    addCountLabel(col, page, QStringLiteral("Label93"), model_);
 
     ListMusicshow->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListMusicshow, &QTableView::customContextMenuRequested, this,
@@ -166,6 +171,12 @@ void SongListPage::updateEntry(const QString& path, const QString& entryLine) {
 
 void SongListPage::setStriped(bool on) {
     model_->setStriped(on);
+}
+
+void SongListPage::setGroupShown(bool group) {
+    groupShown_ = group;
+    if (group)
+        model_->setStriped(false);
 }
 
 void SongListPage::selectRow(int row) {

@@ -49,6 +49,8 @@ public:
     bool showingSearchResult() const;
 
     void setStriped(bool on);
+    // A group's songs are shown (drawn plain, whatever the stripes option says) or not.
+    void setGroupShown(bool group);
     // Plays row `row` of the rows shown, as a double click does.
     void playRow(int row);
 
@@ -80,6 +82,7 @@ Q_SIGNALS:
     void menuRequested(const QPoint& globalPos);
 
 private:
+    bool groupShown_ = false;
     void setPageColumns(LibraryColumns columns);
     void selectRow(int row);
     void prepareSearch();

@@ -1,5 +1,9 @@
 #include "pages/library/song_table_model.h"
 
+#include "core/duration_text.h"
+
+#include <QFont>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -27,7 +31,9 @@ void configureSongTable(QTableView* view) {
     hh->setSectionsClickable(false);
     hh->setHighlightSections(false);
     hh->setSectionsMovable(true);
-    hh->setStretchLastSection(false);
+    // The filler column, last, takes whatever width the others leave: rows and their stripes
+    // reach the right edge of a wide window.
+    hh->setStretchLastSection(true);
     hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     hh->setMinimumSectionSize(0);
     for (int c = 0; c < SongColumn::Count; ++c)
@@ -65,6 +71,14 @@ void SongTableModel::setRowColours(const QColor& odd, const QColor& even) {
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SongColumn::Count - 1), {Qt::BackgroundRole});
 }
 
+void SongTableModel::setPlayingPath(const QString& path) {
+    if (path == playingPath_)
+        return;
+    playingPath_ = path;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SongColumn::Count - 1), {Qt::FontRole});
+}
+
 int SongTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
@@ -82,12 +96,21 @@ QVariant SongTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (index.column() == SongColumn::Filler)
             return {};
-        // Made here, for the rows on screen only.
+        // Made here, for the rows on screen only. The stored duration ("3:5") shows as "3:05".
+        if (index.column() == SongColumn::Duration)
+            return DurationText(columns_.text(row, SongField::Duration));
         return columns_.text(row, static_cast<SongField>(index.column()));
     case Qt::TextAlignmentRole:
         if (index.column() == SongColumn::Duration)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (!playingPath_.isEmpty() && columns_.view(row, SongField::Path) == playingPath_) {
+            QFont bold = QGuiApplication::font();
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
     case Qt::BackgroundRole:
         if (!striped_)
             return {};

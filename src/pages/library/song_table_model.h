@@ -42,6 +42,9 @@ public:
     void setStriped(bool on);
     bool striped() const { return striped_; }
     void setRowColours(const QColor& odd, const QColor& even);
+    // The file that plays (or is paused): its rows are drawn bold. Empty: none.
+    void setPlayingPath(const QString& path);
+    const QString& playingPath() const { return playingPath_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -55,6 +58,7 @@ private:
     LibraryColumns columns_;
     QStringList titles_;
     bool striped_ = false;
+    QString playingPath_;
     QColor odd_;
     QColor even_;
 };

@@ -1,7 +1,9 @@
 #include "pages/lyrics/lyrics_browser_page.h"
 
 #include "pages/lyrics/log.h"
+#include "pages/web/web_profile.h"
 
+#include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
 
@@ -12,6 +14,8 @@ LyricsBrowserPage::LyricsBrowserPage(QWebEngineProfile* profile, QObject* parent
     // A page's pop-up is its address loaded here instead of a window of its own (the request
     // itself is left unanswered, so no second page comes to be).
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    // A certificate the trusted authorities do not vouch for is refused, never waved through.
+    connect(this, &QWebEnginePage::certificateError, this, &judgeCertificate);
     connect(this, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) {
                 const QUrl url = request.requestedUrl();
@@ -22,7 +26,7 @@ LyricsBrowserPage::LyricsBrowserPage(QWebEngineProfile* profile, QObject* parent
 
 bool LyricsBrowserPage::isAllowed(const QUrl& url, bool mainFrame) {
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    if (isNavigableScheme(scheme))
         return !url.host().isEmpty();
     if (scheme == QLatin1String("about"))
         return mainFrame ? url.path() == QLatin1String("blank") : true;

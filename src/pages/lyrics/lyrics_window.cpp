@@ -3,6 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "pages/lyrics/log.h"
 #include "pages/lyrics/lyrics_browser_page.h"
+#include "pages/web/web_profile.h"
 #include "ui/named_widget.h"
 #include "ui/notebook_pages.h"
 
@@ -17,7 +18,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QWebEngineHistory>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace korvex {
@@ -35,8 +35,6 @@ LyricsWindow::LyricsWindow(const ServiceConfig& config, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), config_(config) {
     setObjectName(QStringLiteral("Formlyrics"));
     resize(555, 452);
-    // A session of its own: the sites' cookies live in memory while the player runs.
-    profile_ = new QWebEngineProfile(this);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -57,9 +55,6 @@ LyricsWindow::LyricsWindow(const ServiceConfig& config, QWidget* parent)
 
 LyricsWindow::~LyricsWindow() {
     cancelFetch();
-    // The page goes before the profile it was made with.
-    delete browser_;
-    browser_ = nullptr;
 }
 
 void LyricsWindow::buildTopBar() {
@@ -85,7 +80,8 @@ void LyricsWindow::buildViews() {
     static_cast<QBoxLayout*>(layout())->setStretchFactor(views_, 1);
 
     browser_ = named(new QWebEngineView, "Chromium1");
-    browser_->setPage(new LyricsBrowserPage(profile_, browser_));
+    // The player's one browser profile: the sites' cookies are kept as a browser keeps them.
+    browser_->setPage(new LyricsBrowserPage(webProfile(), browser_));
     browser_->setContextMenuPolicy(Qt::NoContextMenu);
     addNotebookPage(views_, QString::fromLatin1(kBrowserView), browser_);
     connect(browser_, &QWebEngineView::urlChanged, this, &LyricsWindow::onAddressChanged);

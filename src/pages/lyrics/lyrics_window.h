@@ -20,7 +20,6 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
-class QWebEngineProfile;
 class QWebEngineView;
 
 namespace korvex {
@@ -84,7 +83,6 @@ private:
     quint64 takeSerial_ = 0; // a step's answer counts only while it is the latest
     QTimer choiceTimer_;     // `Timer1`
 
-    QWebEngineProfile* profile_ = nullptr;
     QStackedWidget* views_ = nullptr;   // `Notebook1`
     QWebEngineView* browser_ = nullptr; // `Chromium1`
     QToolButton* backButton_ = nullptr; // `SpeedButton1`

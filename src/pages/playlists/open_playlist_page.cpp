@@ -1,4 +1,6 @@
 #include "pages/playlists/open_playlist_page.h"
+#include "ui/looks/looks.h"
+#include "ui/count_label.h"
 
 #include "core/lang/interface_texts.h"
 #include "pages/library/file_work.h"
@@ -105,6 +107,19 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services,
     col->addWidget(bar_);
     col->addWidget(searchBanner);
     col->addWidget(playlistview, 1);
+    // The list looks (stripes, their colours, the column headers) follow every change of
+    // the looks at once, as the song list's do.
+    const auto takeLooks = [this] {
+        if (const Looks* looks = Looks::current()) {
+            model_->setRowColours(looks->colours().oddStripe, looks->colours().evenStripe);
+            model_->setStriped(looks->listOptions().stripes);
+            playlistview->horizontalHeader()->setVisible(looks->listOptions().columnHeaders);
+        }
+    };
+    takeLooks();
+    if (Looks* looks = Looks::current())
+        connect(looks, &Looks::changed, this, takeLooks);
+    addCountLabel(col, page, QStringLiteral("Label95"), model_);
 
     playlistMenu_ = new QMenu(playlistview);
     playlistMenu_->setObjectName(QStringLiteral("playlist"));

@@ -1,4 +1,5 @@
 #include "pages/playlists/playlist_grid_page.h"
+#include "ui/count_label.h"
 
 #include "core/lang/interface_texts.h"
 #include "pages/library/group_grid_page.h"
@@ -117,6 +118,7 @@ PlaylistGridPage::PlaylistGridPage(QWidget* page, PlaylistServices& services,
     col->addWidget(toolBar_);
     col->addWidget(namePanel_);
     col->addWidget(tileView, 1);
+    addCountLabel(col, page, QStringLiteral("Label96"), model_);
 
     menusaveplaylist = new QMenu(tileView);
     menusaveplaylist->setObjectName(QStringLiteral("menusaveplaylist"));

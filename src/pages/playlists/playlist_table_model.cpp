@@ -2,6 +2,8 @@
 
 #include <QDataStream>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QIODevice>
 #include <QMimeData>
 #include <QUrl>
@@ -22,6 +24,37 @@ void PlaylistTableModel::setRows(const QList<PlaylistRow>& rows, QList<int> sour
     sourceRows_ = std::move(sourceRows);
     exists_.assign(static_cast<size_t>(rows.size()), -1);
     setColumns(columnsOfRows(rows));
+    checkExistence();
+}
+
+// Runs on the UI thread; the worker only stats the copied paths and touches nothing else.
+void PlaylistTableModel::checkExistence() {
+    const quint64 serial = ++fillSerial_;
+    QStringList paths;
+    paths.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r)
+        paths.append(columns().path(r));
+    auto* watcher = new QFutureWatcher<std::vector<signed char>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (serial != fillSerial_)
+            return; // rows replaced meanwhile: their own check answers
+        std::vector<signed char> known = watcher->result();
+        if (known.size() != exists_.size())
+            return;
+        exists_ = std::move(known);
+        checkedSerial_ = serial;
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, SongColumn::Count - 1), {Qt::ForegroundRole});
+        Q_EMIT existenceChecked();
+    });
+    watcher->setFuture(QtConcurrent::run([paths] {
+        std::vector<signed char> known;
+        known.reserve(static_cast<size_t>(paths.size()));
+        for (const QString& p : paths)
+            known.push_back(p.contains(QLatin1String("http")) || QFileInfo::exists(p) ? 1 : 0);
+        return known;
+    }));
 }
 
 void PlaylistTableModel::setMissingColour(const QColor& colour) {
@@ -47,14 +80,9 @@ QList<int> PlaylistTableModel::sourceRows(const QList<int>& shownRows) const {
 }
 
 bool PlaylistTableModel::missing(int shownRow) const {
-    if (shownRow < 0 || static_cast<size_t>(shownRow) >= exists_.size() || shownRow >= columns().size())
+    if (shownRow < 0 || static_cast<size_t>(shownRow) >= exists_.size())
         return false;
-    signed char& known = exists_[static_cast<size_t>(shownRow)];
-    if (known < 0) {
-        const QString p = columns().path(shownRow);
-        known = p.contains(QLatin1String("http")) || QFileInfo::exists(p) ? 1 : 0;
-    }
-    return known == 0;
+    return exists_[static_cast<size_t>(shownRow)] == 0;
 }
 
 QVariant PlaylistTableModel::data(const QModelIndex& index, int role) const {

@@ -1,8 +1,9 @@
 // The virtual model of the open playlist's view `playlistview`: the song list's columns over the
 // rows of the open playlist, or over the rows a search found. A row whose local file is missing
-// is drawn in the disabled text colour; whether the file exists is asked only when the row is
-// drawn, once, so a list of any length opens without touching its files. Dragging selected rows
-// moves them; files dragged in from outside are handed on.
+// is drawn in the muted text colour. Whether the files exist is asked on a worker thread after
+// each fill (a stat per row waits on a slow or unmounted drive, so never on the UI thread); a
+// row counts as present until its answer comes, and an answer for rows since replaced is
+// dropped. Dragging selected rows moves them; files dragged in from outside are handed on.
 #pragma once
 #include "pages/library/song_table_model.h"
 #include "playlists/playlist_line.h"
@@ -23,8 +24,16 @@ public:
     void setRows(const QList<PlaylistRow>& rows, QList<int> sourceRows = {});
     int sourceRow(int shownRow) const;
     QList<int> sourceRows(const QList<int>& shownRows) const;
-    // Whether the row's file is missing (a local path that names no file).
+    // Whether the row's file is known to be missing (a local path that names no file).
     bool missing(int shownRow) const;
+    // The answer for the rows shown now has come (for tests and tools).
+    bool existenceKnown() const { return checkedSerial_ == fillSerial_; }
+
+Q_SIGNALS:
+    // The existence of the rows' files is known.
+    void existenceChecked();
+
+public:
 
     void setMissingColour(const QColor& colour);
     // Rows can be dragged to a new place (off while a search result is shown).
@@ -50,7 +59,11 @@ public:
 
 private:
     QList<int> sourceRows_;
-    mutable std::vector<signed char> exists_;   // -1 not asked yet
+    void checkExistence();
+
+    std::vector<signed char> exists_;   // -1 not known yet, 0 missing, 1 there
+    quint64 fillSerial_ = 0;            // one per setRows
+    quint64 checkedSerial_ = 0;         // the fill whose answer is in exists_
     QColor missingColour_;
     bool reorder_ = true;
 };

@@ -1,4 +1,5 @@
 #include "pages/radio/station_view_page.h"
+#include "ui/looks/looks.h"
 
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
@@ -88,11 +89,19 @@ StationViewPage::StationViewPage(RadioContext& radio, QAbstractItemModel* model,
     connect(deleteStationAction_, &QAction::triggered, this,
             &StationViewPage::deleteSelectedStation);
     connect(recordStationButton_, &QToolButton::clicked, this, &StationViewPage::recordRequested);
+    // Stripes and column headers follow every change of the list looks at once.
+    if (Looks* looks = Looks::current())
+        connect(looks, &Looks::changed, this, &StationViewPage::applyListOptions);
 }
 
 void StationViewPage::applyListOptions() {
     applyFontSize();
-    stationView_->setAlternatingRowColors(radio_.settings.parmetr.flag(Setting::StripedRows));
+    if (const Looks* looks = Looks::current()) {
+        stationView_->setAlternatingRowColors(looks->listOptions().stripes);
+        stationView_->horizontalHeader()->setVisible(looks->listOptions().columnHeaders);
+    } else {
+        stationView_->setAlternatingRowColors(radio_.settings.parmetr.flag(Setting::StripedRows));
+    }
 }
 
 void StationViewPage::applyFontSize() {

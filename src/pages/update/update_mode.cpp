@@ -32,10 +32,9 @@ int runUpdateMode(UpdateMode mode) {
     return QApplication::exec();
 }
 
-bool askAndStartUpdater(QWidget* parent) {
-    if (QMessageBox::question(parent, QString(), itext(264), QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return false;
-    return QProcess::startDetached(ProgramFolder::executable(), {QStringLiteral("updatenow")});
+bool askForUpdateCheck(QWidget* parent) {
+    return QMessageBox::question(parent, QString(), itext(264), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 } // namespace korvex

@@ -9,9 +9,9 @@ namespace korvex {
 
 int runUpdateMode(UpdateMode mode);
 
-// The update link (`Label137`): asks main text 264 and on Yes starts the updater, which on
-// this system is the executable's own download mode. False when the user declines or the
-// program cannot be started.
-bool askAndStartUpdater(QWidget* parent);
+// The update link (`Label137`) asks main text 264 first; true on Yes. The caller then starts the
+// check the user asked for ("update1"): it tests whether a package is there, offers it, and
+// says so when there is none, rather than downloading blindly.
+bool askForUpdateCheck(QWidget* parent);
 
 } // namespace korvex

@@ -11,6 +11,7 @@
 #include "ui/ui_names.h"
 #include "visual/picture_bar.h"
 
+#include <QFileInfo>
 #include <QActionGroup>
 #include <QCursor>
 #include <QEvent>
@@ -244,6 +245,18 @@ void VideoPage::draw(const PlayerSnapshot& s, PlayerCore::Changes what) {
         const bool playing = s.state == PlayState::Playing;
         playButton_->setVisible(!playing);
         pauseButton_->setVisible(playing);
+        // In full screen a pause gives the strip and the cursor back and keeps them; playing
+        // again lets the resting mouse hide them.
+        if (fullScreen_->active() && onVideoPage()) {
+            if (!playing) {
+                mouseTimer_.stop();
+                strip_->show();
+                placeStrip();
+                showCursor();
+            } else if (!mouseTimer_.isActive()) {
+                mouseTimer_.start();
+            }
+        }
     }
     if (what & (C::Position | C::Seeked | C::Item) && s.kind == ItemKind::Video) {
         if (!s.dragging) {
@@ -280,6 +293,11 @@ void VideoPage::showVideo() {
         stopVisualisation_();
     ensureView();
     selectNotebookPage(f_.main, names::mainPage::video);
+    // The header names what plays, not the page the video was started from; leaving the page
+    // gives the remembered title back.
+    const PlayerSnapshot& s = core_.snapshot();
+    if (s.kind == ItemKind::Video)
+        nav_.setHeaderTitle(s.title.isEmpty() ? QFileInfo(s.currentItem).completeBaseName() : s.title);
     nav_.closeSidePanel();
 }
 

@@ -53,6 +53,13 @@ VideoPages::VideoPages(VideoFrame frame, Navigator& nav, PlayerCore& core,
     visAction_->setObjectName(QStringLiteral("vs1"));
     connect(slideshowAction_, &QAction::triggered, this, &VideoPages::startSlideshow);
     connect(visAction_, &QAction::triggered, visPage_, &VisPage::showVisualisation);
+    // The main menu's entry leads to the same page; like the play menu's, it does nothing
+    // unless audio plays.
+    if (f_.visEntry) {
+        f_.visEntry->setText(itext(248));
+        f_.visEntry->setToolTip(itext(248));
+        connect(f_.visEntry, &QAbstractButton::clicked, visPage_, &VisPage::showVisualisation);
+    }
     if (f_.playMenuButton)
         connect(f_.playMenuButton, &QAbstractButton::clicked, this,
                 [this] { playMenu_->popup(QCursor::pos()); });

@@ -107,13 +107,14 @@ QToolButton[sideMenu="true"]:hover { background: #2a303b; }
 #Button37 { background: @accent; color: @onAccent; border: none; border-radius: 6px; padding: 6px 16px; }
 #Button37:hover { background: @accentHover; }
 #Label197 { color: @muted; font-size: 14px; }
-#ListMusicshow, #ListViewnowplay, #ListView1, #ListViewPlaylist, #ListView3, #ListViewVK, #ListView4, #ListView5,
+#ListMusicshow, #playlistview, #listshowradio, #ListViewnowplay, #ListView1, #ListViewPlaylist, #ListView3, #ListViewVK, #ListView4, #ListView5,
 #ImageEnMView1, #ImageEnMView2, #ImageEnMView3, #W7Panel1, #W7Panel4, #Panel124, #Panel126,
 #Panel163, #Panel148, #Panel73, #Panel74 {
     background: @listBg; color: @listText; alternate-background-color: @oddStripe;
     selection-background-color: @accent; selection-color: @onAccent; font-size: @fontSizept; }
 #W7Panel1 QLabel, #W7Panel4 QLabel, #Panel124 QLabel, #Panel126 QLabel { color: @listText; }
-#ListMusicshow QHeaderView::section { background: @listBg; color: @listMuted; border: none;
+#ListMusicshow QHeaderView::section, #playlistview QHeaderView::section,
+#listshowradio QHeaderView::section { background: @listBg; color: @listMuted; border: none;
     border-bottom: 1px solid @line; padding: 4px 6px; }
 #ListViewnowplay { border: none; border-radius: 8px; }
 #ListViewnowplay::item { padding: 6px 4px; border: none; }

@@ -61,7 +61,7 @@ TEST(SongList, ShowsEveryExistingLineOfMediaListInFileOrder) {
     EXPECT_EQ(f.cell(1, SongColumn::Genre), u"Rock");
     EXPECT_EQ(f.cell(1, SongColumn::Year), u"1999");
     EXPECT_EQ(f.cell(1, SongColumn::Path), f.song("b.wav"));
-    EXPECT_EQ(f.cell(1, SongColumn::Duration), u"3:5");
+    EXPECT_EQ(f.cell(1, SongColumn::Duration), u"3:05"); // stored as "3:5"
     EXPECT_EQ(f.cell(2, SongColumn::Title), u"Yesterday");
     EXPECT_EQ(f.control<QLabel>("Panel1Caption")->text(), itext(17));
 

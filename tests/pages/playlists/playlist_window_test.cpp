@@ -10,10 +10,12 @@
 #include "pages/library/library_pages.h"
 #include "pages/library/song_list_page.h"
 #include "pages/library/song_menu.h"
+#include "pages/library/song_table_model.h"
 #include "pages/playlists/open_playlist_page.h"
 #include "pages/playlists/playlist_grid_page.h"
 #include "pages/playlists/playlist_pages.h"
 #include "pages/playlists/playlist_table_model.h"
+#include "player/now_playing_page.h"
 #include "player/player_controllers.h"
 #include "playback/player_core.h"
 #include "player_fixture.h"
@@ -22,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "shell/subsystems.h"
+#include "ui/looks/looks.h"
 #include "test_support.h"
 #include "ui/notebook_pages.h"
 
@@ -29,9 +32,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -42,7 +49,9 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 using namespace korvex;
 
@@ -305,6 +314,8 @@ TEST(PlaylistWindow, MissingFilesOfTheSongListAndOfAPlaylistShowTheBoxAndChangeN
                utf16(QStringLiteral("B|x|y|z|1999|0:3|") + w.tones[1] + QStringLiteral("\r\n")));
     ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("L")));
     PlaylistTableModel& rows = *w.openPage().model();
+    // The files are looked at on a worker: the grey comes with its answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.existenceKnown(); }, 5000));
     // Greyed in the look's own colours: distinct from the text of the rows that play.
     const QVariant grey = rows.data(rows.index(0, 0), Qt::ForegroundRole);
     ASSERT_TRUE(grey.isValid());
@@ -383,4 +394,223 @@ TEST(PlaylistWindow, AFileHandedInOnItsOwnPlaysAloneAndTheFolderTreeGoesToItsFol
     EXPECT_EQ(w.subsystems->nowPlaying().Listplaingfile(), QStringList{w.tones[2]});
     ASSERT_NE(w.subsystems->folderPage(), nullptr);
     EXPECT_EQ(QDir(w.subsystems->folderPage()->selectedFolder()), QDir(w.music.path()));
+}
+
+// Durations are stored as "0:3" (the form list files and peers read) and shown as "0:03" in
+// the song list, the open playlist and the now-playing list; the files keep the stored form.
+TEST(PlaylistWindow, DurationsShowPaddedWhileTheFilesKeepTheStoredText) {
+    PlayerWindow w;
+    const QByteArray mediaBefore = readAll(w.folder.file(QStringLiteral("zunosys/media.list")));
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    QAbstractItemModel* songs = library.songs()->view()->model();
+    ASSERT_EQ(songs->rowCount(), 3);
+    EXPECT_EQ(songs->index(0, SongColumn::Duration).data().toString(), QStringLiteral("0:03"));
+
+    writeBytes(w.playlistFile(QStringLiteral("Long")),
+               utf16(QStringLiteral("A|x|y|z|1999|62:5|") + w.tones[0] + QStringLiteral("\r\n") +
+                     QStringLiteral("B|x|y|z|1999|?|") + w.tones[1] + QStringLiteral("\r\n")));
+    const QByteArray playlistBefore = readAll(w.playlistFile(QStringLiteral("Long")));
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Long")));
+    PlaylistTableModel& rows = *w.openPage().model();
+    EXPECT_EQ(rows.index(0, SongColumn::Duration).data().toString(), QStringLiteral("1:02:05"));
+    EXPECT_EQ(rows.index(1, SongColumn::Duration).data().toString(), QStringLiteral("?"));
+
+    ASSERT_TRUE(w.openPage().playRow(0));
+    NowPlayingPage& now = *w.subsystems->player()->nowPlayingPage;
+    QAbstractItemModel* queue = now.queueView()->model();
+    ASSERT_EQ(queue->rowCount(), 2);
+    EXPECT_EQ(queue->index(0, 2).data().toString(), QStringLiteral("1:02:05"));
+    EXPECT_EQ(w.subsystems->nowPlaying().NowDurations().value(0), QStringLiteral("62:5"));
+
+    EXPECT_EQ(readAll(w.folder.file(QStringLiteral("zunosys/media.list"))), mediaBefore);
+    EXPECT_EQ(readAll(w.playlistFile(QStringLiteral("Long"))), playlistBefore);
+}
+
+// Saving the now-playing list as a playlist: a taken name is replaced; a name that cannot be a
+// file and a disk that refuses say so, with the name, and leave the playlists as they were.
+TEST(PlaylistWindow, SavingTheNowPlayingListNamesWhatWentWrong) {
+    PlayerWindow w;
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    library.songs()->playRow(0);
+    ASSERT_TRUE(w.playing(w.tones[0]));
+    NowPlayingPage& now = *w.subsystems->player()->nowPlayingPage;
+    QStringList shown;
+    QString name;
+    now.showMessage = [&](const QString& text) { shown << text; };
+    now.askPlaylistName = [&] { return name; };
+
+    writeBytes(w.playlistFile(QStringLiteral("Taken")),
+               utf16(QStringLiteral("Old|x|y|z|1999|0:3|") + w.tones[2] + QStringLiteral("\r\n")));
+    name = QStringLiteral("Taken");
+    now.saveAsPlaylist();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
+    EXPECT_EQ(w.playlistTitles(QStringLiteral("Taken")).size(), 3);
+    EXPECT_FALSE(w.playlistTitles(QStringLiteral("Taken")).contains(QStringLiteral("Old")));
+
+    name = QStringLiteral("a/b");
+    now.saveAsPlaylist();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.last(), itext(430) + QStringLiteral("\n\"a/b\""));
+
+    // The playlist folder cannot be made: a file stands in its place.
+    ASSERT_TRUE(QDir(w.folder.file(QStringLiteral("PlayLists"))).removeRecursively());
+    writeBytes(w.folder.file(QStringLiteral("PlayLists")), "not a folder");
+    name = QStringLiteral("Fresh");
+    now.saveAsPlaylist();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.last(), itext(439) + QStringLiteral("\n\"Fresh\""));
+    EXPECT_FALSE(itext(439).isEmpty());
+    EXPECT_EQ(readAll(w.folder.file(QStringLiteral("PlayLists"))), QByteArray("not a folder"));
+}
+
+// The counters under the song list, the group grid, the open playlist and the playlist grid
+// read "Total: N" and follow their lists.
+TEST(PlaylistWindow, CountersFollowTheListsTheyStandUnder) {
+    PlayerWindow w;
+    const auto counter = [&](const char* name) {
+        auto* label = w.control<QLabel>(name);
+        return label ? label->text() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    };
+    const auto total = [](int n) { return itext(227) + u' ' + QString::number(n); };
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    EXPECT_EQ(counter("Label93"), total(3));
+    library.openGroupGrid(GroupKind::Artist);
+    // One artist, "Band"; the grid may be filled on the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter("Label94") == total(1); }, 5000))
+        << counter("Label94").toStdString();
+
+    writeBytes(w.playlistFile(QStringLiteral("Two")),
+               utf16(QStringLiteral("A|x|y|z|1999|0:3|") + w.tones[0] + QStringLiteral("\r\nB|x|y|z|1999|0:3|") +
+                     w.tones[1] + QStringLiteral("\r\n")));
+    w.pages().openGrid();
+    EXPECT_EQ(counter("Label96"), total(static_cast<int>(w.grid().names().size())));
+    EXPECT_GE(w.grid().names().size(), 1);
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Two")));
+    EXPECT_EQ(counter("Label95"), total(2));
+    EXPECT_FALSE(itext(227).isEmpty());
+}
+
+// The list looks reach the song list, the open playlist and the station view at once: stripes
+// without reopening a page, the column headers, the list font size and background.
+TEST(PlaylistWindow, ListLooksReachEveryListAtOnce) {
+    PlayerWindow w;
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    writeBytes(w.playlistFile(QStringLiteral("Two")),
+               utf16(QStringLiteral("A|x|y|z|1999|0:3|") + w.tones[0] + QStringLiteral("\r\nB|x|y|z|1999|0:3|") +
+                     w.tones[1] + QStringLiteral("\r\n")));
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Two")));
+    QAbstractItemModel* songs = library.songs()->view()->model();
+    PlaylistTableModel& rows = *w.openPage().model();
+    auto* stations = w.control<QTableView>("listshowradio");
+    ASSERT_NE(stations, nullptr);
+    const auto striped = [&] {
+        return songs->index(1, 0).data(Qt::BackgroundRole).isValid() &&
+               rows.index(1, 0).data(Qt::BackgroundRole).isValid() && stations->alternatingRowColors();
+    };
+    const auto plain = [&] {
+        return !songs->index(1, 0).data(Qt::BackgroundRole).isValid() &&
+               !rows.index(1, 0).data(Qt::BackgroundRole).isValid() && !stations->alternatingRowColors();
+    };
+    auto* stripes = w.control<QCheckBox>("CheckBox13");
+    ASSERT_NE(stripes, nullptr);
+    stripes->setChecked(false);
+    EXPECT_TRUE(plain());
+    stripes->setChecked(true);
+    EXPECT_TRUE(striped());
+    stripes->setChecked(false);
+    EXPECT_TRUE(plain());
+
+    auto* headers = w.control<QCheckBox>("CheckBox14");
+    headers->setChecked(true);
+    headers->setChecked(false);
+    for (QTableView* v : {library.songs()->view(), w.openPage().view(), stations})
+        EXPECT_TRUE(v->horizontalHeader()->isHidden()) << v->objectName().toStdString();
+    headers->setChecked(true);
+    for (QTableView* v : {library.songs()->view(), w.openPage().view(), stations})
+        EXPECT_FALSE(v->horizontalHeader()->isHidden()) << v->objectName().toStdString();
+
+    // The sheet's list rule names the open playlist and the station view: they take the list
+    // font size chosen and the list background, as the song list does.
+    auto* sizes = w.control<QComboBox>("ComboBox5");
+    const int index = sizes->findData(18);
+    ASSERT_GE(index, 0);
+    sizes->setCurrentIndex(index);
+    Q_EMIT sizes->activated(index);
+    for (QTableView* v : {library.songs()->view(), w.openPage().view(), stations}) {
+        v->ensurePolished();
+        EXPECT_EQ(v->font().pointSize(), 18) << v->objectName().toStdString();
+        EXPECT_EQ(v->palette().color(QPalette::Base), Looks::current()->colours().listBackground)
+            << v->objectName().toStdString();
+    }
+}
+
+// Whether a playlist's files exist is answered off the UI thread, after the fill: the rows
+// come at once, the grey of a missing file with the answer, and the answer of rows replaced
+// meanwhile is dropped.
+TEST(PlaylistWindow, MissingFilesAreFoundOffTheUiThread) {
+    PlayerWindow w;
+    PlaylistTableModel model;
+    QSignalSpy checked(&model, &PlaylistTableModel::existenceChecked);
+    const auto row = [](const QString& path) {
+        PlaylistRow r;
+        r.title = QFileInfo(path).completeBaseName();
+        r.path = path;
+        return r;
+    };
+    const QString gone = w.music.filePath(QStringLiteral("gone.wav"));
+    model.setMissingColour(Qt::gray);
+    // First fill: the second row is missing; it is replaced before its answer is used.
+    model.setRows({row(w.tones[0]), row(gone)});
+    EXPECT_FALSE(model.missing(1)); // not known yet: drawn as present
+    model.setRows({row(gone), row(w.tones[1]), row(QStringLiteral("http://radio.example/x"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.existenceKnown(); }, 5000));
+    EXPECT_TRUE(model.missing(0));
+    EXPECT_FALSE(model.missing(1));
+    EXPECT_FALSE(model.missing(2));
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+    QTest::qWait(50); // a late answer of the first fill changes nothing
+    EXPECT_TRUE(model.missing(0));
+    EXPECT_EQ(checked.size(), 1);
+}
+
+// What a user sees in the song list of a 1366-pixel window: the rows reach the right edge,
+// and the song that plays (or is paused) is drawn bold there and in the open playlist, until
+// playback stops.
+TEST(PlaylistWindow, TheSongListFillsTheWindowAndMarksWhatPlays) {
+    PlayerWindow w;
+    w.window->showNormal();
+    w.window->resize(1366, 768);
+    LibraryPages& library = *w.subsystems->libraryPages();
+    library.openAllSongs();
+    QTableView* view = library.songs()->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.window->width() == 1366; }, 5000));
+    QTest::qWait(50);
+    EXPECT_GE(view->horizontalHeader()->length(), view->viewport()->width());
+
+    writeBytes(w.playlistFile(QStringLiteral("Two")),
+               utf16(QStringLiteral("A|x|y|z|1999|0:3|") + w.tones[0] + QStringLiteral("\r\nB|x|y|z|1999|0:3|") +
+                     w.tones[1] + QStringLiteral("\r\n")));
+    ASSERT_TRUE(w.pages().openPlaylist(QStringLiteral("Two")));
+    library.openAllSongs();
+    const auto bold = [](const QAbstractItemModel* m, int row) {
+        return m->index(row, 0).data(Qt::FontRole).value<QFont>().bold();
+    };
+    QAbstractItemModel* songs = view->model();
+    PlaylistTableModel& rows = *w.openPage().model();
+    EXPECT_FALSE(bold(songs, 1));
+    library.songs()->playRow(1);
+    ASSERT_TRUE(w.playing(w.tones[1]));
+    EXPECT_TRUE(bold(songs, 1));
+    EXPECT_FALSE(bold(songs, 0));
+    EXPECT_TRUE(bold(&rows, 1));
+    EXPECT_FALSE(bold(&rows, 0));
+    w.core().pause();
+    EXPECT_TRUE(bold(songs, 1));
+    w.core().stop();
+    EXPECT_FALSE(bold(songs, 1));
+    EXPECT_FALSE(bold(&rows, 1));
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -190,4 +191,39 @@ TEST(RadioPages, RecordingWithNothingPlayingIsRefused) {
     w.click("SpeedButton29");
     EXPECT_EQ(w.control<QToolButton>("SpeedButton29")->text(), itext(112));
     EXPECT_TRUE(w.control("Label198")->isHidden());
+}
+
+// In the Russian interface the list refusals speak Russian: the model's sentences come from
+// the interface texts, not from the code.
+TEST(RadioPages, ListRefusalsSpeakTheInterfaceLanguage) {
+    test::RadioWindow w([](test::TempProgramFolder& f) {
+        f.write(QStringLiteral("lang.par"), "rus\r\n");
+        f.write(QStringLiteral("Radio/Mine.zrl"), "Alpha|http://a/\r\n");
+    });
+    ASSERT_EQ(InterfaceTexts::current().folder(), QStringLiteral("rus"));
+    w.click("s8");
+    const auto refusal = [&](const char* typed) {
+        QString warned;
+        w.control<QLineEdit>("Edit4")->setText(QString::fromUtf8(typed));
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    warned = box->text();
+                    box->accept();
+                }
+        });
+        w.click("Button15");
+        return warned;
+    };
+    const struct {
+        const char* typed;
+        QString expected;
+    } cases[] = {
+        {"a/b", QStringLiteral("Имя списка не может содержать «/».")},
+        {".hidden", QStringLiteral("Имя списка не может начинаться с точки.")},
+        {"CON", QStringLiteral("\"CON\" — зарезервированное имя устройства, им нельзя назвать список.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusal(c.typed), c.expected) << c.typed;
+    EXPECT_FALSE(QFile::exists(w.folder.file(QStringLiteral("Radio/CON.zrl"))));
 }

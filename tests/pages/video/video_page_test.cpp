@@ -64,7 +64,7 @@ TEST(VideoPage, PlaysSeeksPausesAndTheEndAdvances) {
     r.core->onPositionTick();
     EXPECT_EQ(r.s().lengthMs / 100, 30);
     auto* length = r.window.findChild<QLabel*>(QStringLiteral("Label113"));
-    EXPECT_EQ(length->text(), QStringLiteral("0:00:03"));
+    EXPECT_EQ(length->text(), QStringLiteral("00:03"));
 
     // Paused, the position stands still; a seek lands while paused.
     r.core->pause();
@@ -133,6 +133,17 @@ TEST(VideoPage, FullScreenOnAndOffRestoresTheSize) {
     EXPECT_TRUE(page->strip()->isVisible());
     EXPECT_FALSE(page->cursorHidden());
     page->viewClicked();
+    EXPECT_TRUE(page->mouseTimer().isActive());
+
+    // A pause with the mouse resting gives the strip and the cursor back and keeps them;
+    // playing again lets the resting mouse hide them.
+    page->mouseTick({111, 95});
+    ASSERT_TRUE(page->cursorHidden());
+    r.core->pause();
+    EXPECT_FALSE(page->mouseTimer().isActive());
+    EXPECT_TRUE(page->strip()->isVisible());
+    EXPECT_FALSE(page->cursorHidden());
+    r.core->play();
     EXPECT_TRUE(page->mouseTimer().isActive());
 
     QTest::mouseClick(r.window.findChild<QToolButton*>(QStringLiteral("SpeedButton57")), Qt::LeftButton);
