@@ -6,6 +6,7 @@ if(KORVEX_FUZZ_ONLY)
     find_package(Iconv REQUIRED)
     pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
     pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+    find_package(LibXml2 REQUIRED)
     return()
 endif()
 
@@ -33,6 +34,8 @@ pkg_check_modules(PROJECTM REQUIRED IMPORTED_TARGET libprojectM)
 find_package(pugixml REQUIRED)
 find_package(Qt6Keychain REQUIRED)
 find_package(Iconv REQUIRED)
+# The HTML parser that reads lyrics pages.
+find_package(LibXml2 REQUIRED)
 
 find_library(MP3LAME_LIBRARY mp3lame REQUIRED)
 find_path(MP3LAME_INCLUDE_DIR lame/lame.h REQUIRED)

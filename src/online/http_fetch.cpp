@@ -13,7 +13,7 @@
 namespace korvex {
 
 QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* context,
-                        std::function<void(const HttpResult&)> done) {
+                        std::function<void(const HttpResult&)> done, const QByteArray& accept) {
     if (!isWebUrl(url)) {
         HttpResult refused;
         refused.error = QStringLiteral("Not a web address: %1").arg(url.toDisplayString());
@@ -22,7 +22,10 @@ QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* c
         return nullptr;
     }
 
-    QNetworkReply* reply = networkAccess().get(webRequest(url, options.transferTimeoutMs));
+    QNetworkRequest request = webRequest(url, options.transferTimeoutMs);
+    if (!accept.isEmpty())
+        request.setRawHeader("Accept", accept);
+    QNetworkReply* reply = networkAccess().get(request);
     // The body is collected as it arrives so that the size limit holds while receiving.
     auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
@@ -43,6 +46,7 @@ QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* c
                 body->append(reply->readAll());
             HttpResult r;
             r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            r.contentType = reply->rawHeader("Content-Type");
             const bool success = r.status >= 200 && r.status < 300;
             // A connection closed early is at times reported as a normal end; the announced
             // length tells. (The header is gone when Qt decompresses the body itself.)

@@ -20,6 +20,7 @@ struct HttpResult {
     bool complete = false; // the transfer ended normally (ok, or an HTTP error status)
     int status = 0;        // HTTP status, 0 when none was received
     QString error;         // empty when ok
+    QByteArray contentType; // the reply's Content-Type header (its charset names the text's)
 };
 
 struct FetchOptions {
@@ -32,7 +33,8 @@ struct FetchOptions {
 // aborted). Everything runs on the calling thread; no lock is involved.
 // Addresses other than http and https are refused through `done`. Returns the reply (null
 // when refused) so that a caller may abort it; abort also reaches `done`, as a failure.
+// `accept` is the Accept header to send (empty: Qt's own).
 QNetworkReply* fetchUrl(const QUrl& url, const FetchOptions& options, QObject* context,
-                        std::function<void(const HttpResult&)> done);
+                        std::function<void(const HttpResult&)> done, const QByteArray& accept = {});
 
 } // namespace korvex

@@ -20,6 +20,8 @@ constexpr Default kDefaults[] = {
     {"Radio", "ShoutcastHome", "https://directory.shoutcast.com/"},
     {"Radio", "InternetRadioHome", "https://www.internet-radio.com/"},
     {"Network", "TransferTimeoutMs", "30000"},
+    {"Lyrics", "AzSearch", "https://search.azlyrics.com/search.php"},
+    {"Lyrics", "LwSearch", "https://lyricsworld.ru/search/"},
     {"VK", "AuthorizeUrl", "https://oauth.vk.com/authorize"},
     {"VK", "RedirectUrl", "https://oauth.vk.com/blank.html"},
     {"VK", "ApiBase", "https://api.vk.com/method"},

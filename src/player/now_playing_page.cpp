@@ -3,6 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "player/cover_art.h"
 #include "player/elided_label.h"
+#include "player/lyrics_panel.h"
 #include "player/now_playing_model.h"
 #include "player/player_bar_build.h"
 #include "player/player_icons.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -289,10 +291,25 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     listCol->setContentsMargins(0, 0, 0, 0);
     listCol->setSpacing(6);
     auto* tools = new QHBoxLayout;
-    auto* heading = new QLabel(itext(291), panel121_);
-    heading->setObjectName(QStringLiteral("NowplayingHeading"));
-    heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
-    tools->addWidget(heading);
+    // Two tabs over the panel: the play queue and the playing track's lyrics.
+    const auto tab = [this](const char* name, const QString& text) {
+        auto* b = new QToolButton(panel121_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(QStringLiteral("QToolButton { font-size: 15px; font-weight: 600; padding: 2px 6px; }"));
+        return b;
+    };
+    queueTab_ = tab("NowplayingQueueTab", itext(291));
+    lyricsTab_ = tab("NowplayingLyricsTab", itext(129));
+    queueTab_->setChecked(true);
+    connect(queueTab_, &QToolButton::clicked, this, [this] { showLyrics(false); });
+    connect(lyricsTab_, &QToolButton::clicked, this, [this] { showLyrics(true); });
+    tools->addWidget(queueTab_);
+    tools->addWidget(lyricsTab_);
     tools->addStretch(1);
     for (QAction* a : menu_->actions()) {
         if (a->isSeparator() || a->menu())
@@ -305,6 +322,7 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         tools->addWidget(b);
+        queueTools_.append(b);
     }
     listCol->addLayout(tools);
     view_ = listView(panel121_, QStringLiteral("ListViewnowplay"));
@@ -315,7 +333,11 @@ void NowPlayingPage::buildShow(QWidget* page, PlayerControls& c) {
     view_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     view_->header()->setSectionResizeMode(3, QHeaderView::Stretch);
     view_->addAction(menu_->actions().at(4)); // Delete removes the selected row
-    listCol->addWidget(view_, 1);
+    listStack_ = new QStackedWidget(panel121_);
+    listStack_->addWidget(view_);
+    lyrics_ = new LyricsPanel(listStack_);
+    listStack_->addWidget(lyrics_);
+    listCol->addWidget(listStack_, 1);
     row->addWidget(panel121_, 1);
 
     connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { list_.playRow(i.row()); });
@@ -339,6 +361,18 @@ void NowPlayingPage::buildSide(QWidget* page) {
     connect(sideView_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) { list_.playRow(i.row()); });
     connect(sideView_, &QTreeView::customContextMenuRequested, this,
             [this](const QPoint& at) { menu_->popup(sideView_->viewport()->mapToGlobal(at)); });
+}
+
+void NowPlayingPage::showLyrics(bool show) {
+    listStack_->setCurrentWidget(show ? static_cast<QWidget*>(lyrics_) : view_);
+    queueTab_->setChecked(!show);
+    lyricsTab_->setChecked(show);
+    for (QToolButton* b : std::as_const(queueTools_))
+        b->setVisible(!show);
+}
+
+bool NowPlayingPage::lyricsShown() const {
+    return listStack_->currentWidget() == lyrics_;
 }
 
 void NowPlayingPage::selectCurrent() {

@@ -11,11 +11,14 @@
 
 class QAction;
 class QMenu;
+class QStackedWidget;
+class QToolButton;
 class QTreeView;
 class QWidget;
 
 namespace korvex {
 
+class LyricsPanel;
 class NowPlayingModel;
 
 class NowPlayingPage : public QObject {
@@ -29,6 +32,10 @@ public:
     QTreeView* queueView() const { return view_; }
     QTreeView* sideList() const { return sideView_; }
     QMenu* queueMenu() const { return menu_; }
+    // The lyrics of the playing track, in the list panel's place while its tab is chosen.
+    LyricsPanel* lyricsPanel() const { return lyrics_; }
+    void showLyrics(bool show);
+    bool lyricsShown() const;
 
     // Files dropped on the page: media files join the list, the last becomes current without
     // playing. Returns how many were added.
@@ -87,6 +94,11 @@ private:
     QWidget* panel121_ = nullptr;   // the list panel
     QWidget* panel3422_ = nullptr;  // wide host of the list panel
     QWidget* pictureColumn_ = nullptr;
+    QStackedWidget* listStack_ = nullptr;
+    LyricsPanel* lyrics_ = nullptr;
+    QToolButton* queueTab_ = nullptr;  // `NowplayingQueueTab`
+    QToolButton* lyricsTab_ = nullptr; // `NowplayingLyricsTab`
+    QList<QToolButton*> queueTools_;
     bool narrow_ = false;
 };
 

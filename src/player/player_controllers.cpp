@@ -7,6 +7,7 @@
 #include "engine/shaped_stream_player.h"
 #include "library/file_types.h"
 #include "player/equalizer_page.h"
+#include "player/lyrics_panel.h"
 #include "player/mpris.h"
 #include "ui/notebook_pages.h"
 #include "player/now_playing_page.h"
@@ -106,6 +107,9 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
         nowPlayingPage->mediaPatterns = fileTypes_.patterns().allMedia;
         nowPlayingPage->showSidePlayPage = [this] { openSidePlayPage(); };
         nowPlayingPage->playingPath = [this] { return core ? core->snapshot().currentItem : QString(); };
+        nowPlayingPage->lyricsPanel()->positionMs = [this] {
+            return std::max<qint64>(0, std::llround(streamPlayer->positionSeconds() * 1000.0));
+        };
     }
 
     volumePopup = new VolumePopup(window);
@@ -146,6 +150,8 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
         }
         if (what & (C::State | C::Position | C::Seeked | C::Item))
             updateTaskbarProgress();
+        if (nowPlayingPage)
+            followLyrics(s, what);
     });
     if (equalizerPage) {
         // The balance is the player's: the page's slider is one more way to give the command.
@@ -208,6 +214,20 @@ void PlayerControllers::setHints(const PlayerControls& c) {
     for (const auto& [button, text] : hints)
         if (button)
             button->setToolTip(itext(text));
+}
+
+void PlayerControllers::followLyrics(const PlayerSnapshot& s, PlayerCore::Changes what) {
+    using C = PlayerCore::Change;
+    LyricsPanel* lyrics = nowPlayingPage->lyricsPanel();
+    if (what & C::Item) {
+        const bool localAudio = s.kind == ItemKind::Audio && s.origin == ItemOrigin::Local;
+        lyrics->setItem(localAudio ? s.currentItem : QString());
+    }
+    if (what & C::State)
+        lyrics->setPlaying(s.state == PlayState::Playing);
+    // The snapshot holds the position sought; the channel may report it a moment later.
+    if (what & C::Seeked)
+        lyrics->setPosition(qint64(s.position) * 1000);
 }
 
 void PlayerControllers::updateTaskbarProgress() {

@@ -9,6 +9,7 @@
 #include "visual/player_vis_source.h"
 #include "library/file_types.h"
 #include "player/player_frame.h"
+#include "playback/player_core.h"
 #include "playlists/hand_in.h"
 
 #include <QObject>
@@ -83,6 +84,8 @@ private:
     void connectNavigation();
     void startMpris();
     void updateTaskbarProgress();
+    // The now-playing page's lyrics follow the item, the play state and seeks.
+    void followLyrics(const PlayerSnapshot& s, PlayerCore::Changes what);
     void setHints(const PlayerControls& controls);
     void openSidePlayPage();
 

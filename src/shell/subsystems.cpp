@@ -17,6 +17,7 @@
 #include "pages/library/song_list_page.h"
 #include "pages/library/song_table_model.h"
 #include "pages/library/video_grid_page.h"
+#include "pages/lyrics/lyrics_window.h"
 #include "pages/playlists/open_playlist_page.h"
 #include "pages/playlists/playlist_pages.h"
 #include "pages/playlists/playlist_table_model.h"
@@ -303,8 +304,21 @@ void Subsystems::installTagEditor() {
         library_->clearLibraryChanged();
     };
     frame.tagsSaved = [this](const QString& path) { library_->updateEntry(path); };
+    frame.findLyrics = [this](const QString& words) { lyricsWindow()->findLyrics(words); };
     tagEditor_ = korvex::installTagEditor(this, std::move(frame), *nav);
     nav->setTagEditorHasFile([this] { return tagEditor_ && !tagEditor_->path().isEmpty(); });
+}
+
+LyricsWindow* Subsystems::lyricsWindow() {
+    if (!lyricsWindow_) {
+        // Made on first use: the embedded browser costs a start nothing until lyrics are wanted.
+        lyricsWindow_ = new LyricsWindow(ServiceConfig::load(), &window_);
+        connect(lyricsWindow_, &LyricsWindow::lyricsTaken, this, [this](const QString& lyrics) {
+            if (tagEditor_)
+                tagEditor_->takeLyrics(lyrics);
+        });
+    }
+    return lyricsWindow_;
 }
 
 void Subsystems::openTagEditor(const QString& path) {

@@ -17,6 +17,7 @@ class FolderPage;
 class LibraryModel;
 class LibraryPages;
 class LibraryWatch;
+class LyricsWindow;
 class NowPlayingList;
 class OpenPlaylist;
 class PlayerControllers;
@@ -45,6 +46,8 @@ public:
     PlayerControllers* player() const { return player_; }
     LibraryPages* libraryPages() const { return pages_; }
     TagEditorPage* tagEditor() const { return tagEditor_; }
+    // The lyrics window, made when the tag editor first asks for lyrics.
+    LyricsWindow* lyricsWindow();
     RadioPages* radioPages() const { return radio_; }
     VkPages* vkPages() const { return vk_; }
     PlaylistPages* playlistPages() const { return playlistPages_; }
@@ -81,6 +84,7 @@ private:
     LibraryPages* pages_ = nullptr;
     PlayerControllers* player_ = nullptr;
     TagEditorPage* tagEditor_ = nullptr;
+    LyricsWindow* lyricsWindow_ = nullptr;
     RadioPages* radio_ = nullptr;
     VkPages* vk_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow

@@ -7,6 +7,7 @@
 #include "ui/named_widget.h"
 #include "ui/navigator.h"
 #include "ui/notebook_pages.h"
+#include "ui/platform/window_front.h"
 #include "ui/ui_names.h"
 
 #include <QBoxLayout>
@@ -208,6 +209,15 @@ void TagEditorPage::buildTagTab(QWidget* page) {
 void TagEditorPage::buildLyricsTab(QWidget* page) {
     auto* col = new QVBoxLayout(page);
     col->setContentsMargins(12, 8, 12, 8);
+    // A link in look and behaviour; a button, so that the texts of a new language reach it.
+    findLyricsLink_ = namedButton(page, "Label131", 250);
+    findLyricsLink_->setFlat(true);
+    findLyricsLink_->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; padding: 2px 0; text-align: left; text-decoration: underline;"
+        " color: palette(link); background: transparent; }"));
+    findLyricsLink_->setVisible(bool(frame_.findLyrics));
+    connect(findLyricsLink_, &QPushButton::clicked, this, &TagEditorPage::findLyrics);
+    col->addWidget(findLyricsLink_, 0, Qt::AlignLeft);
     lyricsEdit_ = named(new QPlainTextEdit(page), "Memo1");
     col->addWidget(lyricsEdit_, 1);
 }
@@ -424,6 +434,39 @@ void TagEditorPage::savePicture() {
         if (showError)
             showError(itext(420) + target);
     }
+}
+
+void TagEditorPage::findLyrics() {
+    if (path().isEmpty() || !frame_.findLyrics)
+        return;
+    frame_.findLyrics(artistEdit_->text().trimmed() + u' ' + titleEdit_->text().trimmed());
+}
+
+void TagEditorPage::takeLyrics(const QString& lyrics) {
+    if (path().isEmpty())
+        return;
+    if (saving_) {
+        // The file is being written: the lyrics follow once that save has ended.
+        auto* once = new QObject(this);
+        connect(this, &TagEditorPage::saveFinished, once, [this, once, lyrics] {
+            once->deleteLater();
+            takeLyrics(lyrics);
+        });
+        return;
+    }
+    lyricsEdit_->setPlainText(lyrics);
+    showTab(kLyrics);
+    selectNotebookPage(frame_.settings, names::settingsPage::info.toString());
+    nav_.showSettingsSide();
+    nav_.openSidePanel();
+    save();
+    // After a save the editor shows the file again on its tag tab; lyrics just taken stay in view.
+    auto* once = new QObject(this);
+    connect(this, &TagEditorPage::saveFinished, once, [this, once] {
+        once->deleteLater();
+        showTab(kLyrics);
+    });
+    bringWindowToFront(lyricsEdit_->window());
 }
 
 TagEditorPage* installTagEditor(QObject* owner, TagEditorFrame frame, Navigator& nav) {

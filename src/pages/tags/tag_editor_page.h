@@ -35,6 +35,9 @@ struct TagEditorFrame {
     std::function<void()> beforeSave;
     // After a successful save: the file's library entry is read again.
     std::function<void(const QString& path)> tagsSaved;
+    // Find lyrics (`Label131`): the lyrics window for the search words (artist, blank, title).
+    // Without it the link is not offered.
+    std::function<void(const QString& words)> findLyrics;
 };
 
 class TagEditorPage : public QObject {
@@ -56,6 +59,11 @@ public:
     void addPicture();    // Button20
     void deletePicture(); // Button21
     void savePicture();   // Button451
+    // The link `Label131`: asks for the lyrics of the edited file by its artist and title.
+    void findLyrics();
+    // Lyrics taken from a lyrics site: they replace the lyrics box and the tags are saved, with
+    // the editor shown on its lyrics tab and the window brought to the front.
+    void takeLyrics(const QString& lyrics);
 
     bool saving() const { return saving_; }
     const QList<TagPicture>& pictures() const { return pictures_; }
@@ -115,6 +123,7 @@ private:
     QLineEdit* purchaseDateEdit_ = nullptr;      // `Edit14`
     QLineEdit* bitRateEdit_ = nullptr;           // `Edit9`
     QPlainTextEdit* lyricsEdit_ = nullptr;       // `Memo1`
+    QPushButton* findLyricsLink_ = nullptr;      // `Label131`, a link
     QPushButton* saveButton_ = nullptr;          // `Button23`, below the tabs
     QPushButton* addPictureButton_ = nullptr;    // `Button20`
     QPushButton* deletePictureButton_ = nullptr; // `Button21`

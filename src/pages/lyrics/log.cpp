@@ -1,0 +1,3 @@
+#include "pages/lyrics/log.h"
+
+Q_LOGGING_CATEGORY(lcLyricsPages, "korvex.pages.lyrics")
