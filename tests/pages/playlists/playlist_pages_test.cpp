@@ -262,7 +262,9 @@ TEST(OpenPlaylistPage, SearchShowsMatchesOnTitleArtistAndGenreAndLocksTheRows) {
     ASSERT_TRUE(p.pages->openPlaylist(QStringLiteral("L")));
     const QByteArray before = readAll(p.playlist(QStringLiteral("L")));
 
-    // Only the missing local file is greyed; an address is never asked for on disk.
+    // Only the missing local file is greyed; an address is never asked for on disk. The files
+    // are looked for off the UI thread: the answer comes a moment after the fill.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.model().data(p.model().index(1, 0), Qt::ForegroundRole).isValid(); }, 5000));
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(p.model().data(p.model().index(r, 0), Qt::ForegroundRole).isValid(), r == 1) << r;
 
