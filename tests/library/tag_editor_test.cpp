@@ -17,6 +17,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 #include <taglib/asffile.h>
 #include <taglib/fileref.h>
 #include <taglib/mp4file.h>
@@ -362,6 +364,9 @@ TEST_F(TagEditor, AFailedSaveLeavesTheFileAsItWas) {
         QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(readBytes(path), before);
         EXPECT_EQ(QDir(sub).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    } else {
+        // Root writes into any folder: this part cannot fail here, and says so.
+        std::cout << "[ NOTE     ] the unwritable-folder case needs a user other than root; not run\n";
     }
 }
 

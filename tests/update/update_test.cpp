@@ -30,7 +30,7 @@ QString line(const QString& path, int n) {
 
 using UpdateCheckModes = UpdateFixture;
 
-TEST_F(UpdateCheckModes, AnswerWithThePartsTextsAndTouchNothingWhenSwitchedOff) {
+TEST_F(UpdateCheckModes, AnswerWithTheirTextsAndTouchNothingWhenSwitchedOff) {
     const TestCertificates& c = TestCertificates::get();
     HttpsServer server(c.serverPem, c.serverKey);
     server.set(QStringLiteral("/present.zip"), {200, "zip", {}, false});
