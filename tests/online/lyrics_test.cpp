@@ -1,5 +1,5 @@
 #include "lyrics_pages.h"
-#include "lyrics_site_server.h"
+#include "fake_web_server.h"
 
 #include "online/lyrics/lyrics_extract.h"
 #include "online/lyrics/lyrics_fetch.h"
@@ -17,8 +17,21 @@
 namespace korvex {
 namespace {
 
-using test::LyricsSiteServer;
-using test::SitePage;
+using test::FakeWebServer;
+using test::WebReply;
+
+// The value of query key `key` in an address, percent-decoded; empty when absent.
+QString queryValue(const QByteArray& address, const QByteArray& key) {
+    const qsizetype q = address.indexOf('?');
+    if (q < 0)
+        return {};
+    for (const QByteArray& pair : address.mid(q + 1).split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq > 0 && pair.left(eq) == key)
+            return QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(eq + 1)));
+    }
+    return {};
+}
 
 TEST(LyricsExtract, ReadsTheLyricsLinesOfEachSiteShape) {
     struct Case {
@@ -89,15 +102,15 @@ TEST(LyricsSite, SearchAddressesEncodeTheWordsAsOneValue) {
     const QUrl az = lyricsSearchUrl(config, LyricsSite::AzLyrics, words);
     EXPECT_EQ(az.toString(QUrl::RemoveQuery),
               QStringLiteral("https://search.azlyrics.com/search.php"));
-    EXPECT_EQ(test::queryValue(az.toEncoded(), "q"), words);
+    EXPECT_EQ(queryValue(az.toEncoded(), "q"), words);
     EXPECT_EQ(az.query(QUrl::FullyEncoded).count(u'&'), 0);
 
     config.setValue(QStringLiteral("Lyrics"), QStringLiteral("LwSearch"),
                     QStringLiteral("http://127.0.0.1:9/search/?lang=ru"));
     const QUrl lw = lyricsSearchUrl(config, LyricsSite::Lyricsworld, words);
     EXPECT_EQ(lw.path(), QStringLiteral("/search/"));
-    EXPECT_EQ(test::queryValue(lw.toEncoded(), "q"), words);
-    EXPECT_EQ(test::queryValue(lw.toEncoded(), "lang"), QStringLiteral("ru"));
+    EXPECT_EQ(queryValue(lw.toEncoded(), "q"), words);
+    EXPECT_EQ(queryValue(lw.toEncoded(), "lang"), QStringLiteral("ru"));
 
     // A configured address that is no web address gives way to the built-in one.
     config.setValue(QStringLiteral("Lyrics"), QStringLiteral("AzSearch"),
@@ -137,13 +150,13 @@ std::optional<LyricsPageResult> take(const QUrl& url, LyricsSite site, int timeo
 }
 
 TEST(LyricsFetch, FoundNotFoundAndPagesThatGoWrong) {
-    LyricsSiteServer site;
-    site.route("/lyrics/queen/dontstopmenow.html", SitePage{200, test::azLyricsPage()});
-    site.route("/lyrics/other.html", SitePage{200, test::otherLayoutPage()});
-    site.route("/lyrics/gone.html", SitePage{404, "<html>Gone<br>away<br></html>"});
-    site.route("/lyrics/huge.html", SitePage{200, QByteArray(50 * 1024 * 1024, 'a')});
-    site.route("/lyrics/silent.html", SitePage{200, {}, "text/html", SitePage::Kind::Silent});
-    site.route("/kino.html", SitePage{200, test::lyricsworldPage(), "text/html"});
+    FakeWebServer site;
+    site.route(QStringLiteral("/lyrics/queen/dontstopmenow.html"), WebReply::html(test::azLyricsPage()));
+    site.route(QStringLiteral("/lyrics/other.html"), WebReply::html(test::otherLayoutPage()));
+    site.route(QStringLiteral("/lyrics/gone.html"), WebReply{404, "<html>Gone<br>away<br></html>", "text/html; charset=utf-8"});
+    site.route(QStringLiteral("/lyrics/huge.html"), WebReply::html(QByteArray(50 * 1024 * 1024, 'a')));
+    site.route(QStringLiteral("/lyrics/silent.html"), WebReply{200, {}, "text/html", WebReply::Kind::Silent});
+    site.route(QStringLiteral("/kino.html"), WebReply{200, test::lyricsworldPage(), "text/html"});
 
     using O = LyricsPageResult::Outcome;
     auto r =
@@ -151,7 +164,7 @@ TEST(LyricsFetch, FoundNotFoundAndPagesThatGoWrong) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->outcome, O::Found);
     EXPECT_EQ(r->lyrics, test::azLyricsText());
-    EXPECT_TRUE(site.headers.back().value("accept").startsWith("text/html,application/xhtml+xml"));
+    EXPECT_TRUE(site.requests().back().headers.value("accept").startsWith("text/html,application/xhtml+xml"));
 
     r = take(site.url(QStringLiteral("/kino.html")), LyricsSite::Lyricsworld);
     ASSERT_TRUE(r);

@@ -1,5 +1,6 @@
 // The VK audio model against a stand-in VK over HTTPS: what each command sends, how replies
 // become rows, paging, per-row commands, and what a failed call leaves behind.
+#include "core/duration_text.h"
 #include "core/platform/secret_store.h"
 #include "fake_web_server.h"
 #include "online/network_access.h"
@@ -115,7 +116,7 @@ TEST(VkRows, RowRulesAndDurations) {
     for (const Time& t : {Time{185, "3:5", "3:05"}, Time{60, "1:0", "1:00"}, Time{0, "0:0", "0:00"},
                           Time{3600, "60:0", "1:00:00"}, Time{3725, "62:5", "1:02:05"}}) {
         EXPECT_EQ(vkTime(t.seconds), QLatin1String(t.stored));
-        EXPECT_EQ(vkShownDuration(t.seconds), QLatin1String(t.shown));
+        EXPECT_EQ(DurationText(t.seconds), QLatin1String(t.shown));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "online/vk/vk_audio.h"
 
+#include "core/duration_text.h"
 #include "online/vk/vk_session.h"
 
 #include <QJsonObject>
@@ -44,16 +45,6 @@ QString vkTime(int seconds) {
     return QString::number(m) + u':' + QString::number(seconds - 60 * m);
 }
 
-QString vkShownDuration(int seconds) {
-    if (seconds < 0)
-        seconds = 0;
-    const int h = seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
-    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    if (h > 0)
-        return QString::number(h) + u':' + two(m) + u':' + two(s);
-    return QString::number(m) + u':' + two(s);
-}
-
 QString VkTrackRow::durationText() const {
     bool ok = false;
     const int s = seconds.toInt(&ok);
@@ -63,7 +54,7 @@ QString VkTrackRow::durationText() const {
 QString VkTrackRow::shownDuration() const {
     bool ok = false;
     const int s = seconds.toInt(&ok);
-    return ok ? vkShownDuration(s) : QString();
+    return ok ? DurationText(s) : QString();
 }
 
 int vkRowsTaken(int items, VkRowRule rule) {

@@ -19,10 +19,9 @@ namespace korvex {
 
 class VkSession;
 
-// Duration texts: the stored "m:s" (185 → "3:5", neither part padded) that playlist lines
-// carry, and the shown "m:ss" ("3:05"; "h:mm:ss" from an hour on).
+// The stored duration text "m:s" (185 → "3:5", neither part padded) that playlist lines carry;
+// what is shown goes through DurationText (core/duration_text.h).
 QString vkTime(int seconds);
-QString vkShownDuration(int seconds);
 
 struct VkTrackRow {
     QString trackId, ownerId, artist, title, date, url, lyricsId;

@@ -1,7 +1,7 @@
 // The lyrics window with its real browser against a stand-in lyrics site, and the take-lyrics
 // step into the tag editor, down to the file.
 #include "lyrics_pages.h"
-#include "lyrics_site_server.h"
+#include "fake_web_server.h"
 #include "media_fixtures.h"
 #include "recording_navigator.h"
 #include "test_support.h"
@@ -30,8 +30,9 @@
 namespace korvex {
 namespace {
 
-using test::LyricsSiteServer;
-using test::SitePage;
+using test::FakeWebServer;
+using test::WebReply;
+using test::WebRequest;
 using Outcome = LyricsPageResult::Outcome;
 
 const QString kWords = QStringLiteral("Queen Don't Stop Me Now & more");
@@ -48,12 +49,12 @@ struct LyricsFixture {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         folder.write(QStringLiteral("lang.par"), QByteArray(language) + "\r\n");
         EXPECT_TRUE(loadCurrentInterfaceTexts());
-        site.route("/search.php", SitePage{200, searchPage("/lyrics/queen/dontstopmenow.html")});
-        site.route("/search/", SitePage{200, searchPage("/kino/gruppa-krovi.html")});
-        site.route("/lyrics/queen/dontstopmenow.html", SitePage{200, test::azLyricsPage()});
-        site.route("/lyrics/other.html", SitePage{200, test::otherLayoutPage()});
-        site.route("/lyrics/silent.html", SitePage{200, {}, "text/html", SitePage::Kind::Silent});
-        site.route("/kino/gruppa-krovi.html", SitePage{200, test::lyricsworldPage(), "text/html"});
+        site.route(QStringLiteral("/search.php"), WebReply::html(searchPage("/lyrics/queen/dontstopmenow.html")));
+        site.route(QStringLiteral("/search/"), WebReply::html(searchPage("/kino/gruppa-krovi.html")));
+        site.route(QStringLiteral("/lyrics/queen/dontstopmenow.html"), WebReply::html(test::azLyricsPage()));
+        site.route(QStringLiteral("/lyrics/other.html"), WebReply::html(test::otherLayoutPage()));
+        site.route(QStringLiteral("/lyrics/silent.html"), WebReply{200, {}, "text/html", WebReply::Kind::Silent});
+        site.route(QStringLiteral("/kino/gruppa-krovi.html"), WebReply{200, test::lyricsworldPage(), "text/html"});
         ServiceConfig config;
         config.setValue(QStringLiteral("Lyrics"), QStringLiteral("AzSearch"),
                         site.url(QStringLiteral("/search.php")).toString());
@@ -76,8 +77,8 @@ struct LyricsFixture {
     bool waitForRequest(const QByteArray& path, int ms = 15000) {
         return QTest::qWaitFor(
             [&] {
-                for (const QByteArray& r : site.requests())
-                    if (r.startsWith(path))
+                for (const WebRequest& r : site.requests())
+                    if (r.target.startsWith(path))
                         return true;
                 return false;
             },
@@ -100,7 +101,7 @@ struct LyricsFixture {
     }
 
     test::TempProgramFolder folder;
-    LyricsSiteServer site;
+    FakeWebServer site;
     std::unique_ptr<LyricsWindow> window;
 };
 
@@ -137,7 +138,7 @@ TEST(LyricsWindow, SearchesTheChosenSiteAndTakesTheLyricsOfThePageInView) {
     EXPECT_EQ(f.window->view(), QLatin1String(LyricsWindow::kBrowserView));
     EXPECT_TRUE(f.offered("SpeedButton1"));
     ASSERT_TRUE(f.waitForRequest("/search.php"));
-    EXPECT_EQ(test::queryValue(f.site.requests().front(), "q"), kWords);
+    EXPECT_EQ(f.site.requests().front().param(QStringLiteral("q")), kWords);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return f.window->browser()->url().path() == QLatin1String("/search.php"); }, 15000));
     EXPECT_FALSE(f.offered("Button1")) << "a search page is no lyrics page";
