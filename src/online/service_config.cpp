@@ -26,6 +26,9 @@ constexpr Default kDefaults[] = {
     {"VK", "RedirectUrl", "https://oauth.vk.com/blank.html"},
     {"VK", "ApiBase", "https://api.vk.com/method"},
     {"VK", "ApiVersion", "5.53"},
+    {"LastFm", "ApiBase", "https://ws.audioscrobbler.com/2.0/"},
+    {"LastFm", "WebBase", "https://www.last.fm"},
+    {"ListenBrainz", "ApiBase", "https://api.listenbrainz.org/"},
 };
 
 QString builtIn(const QString& section, const QString& key) {

@@ -121,7 +121,11 @@ static void recordThroughWindow(const QString& output) {
     EXPECT_LE(foreignAtEnd(first, 1), 12) << "the address title pauses the split";
     EXPECT_LE(foreignAtStart(second, 3), 12);
     EXPECT_GE(std::count(first.begin(), first.end(), 1), 100) << "the whole first title";
-    EXPECT_EQ(std::count(second.begin(), second.end(), 2), 0) << "nothing of the address title";
+    // The cut lands within a window of the title change, so the address title may reach into the
+    // first few windows of the second file (bounded above); after the second title is heard,
+    // nothing of it.
+    const auto secondFrom = std::find(second.begin(), second.end(), 3);
+    EXPECT_EQ(std::count(secondFrom, second.end(), 2), 0) << "nothing of the address title";
 }
 
 TEST(RadioWindow, RecordsAFilePerHeardTitleUntilPause) {
