@@ -1,5 +1,6 @@
 #include "core/ini_file.h"
 
+#include "core/regular_file.h"
 #include "core/text_file.h"
 
 #include <QFile>
@@ -34,10 +35,10 @@ void IniFile::parse(const QString& text) {
 
 bool IniFile::load(const QString& path) {
     sections_.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readRegularFile(path, kMaxTextFileBytes, bytes))
         return false;
-    parse(decodeText(f.readAll()).text);
+    parse(decodeText(bytes).text);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "core/text_file.h"
 
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "core/save_failures.h"
 
 #include <QFile>
@@ -10,18 +11,9 @@ namespace korvex {
 
 bool readTextFile(const QString& path, TextList& out, QString* error) {
     out = TextList{};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
+    QByteArray bytes;
+    if (!readRegularFile(path, kMaxTextFileBytes, bytes, error))
         return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
     DecodedText decoded = decodeText(bytes);
     out.encoding = decoded.encoding;
     out.lines = splitLines(decoded.text);

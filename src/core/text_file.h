@@ -13,8 +13,8 @@ struct TextList {
     TextEncoding encoding = TextEncoding::Utf8;
 };
 
-// Reads a list; false when the file cannot be opened (lines then empty). `error` (optional)
-// receives a reason.
+// Reads a list; false when the file cannot be opened, is not a regular file or is larger than
+// kMaxTextFileBytes (lines then empty). `error` (optional) receives a reason.
 bool readTextFile(const QString& path, TextList& out, QString* error = nullptr);
 // Convenience: the lines of a file, or an empty list when it cannot be read.
 QStringList readLines(const QString& path);

@@ -1,5 +1,7 @@
 #include "library/tag_read_stream.h"
 
+#include "core/regular_file.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -9,7 +11,7 @@ namespace korvex {
 TagReadStream::TagReadStream(const QString& path, const QByteArray& name)
     : name_(name), file_(path) {
     // Unbuffered: the windows are the buffer.
-    open_ = file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    open_ = openRegularFile(file_, QIODevice::Unbuffered);
     if (open_) {
         const qint64 size = file_.size();
         size_ = size > 0 && size < std::numeric_limits<long>::max() ? static_cast<long>(size) : 0;

@@ -1,5 +1,6 @@
 #include "library/tag_reader.h"
 
+#include "core/regular_file.h"
 #include "core/text_codec.h"
 #include "library/audio_plausibility.h"
 #include "library/id3_legacy_text.h"
@@ -99,11 +100,10 @@ quint32 clampU32(long long v) {
 
 // Tracker modules: libopenmpt knows their play length, TagLib does not.
 quint8 readModule(const QString& path, AudioTags& out) {
-    QFile f(path);
     constexpr qint64 kMaxModule = 256LL * 1024 * 1024;
-    if (!f.open(QIODevice::ReadOnly) || f.size() <= 0 || f.size() > kMaxModule)
+    QByteArray data;
+    if (!readRegularFile(path, kMaxModule, data) || data.isEmpty())
         return FormatNone;
-    const QByteArray data = f.readAll();
     int error = 0;
     openmpt_module* mod = openmpt_module_create_from_memory2(
         data.constData(), static_cast<size_t>(data.size()), openmpt_log_func_silent, nullptr,
@@ -152,7 +152,7 @@ quint8 formatOf(TagLib::File* f) {
 // reader by the first bytes instead.
 TagLib::File* openByContent(const QByteArray& name, bool readProps) {
     QFile q(QFile::decodeName(name));
-    if (!q.open(QIODevice::ReadOnly))
+    if (!openRegularFile(q))
         return nullptr;
     const QByteArray h = q.read(40);
     q.close();
@@ -302,7 +302,8 @@ void installLegacyId3v1Decoding() {
 quint8 readAudioTags(const QString& path, AudioTags& out, TagDetail detail) {
     installLegacyId3v1Decoding();
     installLegacyId3v2Decoding();
-    if (path.isEmpty())
+    // Only regular files: a FIFO or device named like music would block the open for good.
+    if (!isRegularFile(path))
         return FormatNone;
     if (isModuleExtension(path))
         return readModule(path, out);

@@ -4,6 +4,7 @@
 #include "playback/player_core.h"
 
 #include "core/fields.h"
+#include "core/regular_file.h"
 #include "core/lang/interface_texts.h"
 #include "core/settings.h"
 #include "engine/equalizer/equalizer.h"
@@ -320,7 +321,8 @@ void PlayerCore::localRoad(const QString& name) {
     s_.opening = p_.player->opening();
     note(Change::State);
 
-    if (!QFileInfo::exists(name)) {
+    // A missing file, or a FIFO or device carrying a music file's name: nothing to play.
+    if (!isRegularFile(name)) {
         stop();
         return;
     }

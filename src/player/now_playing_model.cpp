@@ -2,6 +2,7 @@
 
 #include "core/duration_text.h"
 #include "playlists/now_playing.h"
+#include "ui/plain_text.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -46,7 +47,9 @@ QVariant NowPlayingModel::data(const QModelIndex& index, int role) const {
         const int column = std::clamp(index.column(), 0, 3);
         const QStringList& l = *col[column];
         const QString text = row < l.size() ? l.at(row) : QString();
-        return column == 2 ? DurationText(text) : text;
+        if (column == 2)
+            return DurationText(text);
+        return role == Qt::ToolTipRole ? plainTip(text) : text;
     }
     case Qt::TextAlignmentRole:
         return index.column() == 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);

@@ -10,6 +10,7 @@
 #include "ui/looks/palette_follow.h"
 #include "playlists/playlist_features.h"
 #include "visual/picture_bar.h"
+#include "ui/plain_text.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -102,7 +103,7 @@ NowPlayingPage::NowPlayingPage(QWidget* showPage, QWidget* sidePage, NowPlayingL
         return QInputDialog::getText(view_->window(), itext(293), itext(296)).trimmed();
     };
     showMessage = [this](const QString& text) {
-        QMessageBox::information(view_->window(), missingFileCaption(), text);
+        plainMessage(view_->window(), QMessageBox::Information, missingFileCaption(), text);
     };
 }
 

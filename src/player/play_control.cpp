@@ -8,6 +8,7 @@
 #include "visual/picture_bar.h"
 #include "visual/player_bar_spectrum.h"
 #include "visual/spectrum_vis.h"
+#include "ui/plain_text.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -61,6 +62,10 @@ int barValueAt(const PictureBar* bar, int x) {
 PlayControl::PlayControl(PlayerCore& core, Parts parts, QObject* parent)
     : QObject(parent), core_(core), p_(std::move(parts)), c_(p_.controls) {
     connect(&core_, &PlayerCore::changed, this, &PlayControl::draw);
+    // Titles, artists and the status come from tags and stations: shown as characters.
+    for (QLabel* l : {c_.titleLabel, c_.artistLabel, c_.statusLabel, c_.titleArtistLabel})
+        if (l)
+            l->setTextFormat(Qt::PlainText);
     connectControls();
     // A new look while something plays: the spectrum restarts in the new colours.
     // The bar outlives this object: the follower asks whether it is still there.
@@ -285,8 +290,8 @@ void PlayControl::drawTitles(const PlayerSnapshot& s) {
     setText(c_.titleLabel, s.title);
     setText(c_.artistLabel, s.artist);
     setText(c_.statusLabel, s.status);
-    if (c_.statusLabel && c_.statusLabel->toolTip() != s.status)
-        c_.statusLabel->setToolTip(s.status);
+    if (c_.statusLabel && c_.statusLabel->toolTip() != plainTip(s.status))
+        c_.statusLabel->setToolTip(plainTip(s.status));
     setText(c_.titleArtistLabel, s.title + QStringLiteral(" - ") + s.artist);
     if (p_.window && !s.caption.isEmpty() && p_.window->windowTitle() != s.caption)
         p_.window->setWindowTitle(s.caption);

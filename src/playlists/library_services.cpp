@@ -1,5 +1,6 @@
 #include "playlists/library_services.h"
 
+#include "core/regular_file.h"
 #include "core/text_file.h"
 #include "library/tag_reader.h"
 #include "playlists/log.h"
@@ -73,16 +74,17 @@ bool planM3u(const PlaylistServices& services, const QString& path, const QStrin
 }
 
 bool planZpl(const QString& path, const QString& name, QList<PlannedImport>& out) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPlaylists) << "cannot read" << path << in.errorString();
+    QByteArray bytes;
+    QString error;
+    if (!readRegularFile(path, kMaxTextFileBytes, bytes, &error)) {
+        qCWarning(lcPlaylists) << "cannot read" << path << error;
         return false;
     }
     PlannedImport item;
     item.name = name;
     item.source = path;
     item.copy = true;
-    item.bytes = in.readAll();
+    item.bytes = std::move(bytes);
     out.append(std::move(item));
     return true;
 }

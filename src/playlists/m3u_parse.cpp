@@ -133,19 +133,46 @@ bool isHttpAddress(const QString& text) {
     return text.startsWith(QLatin1String("http"), Qt::CaseInsensitive);
 }
 
+bool isForeignAddress(const QString& text) {
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 2) // none, or a drive letter ("D:")
+        return false;
+    // The scheme, or a protocol name with its options ("subfile,,0,9,").
+    const QString scheme = text.left(colon).section(u',', 0, 0).toLower();
+    if (scheme.isEmpty() || !scheme[0].isLetter())
+        return false;
+    for (const QChar c : scheme)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'+' && c != u'.' && c != u'-')
+            return false;
+    if (scheme == u"file" || scheme.startsWith(QLatin1String("http")))
+        return false;
+    if (text.mid(colon + 1).startsWith(QLatin1String("//")))
+        return true; // "smb://", "ftp://", "sftp://" …
+    // The decoder's protocols that take no "//": a file called "Live: 1999.mp3" stays a file.
+    static const QStringList protocols = {
+        QStringLiteral("async"), QStringLiteral("bluray"), QStringLiteral("cache"), QStringLiteral("concat"),
+        QStringLiteral("concatf"), QStringLiteral("crypto"), QStringLiteral("data"), QStringLiteral("fd"),
+        QStringLiteral("hls"), QStringLiteral("ipfs"), QStringLiteral("ipns"), QStringLiteral("pipe"),
+        QStringLiteral("subfile"), QStringLiteral("tee"), QStringLiteral("unix"), QStringLiteral("javascript"),
+        QStringLiteral("mailto")};
+    return protocols.contains(scheme);
+}
+
 QString resolveM3uEntry(const QString& m3uPath, const QString& entry, const M3UEnvironment& env) {
     QString text = entry.trimmed();
     if (text.isEmpty())
         return {};
     if (isHttpAddress(text))
         return text;
+    if (isForeignAddress(text))
+        return {};
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         text = fileUrlToPath(text);
         if (text.isEmpty())
             return {};
     }
     const auto exists = [&env](const QString& p) {
-        return !p.isEmpty() && env.fileExists && env.fileExists(p);
+        return !p.isEmpty() && env.fileExists && env.fileExists(p) && (!env.isMedia || env.isMedia(p));
     };
     const bool backslashRooted = text.startsWith(u'\\') && !text.startsWith(QLatin1String("\\\\"));
     const QString path = withSlashes(text);

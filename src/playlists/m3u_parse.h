@@ -14,6 +14,9 @@ struct M3UEnvironment {
     std::function<bool(const QString& path)> fileExists;   // a file (not a folder) is there
     ReadTrackInfo readInfo;                                // tags and play length
     std::function<QString(const QString& path)> driveRoot; // root of the volume holding path
+    // The files an entry may name (the media files the player plays); empty: any file. A list
+    // naming "/etc/passwd", itself or another list then gives no row for it.
+    std::function<bool(const QString& path)> isMedia;
 
     // The real disk; tags through `readInfo` (no tags at all when it is empty).
     static M3UEnvironment local(ReadTrackInfo readInfo);
@@ -27,6 +30,11 @@ struct M3UEntry {
 
 // True when the text starts with "http" in any letter case (streams and web addresses).
 bool isHttpAddress(const QString& text);
+
+// True for an entry that is an address of another kind than http or file: "smb://host/a",
+// "data:…", and what the decoder would take for one of its protocols ("concat:a|b",
+// "subfile,,0,9,:a", "pipe:0"). Such an entry names no file here and gives no row.
+bool isForeignAddress(const QString& text);
 
 // The path an entry text names, or an empty string when it names nothing that exists.
 // `m3uPath` may be empty (a body without a file).

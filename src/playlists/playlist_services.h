@@ -37,7 +37,12 @@ struct PlaylistServices {
 
     TrackInfo tags(const QString& path) const { return readTags ? readTags(path) : TrackInfo{}; }
     QString interfaceText(int index) const { return text ? text(index) : itext(index); }
-    M3UEnvironment m3uEnvironment() const { return M3UEnvironment::local(readTags); }
+    M3UEnvironment m3uEnvironment() const {
+        M3UEnvironment env = M3UEnvironment::local(readTags);
+        if (isMedia)
+            env.isMedia = isMedia;
+        return env;
+    }
     bool audio(const QString& p) const { return isAudio && isAudio(p); }
     bool video(const QString& p) const { return isVideo && isVideo(p); }
     bool media(const QString& p) const { return isMedia && isMedia(p); }

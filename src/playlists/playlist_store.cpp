@@ -1,6 +1,7 @@
 #include "playlists/playlist_store.h"
 
 #include "core/program_folder.h"
+#include "core/regular_file.h"
 #include "core/text_file.h"
 #include "playlists/log.h"
 
@@ -48,10 +49,10 @@ bool writePlaylistFile(const QString& path, const QList<PlaylistRow>& rows, Text
 }
 
 bool replaceFileWithCopy(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readRegularFile(source, kMaxTextFileBytes, bytes))
         return false;
-    return writeFileAtomic(target, in.readAll());
+    return writeFileAtomic(target, bytes);
 }
 
 PlaylistStore::PlaylistStore(QString folder)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace korvex {
 namespace {
@@ -53,8 +54,17 @@ void Installer::notify(Stage stage, const QString& path) const {
         observer_(stage, path);
 }
 
-bool Installer::prepare(const QString& packagePath, const QByteArray& signature, QString* error) {
+bool Installer::prepare(const QString& downloadedPath, const QByteArray& signature, QString* error) {
     manifest_.reset();
+    // Checked and unpacked from one copy in a folder only this user may enter (mkdtemp makes it
+    // 0700): whatever happens to the downloaded file meanwhile, the bytes unpacked are the
+    // bytes whose signature held.
+    QTemporaryDir privateFolder(QFileInfo(downloadedPath).absoluteDir().filePath(QStringLiteral(".korvex-update-XXXXXX")));
+    if (!privateFolder.isValid())
+        return fail(error, QStringLiteral("cannot make a private folder beside ") + downloadedPath);
+    const QString packagePath = privateFolder.filePath(QStringLiteral("package.zip"));
+    if (!QFile::copy(downloadedPath, packagePath))
+        return fail(error, QStringLiteral("cannot read the package ") + downloadedPath);
     // Nothing in the package is read before its signature holds.
     const signature::Check check = signature::verifyFile(packagePath, signature, publicKey_);
     if (check != signature::Check::Valid)
@@ -66,6 +76,8 @@ bool Installer::prepare(const QString& packagePath, const QByteArray& signature,
         return false;
     if (manifest->product != package::productName())
         return fail(error, QStringLiteral("the package is not of this program: ") + manifest->product);
+    if (manifest->expires < QDateTime::currentDateTimeUtc())
+        return fail(error, QStringLiteral("the package expired on ") + manifest->expires.toString(Qt::ISODate));
     if (manifest->version <= running_)
         return fail(error, QStringLiteral("the package's version %1 is not newer than %2")
                                .arg(manifest->version.toString(), running_.toString()));

@@ -27,6 +27,7 @@ public:
 
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
+    // Checks and unpacks a private copy of `packagePath`, made first and removed at the end.
     bool prepare(const QString& packagePath, const QByteArray& signature, QString* error);
     bool install(QString* error);
     // Drops a prepared package (the user chose to install later).

@@ -125,6 +125,7 @@ QByteArray Manifest::toJson() const {
                                 {QStringLiteral("executable"), f.executable}});
     return QJsonDocument(QJsonObject{{QStringLiteral("product"), product},
                                      {QStringLiteral("version"), version.toString()},
+                                     {QStringLiteral("expires"), expires.toUTC().toString(Qt::ISODate)},
                                      {QStringLiteral("files"), list}})
         .toJson(QJsonDocument::Indented);
 }
@@ -145,6 +146,12 @@ std::optional<Manifest> Manifest::fromJson(const QByteArray& json, QString* erro
         return std::nullopt;
     }
     m.version = *version;
+    m.expires = QDateTime::fromString(o.value(QStringLiteral("expires")).toString(), Qt::ISODate);
+    if (!m.expires.isValid()) {
+        fail(error, QStringLiteral("the package names no expiry"));
+        return std::nullopt;
+    }
+    m.expires = m.expires.toUTC();
     QSet<QString> seen;
     for (const QJsonValue& v : o.value(QStringLiteral("files")).toArray()) {
         const QJsonObject f = v.toObject();
@@ -181,10 +188,12 @@ bool isSafeRelativePath(const QString& path) {
 }
 
 bool build(const QString& folder, const ProgramVersion& version, const QString& archivePath,
-           QString* error) {
+           QString* error, const QDateTime& expires) {
     Manifest m;
     m.product = productName();
     m.version = version;
+    m.expires = expires.isValid() ? expires.toUTC()
+                                  : QDateTime::currentDateTimeUtc().addDays(kDefaultValidDays);
     const QDir root(QFileInfo(folder).absoluteFilePath());
     QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);

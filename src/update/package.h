@@ -1,11 +1,12 @@
 // The update package: a zip archive of the program folder whose first entry is a manifest
-// naming the product, the version and every file with its size, SHA-256 and whether it is a
-// program to run. The whole archive is what the detached signature covers, so nothing in it
+// naming the product, the version, the moment after which it is no longer installed, and
+// every file with its size, SHA-256 and whether it is a program to run. The whole archive is what the detached signature covers, so nothing in it
 // is looked at before the signature has been checked.
 #pragma once
 #include "update/version.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -28,6 +29,9 @@ struct FileEntry {
 struct Manifest {
     QString product;
     ProgramVersion version;
+    // A signed package stays valid forever; its expiry keeps an old one (with a flaw fixed
+    // since) from being served again to a player that has not updated yet.
+    QDateTime expires; // UTC
     QList<FileEntry> files;
 
     QByteArray toJson() const;
@@ -38,9 +42,13 @@ struct Manifest {
 // or "." parts, no backslashes or control characters.
 bool isSafeRelativePath(const QString& path);
 
-// Packs every regular file under `folder` (links and other kinds are left out) as `version`.
+// How long a package is installed when its maker names no expiry.
+constexpr int kDefaultValidDays = 180;
+
+// Packs every regular file under `folder` (links and other kinds are left out) as `version`,
+// valid until `expires` (invalid: kDefaultValidDays from now).
 bool build(const QString& folder, const ProgramVersion& version, const QString& archivePath,
-           QString* error);
+           QString* error, const QDateTime& expires = {});
 
 // The manifest of an archive; null with `error` when the archive does not start with one.
 std::optional<Manifest> readManifest(const QString& archivePath, QString* error);

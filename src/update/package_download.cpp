@@ -49,8 +49,19 @@ void PackageDownload::start() {
         if (reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
             return;
         const QByteArray chunk = reply_->readAll();
+        received_ += chunk.size();
+        if (received_ > settings_.maxPackageBytes()) {
+            fail(QStringLiteral("the package is larger than %1 MB").arg(settings_.maxPackageBytes() >> 20));
+            return;
+        }
         if (file_->write(chunk) != chunk.size())
             fail(QStringLiteral("cannot write ") + target_);
+    });
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        // A declared size over the cap is refused before its first byte.
+        const qint64 declared = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (declared > settings_.maxPackageBytes())
+            fail(QStringLiteral("the package is larger than %1 MB").arg(settings_.maxPackageBytes() >> 20));
     });
     connect(reply_, &QNetworkReply::downloadProgress, this, &PackageDownload::progress);
     connect(reply_, &QNetworkReply::finished, this, &PackageDownload::packageArrived);
@@ -62,8 +73,13 @@ void PackageDownload::packageArrived() {
         fail(QStringLiteral("package: ") + reply_->errorString());
         return;
     }
-    file_->write(reply_->readAll());
-    if (!file_->commit()) {
+    const QByteArray rest = reply_->readAll();
+    received_ += rest.size();
+    if (received_ > settings_.maxPackageBytes()) {
+        fail(QStringLiteral("the package is larger than %1 MB").arg(settings_.maxPackageBytes() >> 20));
+        return;
+    }
+    if (file_->write(rest) != rest.size() || !file_->commit()) {
         fail(QStringLiteral("cannot save ") + target_);
         return;
     }

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<QSaveFile> file_;
     QPointer<QNetworkReply> reply_;
     QByteArray signature_;
+    qint64 received_ = 0; // package bytes so far
     QString error_;
 };
 

@@ -31,6 +31,9 @@ UpdateSettings UpdateSettings::load() {
     bool ok = false;
     const int ms = config.value(section, QStringLiteral("TimeoutMs")).toInt(&ok);
     s.timeoutMs_ = ok && ms >= 100 ? ms : config.transferTimeoutMs();
+    const int mb = config.value(section, QStringLiteral("MaxPackageMB")).toInt(&ok);
+    if (ok && mb > 0)
+        s.maxPackageBytes_ = qint64(mb) * 1024 * 1024;
     return s;
 }
 

@@ -33,6 +33,9 @@ public:
 
     QByteArray publicKey() const { return publicKey_; } // empty when the setting is unusable
     int timeoutMs() const { return timeoutMs_; }
+    // The largest package fetched ("MaxPackageMB", 512 by default): a server sending more, or
+    // sending without end, is cut off there.
+    qint64 maxPackageBytes() const { return maxPackageBytes_; }
     // Peer verification on; the system's authorities plus those of the configured file.
     QSslConfiguration sslConfiguration() const;
 
@@ -42,6 +45,7 @@ private:
     QByteArray publicKey_;
     QString caFile_;
     int timeoutMs_ = 30000;
+    qint64 maxPackageBytes_ = 512LL * 1024 * 1024;
 };
 
 } // namespace korvex

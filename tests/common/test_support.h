@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace korvex::test {
 
 // A temporary program folder with a copy of the shipped data folder; the program's
@@ -23,5 +25,10 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Makes a FIFO at `path` and runs `use` on another thread. True when `use` returns within
+// `waitMs` while no one writes to the FIFO; when it hangs instead (an open or read that blocks),
+// a writer is attached and closed so that it returns, and the answer is false.
+bool returnsWithoutWriter(const QString& path, const std::function<void()>& use, int waitMs = 5000);
 
 } // namespace korvex::test

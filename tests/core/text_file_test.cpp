@@ -1,11 +1,14 @@
 #include "core/text_file.h"
 
+#include "core/ini_file.h"
+#include "core/regular_file.h"
 #include "core/save_failures.h"
 
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <csignal>
 #include <sys/resource.h>
 #include <gtest/gtest.h>
@@ -144,4 +147,37 @@ TEST(TextFile, MissingFileReadsAsFailure) {
     EXPECT_FALSE(readTextFile(QStringLiteral("/nonexistent/korvex/x.txt"), list, &error));
     EXPECT_TRUE(list.lines.isEmpty());
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Lists are read only from regular files of a sane size: a FIFO named "x.zpl" is refused
+// without waiting for a writer, and a multi-GB file is refused before a byte of it is read.
+TEST(TextFile, SpecialAndOversizedFilesAreRefusedUnread) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("x.zpl"));
+    TextList list;
+    QString error;
+    IniFile ini;
+    EXPECT_TRUE(test::returnsWithoutWriter(fifo, [&] {
+        EXPECT_FALSE(readTextFile(fifo, list, &error));
+        EXPECT_FALSE(ini.load(fifo));
+    }));
+    EXPECT_EQ(error, QStringLiteral("not a regular file"));
+
+    const QString huge = dir.filePath(QStringLiteral("huge.m3u"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(3LL * 1024 * 1024 * 1024)); // sparse: no disk used
+    }
+    EXPECT_FALSE(readTextFile(huge, list, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("larger than"))) << error.toStdString();
+
+    QByteArray bytes;
+    ASSERT_TRUE(writeFileAtomic(dir.filePath(QStringLiteral("small.txt")), "12345"));
+    EXPECT_TRUE(readRegularFile(dir.filePath(QStringLiteral("small.txt")), 5, bytes));
+    EXPECT_EQ(bytes, QByteArray("12345"));
+    EXPECT_FALSE(readRegularFile(dir.filePath(QStringLiteral("small.txt")), 4, bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+    // Built-in defaults (Qt resources) still read.
+    EXPECT_TRUE(readTextFile(QStringLiteral(":/defaults/lang.par"), list));
 }

@@ -1,6 +1,7 @@
 #include "core/text_codec.h"
 #include "library/tag_reader.h"
 #include "media_fixtures.h"
+#include "test_support.h"
 
 #include <QTemporaryDir>
 
@@ -219,6 +220,16 @@ TEST_F(TagReaderTest, JunkIsNotAnalysedAndKeepsThePreviousTags) {
         EXPECT_EQ(reader.FileFormat, FormatNone) << junk;
         EXPECT_EQ(reader.LastFile, file(junk));
         EXPECT_EQ(reader.tag.Title, QStringLiteral("Good")) << junk;
+    }
+}
+
+// A FIFO named like music (handed in, dropped, named by a list) is no file to read: the read
+// says so at once instead of waiting for a writer forever.
+TEST_F(TagReaderTest, SpecialFilesAreSkippedWithoutWaiting) {
+    for (const char* name : {"fifo.mp3", "fifo.flac", "fifo.mod"}) {
+        TagReader reader;
+        EXPECT_TRUE(test::returnsWithoutWriter(file(name), [&] { reader.LoadFile(file(name)); })) << name;
+        EXPECT_FALSE(reader.Loaded) << name;
     }
 }
 

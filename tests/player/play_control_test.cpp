@@ -1,6 +1,7 @@
 // Play control through the real main window: the buttons, the state texts, the walk through
 // the now-playing list, the end of an item, crossfade, seeking, volume and the roads.
 #include "player_fixture.h"
+#include "shown_as_text.h"
 
 #include "core/settings.h"
 #include "engine/shaped_stream_player.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -367,4 +369,46 @@ TEST(PlayControl, CrossfadeTextsFollowTheSliders) {
     EXPECT_EQ(labelText(w, "Label27"), itext(88) + QStringLiteral("7") + itext(89));
     EXPECT_EQ(labelText(w, "Label28"), itext(86) + QStringLiteral("25") + itext(87));
     EXPECT_EQ(w.window->settings().parmetr.value(Setting::CrossfadeLength), QStringLiteral("2500"));
+}
+
+// A file named like markup plays, and every label, tip and list tip that shows its name shows
+// the characters: nothing loads a picture or stretches the window.
+TEST(PlayControl, NamesThatLookLikeMarkupShowAsCharacters) {
+    PlayerWindow w(QStringLiteral("null"));
+    const char* name = "<img src=x.png width=3000> <b>bold.wav";
+    const QString path = w.tone(name, 440, 1.5);
+    w.addToQueue({path});
+    w.click("SpeedButton8");
+    ASSERT_EQ(w.state().CurrentItem, path);
+
+    const QString shown = QString::fromUtf8(name);
+    int labels = 0;
+    for (const QLabel* l : w.window->findChildren<QLabel*>()) {
+        if (!l->text().contains(u"<img"))
+            continue;
+        ++labels;
+        EXPECT_TRUE(test::labelShowsAsText(l)) << l->objectName().toStdString();
+    }
+    EXPECT_GE(labels, 2); // the title and the status line at least
+    EXPECT_TRUE(test::tipShowsAsText(w.control<QLabel>("Label71")->toolTip(), shown))
+        << w.control<QLabel>("Label71")->toolTip().toStdString();
+    for (const QWidget* widget : w.window->findChildren<QWidget*>()) {
+        if (!widget->toolTip().contains(u"img"))
+            continue;
+        EXPECT_TRUE(test::renderedGuessing(widget->toolTip()).contains(u"<img")) << widget->objectName().toStdString();
+    }
+    int tips = 0;
+    for (const QAbstractItemView* view : w.window->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* m = view->model();
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString display = m->index(r, c).data(Qt::DisplayRole).toString();
+                if (!display.contains(u"<img"))
+                    continue;
+                ++tips;
+                EXPECT_TRUE(test::tipShowsAsText(m->index(r, c).data(Qt::ToolTipRole).toString(), display))
+                    << view->objectName().toStdString();
+            }
+    }
+    EXPECT_GE(tips, 1); // the now-playing list
 }

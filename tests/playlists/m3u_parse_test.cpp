@@ -129,6 +129,31 @@ INSTANTIATE_TEST_SUITE_P(M3U, EntryTable, ::testing::ValuesIn(kEntryCases), [](c
     return n;
 });
 
+// A list names media files and plain addresses only: another scheme, a decoder protocol, a
+// file that is not media (a system file, the list itself, another list) gives no row, so
+// lists naming each other cannot loop. A file name with a colon stays a file name.
+TEST(M3UParse, ForeignAddressesAndNonMediaFilesGiveNoRow) {
+    FakeDisk disk;
+    disk.files = {QStringLiteral("/etc/passwd"), QStringLiteral("/t/self.m3u"), QStringLiteral("/t/other.m3u"),
+                  QStringLiteral("/t/a.mp3"), QStringLiteral("/t/Live: 1999.mp3")};
+    M3UEnvironment env = disk.env();
+    env.isMedia = [](const QString& p) { return p.endsWith(QLatin1String(".mp3")); };
+    const QStringList body = lines("#EXTM3U\nfile:///etc/passwd\n/etc/passwd\n../etc/passwd\n"
+                                   "smb://host/share/a.mp3\nsftp://host/t/a.mp3\n"
+                                   "concat:/t/a.mp3|/t/a.mp3\nsubfile,,0,100,:/t/a.mp3\n"
+                                   "data:audio/mpeg;base64,AAAA\npipe:0\nfd:3\n"
+                                   "self.m3u\nother.m3u\nLive: 1999.mp3\nfile:///t/a.mp3\nhttp://radio.example/a");
+    QStringList got;
+    for (const M3UEntry& e : parseM3uBody(body, QStringLiteral("/t/self.m3u"), 20, env))
+        got << e.path;
+    EXPECT_EQ(got, (QStringList{QStringLiteral("/t/Live: 1999.mp3"), QStringLiteral("/t/a.mp3"),
+                                QStringLiteral("http://radio.example/a")}));
+    for (const char* text : {"smb://h/a", "concat:a|b", "SUBFILE,,0,9,:x", "data:x", "pipe:0"})
+        EXPECT_TRUE(isForeignAddress(QString::fromUtf8(text))) << text;
+    for (const char* text : {"D:\\a.mp3", "Live: 1999.mp3", "file:///a.mp3", "https://r/x", "a.mp3"})
+        EXPECT_FALSE(isForeignAddress(QString::fromUtf8(text))) << text;
+}
+
 TEST(M3UParse, WalksLinesAndReportsNextPosition) {
     FakeDisk disk;
     disk.files = {QStringLiteral("/t/a.mp3"), QStringLiteral("/t/b.mp3")};

@@ -41,6 +41,17 @@ HttpsServer::HttpsServer(const QString& certPem, const QString& keyPem) : server
                 const Reply r = replies_.value(path, Reply{404, "not here", {}, false});
                 if (r.silent)
                     return;
+                if (r.endless) {
+                    socket->write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n");
+                    // Refilled whenever the client has taken what was sent.
+                    const auto more = [socket] {
+                        if (socket->encryptedBytesToWrite() + socket->bytesToWrite() < (1 << 20))
+                            socket->write(QByteArray(256 * 1024, 'x'));
+                    };
+                    connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+                    more();
+                    return;
+                }
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Length: " +
                                   QByteArray::number(r.body.size()) + "\r\nConnection: close\r\n";
                 if (!r.location.isEmpty())

@@ -23,6 +23,7 @@ public:
         QByteArray body;
         QByteArray location;
         bool silent = false; // accept, then never answer
+        bool endless = false; // 200 without a length, then bytes until the client goes
     };
     HttpsServer(const QString& certPem, const QString& keyPem);
     ~HttpsServer() override;

@@ -81,7 +81,14 @@ Tree UpdateFixture::userFiles() const {
     return user;
 }
 
-QByteArray UpdateFixture::makePackage(const QString& version, QByteArray* signatureLine, const QByteArray& secret) {
+QByteArray UpdateFixture::signBytes(const QByteArray& bytes) {
+    const QString path = root_.filePath(QStringLiteral("to-sign.bin"));
+    writeTree(root_.path(), {{QStringLiteral("to-sign.bin"), bytes}});
+    return signature::signFile(path, secretKey_).toBase64() + '\n';
+}
+
+QByteArray UpdateFixture::makePackage(const QString& version, QByteArray* signatureLine, const QByteArray& secret,
+                                      const QDateTime& expires) {
     const QString src = root_.filePath(QStringLiteral("new-") + version);
     QDir(src).removeRecursively();
     writeTree(src, {
@@ -96,21 +103,22 @@ QByteArray UpdateFixture::makePackage(const QString& version, QByteArray* signat
     copyProgram(src);
     const QString zip = root_.filePath(QStringLiteral("package-") + version + QStringLiteral(".zip"));
     QString error;
-    EXPECT_TRUE(package::build(src, *ProgramVersion::parse(version), zip, &error)) << qPrintable(error);
+    EXPECT_TRUE(package::build(src, *ProgramVersion::parse(version), zip, &error, expires)) << qPrintable(error);
     *signatureLine = signature::signFile(zip, secret.isEmpty() ? secretKey_ : secret).toBase64() + '\n';
     QFile f(zip);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
 }
 
-void UpdateFixture::configure(const QString& packageUrl, const QString& checkSwitch, int timeoutMs) {
+void UpdateFixture::configure(const QString& packageUrl, const QString& checkSwitch, int timeoutMs, int maxPackageMb) {
     writeTree(program(), {
         {QStringLiteral("update.ini"), (packageUrl + QStringLiteral("\r\n") + checkSwitch +
                                         QStringLiteral("\r\nKorvex\r\nlanguage\r\n")).toUtf8()},
         {QStringLiteral("zunosys/services.ini"),
          (QStringLiteral("[Update]\r\nPublicKey=") + signature::encode(publicKey_) +
           QStringLiteral("\r\nCaCertificates=") + TestCertificates::get().caPem +
-          QStringLiteral("\r\nTimeoutMs=%1\r\n").arg(timeoutMs)).toUtf8()},
+          QStringLiteral("\r\nTimeoutMs=%1\r\n").arg(timeoutMs) +
+          (maxPackageMb > 0 ? QStringLiteral("MaxPackageMB=%1\r\n").arg(maxPackageMb) : QString())).toUtf8()},
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -71,11 +72,15 @@ protected:
 
     // The new program folder packed as `version` and signed with `secret` (the test key
     // unless given). Returns the archive's bytes; `signature` gets the base64 signature line.
-    QByteArray makePackage(const QString& version, QByteArray* signature, const QByteArray& secret = {});
+    QByteArray makePackage(const QString& version, QByteArray* signature, const QByteArray& secret = {},
+                           const QDateTime& expires = {});
+    // The signature line of any bytes, by the fixture's key.
+    QByteArray signBytes(const QByteArray& bytes);
 
     // update.ini and services.ini of the installed folder, pointing at `packageUrl`.
+    // `maxPackageMb` 0: the built-in cap.
     void configure(const QString& packageUrl, const QString& checkSwitch = QStringLiteral("0"),
-                   int timeoutMs = 20000);
+                   int timeoutMs = 20000, int maxPackageMb = 0);
     UpdateFlow::Setup setup(UpdateMode mode) const;
     // Runs a flow until it ends or shows its window.
     void run(UpdateFlow& flow, RecordingUi& ui);

@@ -110,6 +110,13 @@ TEST_F(UpdateDownload, RefusedPackagesAreNeverInstalledOrRun) {
     QByteArray olderSig, sameSig;
     const QByteArray older = makePackage(QStringLiteral("0.9"), &olderSig);
     const QByteArray same = makePackage(QStringLiteral("1.0"), &sameSig);
+    QByteArray expiredSig;
+    const QByteArray expired = makePackage(QStringLiteral("2.0"), &expiredSig, {},
+                                           QDateTime::currentDateTimeUtc().addSecs(-60));
+    // Signed bytes over the cap: refused at the download (no "refused" message, which only a
+    // package that arrived whole can earn), and a server that never stops sending is cut off.
+    const QByteArray large(3 * 1024 * 1024, 'k');
+    const QByteArray largeSig = signBytes(large);
 
     struct Case {
         const char* what;
@@ -118,6 +125,8 @@ TEST_F(UpdateDownload, RefusedPackagesAreNeverInstalledOrRun) {
         QByteArray signature; // empty: the server has none
         QByteArray redirect;
         QStringList expected;
+        int maxPackageMb = 0;
+        bool endless = false;
     };
     const QString tray = QStringLiteral("tray: ") + updateTexts_.text(10) + u'|' + updateTexts_.text(11);
     const QString end1 = QStringLiteral("end 1");
@@ -130,17 +139,22 @@ TEST_F(UpdateDownload, RefusedPackagesAreNeverInstalledOrRun) {
         {"same version", &server, same, sameSig, {}, {tray, refused, end1}},
         {"redirect to http", &server, good, goodSig, "http://127.0.0.1:1/p.zip", {tray, end1}},
         {"self-signed server", &selfSigned, good, goodSig, {}, {tray, end1}},
+        {"expired", &server, expired, expiredSig, {}, {tray, refused, end1}},
+        {"signed junk under the cap", &server, large, largeSig, {}, {tray, refused, end1}, 4},
+        {"signed junk over the cap", &server, large, largeSig, {}, {tray, end1}, 2},
+        {"a package without end", &server, {}, goodSig, {}, {tray, end1}, 2, true},
     };
     const Tree before = readTree(program());
     const QString log = root_.filePath(QStringLiteral("started.log"));
     qputenv("KVX_FAKE_PROGRAM_LOG", log.toUtf8());
     for (const Case& k : cases) {
         HttpsServer& s = *k.server;
-        s.set(QStringLiteral("/next.zip"), k.redirect.isEmpty() ? HttpsServer::Reply{200, k.package, {}, false}
-                                                                : HttpsServer::Reply{302, {}, k.redirect, false});
+        s.set(QStringLiteral("/next.zip"), k.endless              ? HttpsServer::Reply{200, {}, {}, false, true}
+                                           : k.redirect.isEmpty() ? HttpsServer::Reply{200, k.package, {}, false}
+                                                                  : HttpsServer::Reply{302, {}, k.redirect, false});
         s.set(QStringLiteral("/next.zip.sig"), k.signature.isEmpty() ? HttpsServer::Reply{404, {}, {}, false}
                                                                      : HttpsServer::Reply{200, k.signature, {}, false});
-        configure(s.url(QStringLiteral("/next.zip")));
+        configure(s.url(QStringLiteral("/next.zip")), QStringLiteral("0"), 20000, k.maxPackageMb);
         const Tree configured = readTree(program());
         RecordingUi ui;
         RecordingControl control;
@@ -246,7 +260,7 @@ TEST(UpdateManifest, NamesOnlyFilesInsideTheProgramFolder) {
         {"korvex-package.json", false},
     };
     for (const Case& c : cases) {
-        const QByteArray json = R"({"product":"Korvex","version":"2.0","files":[{"path":")" + QByteArray(c.path).replace('\\', "\\\\") +
+        const QByteArray json = R"({"product":"Korvex","version":"2.0","expires":"2030-01-01T00:00:00Z","files":[{"path":")" + QByteArray(c.path).replace('\\', "\\\\") +
                                 R"(","sha256":")" + hash + R"(","size":1,"executable":true}]})";
         QString error;
         EXPECT_EQ(package::Manifest::fromJson(json, &error).has_value(), c.accepted) << c.path << " " << qPrintable(error);
@@ -254,6 +268,9 @@ TEST(UpdateManifest, NamesOnlyFilesInsideTheProgramFolder) {
     QString error;
     EXPECT_FALSE(package::Manifest::fromJson(R"({"product":"Korvex","version":"two","files":[]})", &error));
     EXPECT_FALSE(package::Manifest::fromJson("not json", &error));
+    // A manifest without an expiry is no package: an old one could be served again forever.
+    EXPECT_FALSE(package::Manifest::fromJson(
+        R"({"product":"Korvex","version":"2.0","files":[{"path":"Korvex","sha256":")" + hash + R"(","size":1}]})", &error));
 }
 
 TEST(UpdateWindow, Screenshot) {

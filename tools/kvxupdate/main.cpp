@@ -6,6 +6,7 @@
 #include "update/version.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 
@@ -19,7 +20,9 @@ namespace {
 int usage() {
     std::fputs("usage:\n"
                "  kvxupdate keygen SECRET_KEY_FILE          writes the secret key, prints the public key\n"
-               "  kvxupdate package FOLDER VERSION OUT.zip  packs a program folder as VERSION\n"
+               "  kvxupdate package FOLDER VERSION OUT.zip [DAYS]\n"
+               "                                            packs a program folder as VERSION, installed\n"
+               "                                            for DAYS days (180 when not given)\n"
                "  kvxupdate sign SECRET_KEY_FILE PACKAGE     writes PACKAGE.sig beside it\n"
                "  kvxupdate verify PUBLIC_KEY PACKAGE        checks PACKAGE.sig (key as base64)\n",
                stderr);
@@ -55,12 +58,14 @@ int main(int argc, char** argv) {
         std::printf("%s\n", pair.publicKey.toBase64().constData());
         return 0;
     }
-    if (a.size() == 4 && a[0] == u"package") {
+    if ((a.size() == 4 || a.size() == 5) && a[0] == u"package") {
         const auto version = ProgramVersion::parse(a[2]);
-        if (!version)
+        bool daysOk = true;
+        const int days = a.size() == 5 ? a[4].toInt(&daysOk) : package::kDefaultValidDays;
+        if (!version || !daysOk || days <= 0)
             return usage();
         QString error;
-        if (!package::build(a[1], *version, a[3], &error)) {
+        if (!package::build(a[1], *version, a[3], &error, QDateTime::currentDateTimeUtc().addDays(days))) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }

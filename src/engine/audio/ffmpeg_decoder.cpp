@@ -61,6 +61,18 @@ void setNetworkOptions(AVDictionary** options) {
         av_dict_set(options, "ca_file", ca.c_str(), 0);
 }
 
+// Opens a local file and nothing else: the explicit protocol keeps a name such as "concat:a|b",
+// "subfile,,0,9,:x" or "pipe:0" a file name, and the whitelist keeps a playlist format inside
+// the file (HLS, concat lists) from reaching the network, devices or other files by protocol.
+bool openLocalInput(AVFormatContext** fc, const std::string& path) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const std::string url = "file:" + path;
+    const int rc = avformat_open_input(fc, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    return rc >= 0;
+}
+
 struct MemorySource {
     std::vector<std::uint8_t> bytes;
     std::size_t pos = 0;
@@ -418,7 +430,7 @@ std::string fetchSmall(const std::string& url, int timeoutMs, std::size_t maxByt
 
 int probeFileSampleRate(const std::string& path) {
     AVFormatContext* fc = nullptr;
-    if (avformat_open_input(&fc, path.c_str(), nullptr, nullptr) < 0)
+    if (!openLocalInput(&fc, path))
         return 0;
     int rate = 0;
     int index = av_find_best_stream(fc, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -440,7 +452,7 @@ std::unique_ptr<FfmpegDecoder> FfmpegDecoder::openFile(const std::string& path,
                                                        const FfmpegOpenOptions& options, int& error) {
     auto impl = std::make_unique<Impl>();
     impl->fc = avformat_alloc_context();
-    if (avformat_open_input(&impl->fc, path.c_str(), nullptr, nullptr) < 0) {
+    if (!openLocalInput(&impl->fc, path)) {
         impl->fc = nullptr;
         error = kErrorFileOpen;
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/lang/interface_texts.h"
 #include "playlists/playlist_features.h"
+#include "ui/plain_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +52,7 @@ AddToPlaylistPage::AddToPlaylistPage(QWidget* page, PlaylistStore& store, QObjec
     connect(nameField_, &QLineEdit::returnPressed, ok_, &QPushButton::click);
 
     showMessage = [page](const QString& text) {
-        QMessageBox::information(page->window(), itext(28), text);
+        plainMessage(page->window(), QMessageBox::Information, itext(28), text);
     };
 }
 

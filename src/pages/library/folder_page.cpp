@@ -32,6 +32,7 @@ FolderPage::FolderPage(LibraryFrame frame, QWidget* page, LibraryModel& model, N
     col->setSpacing(6);
 
     caption_ = new QLabel(page);
+    caption_->setTextFormat(Qt::PlainText); // a folder name
     caption_->setObjectName(QStringLiteral("FolderCaption"));
     caption_->setWordWrap(true);
 

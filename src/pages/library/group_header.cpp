@@ -4,6 +4,7 @@
 #include "core/program_folder.h"
 #include "pages/library/desktop_link.h"
 #include "pages/library/group_header_cover.h"
+#include "ui/plain_text.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -115,7 +116,7 @@ GroupHeader::GroupHeader(QWidget* parent) : QObject(parent) {
     };
     executable = [] { return QCoreApplication::applicationFilePath(); };
     showMessage = [this](const QString& text) {
-        QMessageBox::warning(headerPanel->window(), itext(341), text);
+        plainMessage(headerPanel->window(), QMessageBox::Warning, itext(341), text);
     };
 
     headerPanel->installEventFilter(this);
@@ -137,7 +138,7 @@ void GroupHeader::open(GroupKind kind, const QString& name, const QString& group
     name_ = name;
     picture_ = picture;
     compact_ = false;
-    nameLabel->setToolTip(name);
+    nameLabel->setToolTip(plainTip(name));
     groupingLabel->setText(grouping);
     menuButton->setText(grouping + u' ' + name + QStringLiteral(" \u25BE"));
     // Links start albums and artists only; the albums of an artist need an artist.

@@ -5,6 +5,7 @@
 #include "library/library_model.h"
 #include "ui/named_widget.h"
 #include "ui/wrapping_check_box.h"
+#include "ui/plain_text.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -179,7 +180,7 @@ void LibrarySettingsPage::refreshFolders() {
     folderListBox->clear();
     folderListBox->addItems(model_.folders());
     for (int i = 0; i < folderListBox->count(); ++i)
-        folderListBox->item(i)->setToolTip(folderListBox->item(i)->text());
+        folderListBox->item(i)->setToolTip(plainTip(folderListBox->item(i)->text()));
     removeFolderButton->setEnabled(false);
 }
 

@@ -3,6 +3,7 @@
 #include "core/lang/interface_texts.h"
 #include "pages/library/song_list_page.h"
 #include "ui/platform/file_manager.h"
+#include "ui/plain_text.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -55,10 +56,10 @@ SongMenu::SongMenu(SongListPage& songs, SongMenuHooks hooks, QObject* parent)
     QWidget* window = songs_.view()->window();
     chooseFolder = [this] { return QFileDialog::getExistingDirectory(songs_.view()->window(), itext(29)); };
     confirm = [this](const QString& question) {
-        return QMessageBox::question(songs_.view()->window(), itext(158), question,
+        return plainMessage(songs_.view()->window(), QMessageBox::Question, itext(158), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
-    showMessage = [window](const QString& text) { QMessageBox::warning(window, QStringLiteral("Korvex"), text); };
+    showMessage = [window](const QString& text) { plainMessage(window, QMessageBox::Warning, QStringLiteral("Korvex"), text); };
     openFolderOf = [](const QString& path) { return showInFileManager(path); };
     updateEntries();
 }

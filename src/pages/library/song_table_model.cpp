@@ -1,6 +1,7 @@
 #include "pages/library/song_table_model.h"
 
 #include "core/duration_text.h"
+#include "ui/plain_text.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -99,6 +100,8 @@ QVariant SongTableModel::data(const QModelIndex& index, int role) const {
         // Made here, for the rows on screen only. The stored duration ("3:5") shows as "3:05".
         if (index.column() == SongColumn::Duration)
             return DurationText(columns_.text(row, SongField::Duration));
+        if (role == Qt::ToolTipRole)
+            return plainTip(columns_.text(row, static_cast<SongField>(index.column())));
         return columns_.text(row, static_cast<SongField>(index.column()));
     case Qt::TextAlignmentRole:
         if (index.column() == SongColumn::Duration)

@@ -1,4 +1,5 @@
 #include "pages/library/tile_model.h"
+#include "ui/plain_text.h"
 
 #include <QTimer>
 
@@ -34,7 +35,7 @@ QVariant TileModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return tile.name;
+        return plainTip(tile.name);
     case Qt::DecorationRole: {
         const QString id = tile.source.id();
         const Picture* known = picture(id);

@@ -2,6 +2,7 @@
 
 #include "pages/library/video_thumb_loader.h"
 #include "playlists/playlist_line.h"
+#include "ui/plain_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -107,6 +108,7 @@ QVariant VideoGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return pathFileName(path);
     case Qt::ToolTipRole:
+        return plainTip(path);
     case PathRole:
         return path;
     case Qt::DecorationRole:

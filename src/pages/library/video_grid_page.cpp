@@ -13,6 +13,7 @@
 #include "ui/notebook_pages.h"
 #include "ui/platform/file_manager.h"
 #include "ui/ui_names.h"
+#include "ui/plain_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -50,12 +51,12 @@ VideoGridPage::VideoGridPage(QMainWindow* window, LibraryFrame frame, QWidget* p
         };
     if (!hooks_.confirm)
         hooks_.confirm = [this](const QString& question) {
-            return QMessageBox::question(window_, QString(), question,
+            return plainMessage(window_, QMessageBox::Question, QString(), question,
                                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
         };
     if (!hooks_.report)
         hooks_.report = [this](const QString& message) {
-            QMessageBox::warning(window_, QString(), message);
+            plainMessage(window_, QMessageBox::Warning, QString(), message);
         };
     if (!hooks_.showInFolder)
         hooks_.showInFolder = [](const QString& path) { showInFileManager(path); };

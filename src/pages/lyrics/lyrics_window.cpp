@@ -133,6 +133,7 @@ void LyricsWindow::buildBottomBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 6);
     noticeLabel_ = named(new QLabel(bar), "LyricsNotice");
+    noticeLabel_->setTextFormat(Qt::PlainText);
     noticeLabel_->setWordWrap(true);
     noticeLabel_->hide();
     takeButton_ = named(new QPushButton(bar), "Button1");

@@ -57,6 +57,7 @@ OpenPlaylistPage::OpenPlaylistPage(QWidget* page, PlaylistServices& services,
     backToGridButton->setObjectName(QStringLiteral("Button7"));
     backToGridButton->setCursor(Qt::PointingHandCursor);
     nameLabel = new QLabel(bar_);
+    nameLabel->setTextFormat(Qt::PlainText);
     nameLabel->setObjectName(QStringLiteral("Label5"));
     nameLabel->setTextFormat(Qt::PlainText);
     actionsButton = new QToolButton(bar_);

@@ -1,4 +1,5 @@
 #include "pages/playlists/playlist_dialogs.h"
+#include "ui/plain_text.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -12,10 +13,10 @@ PlaylistDialogs PlaylistDialogs::forWindow(QWidget* window) {
     const QPointer<QWidget> parent(window);
     PlaylistDialogs d;
     d.message = [parent](const QString& caption, const QString& text) {
-        QMessageBox::information(parent, caption, text);
+        plainMessage(parent, QMessageBox::Information, caption, text);
     };
     d.confirm = [parent](const QString& caption, const QString& question) {
-        return QMessageBox::question(parent, caption, question, QMessageBox::Yes | QMessageBox::No,
+        return plainMessage(parent, QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     };
     d.chooseFolder = [parent](const QString& caption) { return QFileDialog::getExistingDirectory(parent, caption); };

@@ -4,6 +4,7 @@
 #include "pages/radio/radio_widgets.h"
 #include "radio/radio_catalogue.h"
 #include "ui/named_widget.h"
+#include "ui/plain_text.h"
 
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -38,7 +39,7 @@ void CataloguePage::showCategories() {
     categories_->clear();
     for (const CatalogueCategory& c : radio_.catalogue.categories()) {
         auto* item = new QTreeWidgetItem(categories_, {c.caption, c.file});
-        item->setToolTip(0, c.caption);
+        item->setToolTip(0, plainTip(c.caption));
     }
 }
 

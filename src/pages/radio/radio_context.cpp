@@ -2,6 +2,7 @@
 
 #include "radio/station_lists.h"
 #include "ui/notebook_pages.h"
+#include "ui/plain_text.h"
 
 #include <QMessageBox>
 
@@ -23,12 +24,12 @@ void RadioContext::warn(const QString& text) const {
         hooks.warn(text);
         return;
     }
-    QMessageBox::warning(window, QString(), text);
+    plainMessage(window, QMessageBox::Warning, QString(), text);
 }
 
 bool RadioContext::confirm(const QString& question) const {
     return hooks.confirm ? hooks.confirm(question)
-                         : QMessageBox::question(window, QString(), question) == QMessageBox::Yes;
+                         : plainMessage(window, QMessageBox::Question, QString(), question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void RadioContext::showRadioSidePage(const QString& page) const {

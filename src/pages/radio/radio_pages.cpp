@@ -120,6 +120,7 @@ void RadioPages::connectRecording() {
             // No owner, as the recorder's own message: the window stays usable behind it.
             auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"), text);
             box->setObjectName(QStringLiteral("recorderMessage"));
+            box->setTextFormat(Qt::PlainText); // the message names the station's title
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->show();
         });

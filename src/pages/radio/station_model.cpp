@@ -1,6 +1,7 @@
 #include "pages/radio/station_model.h"
 
 #include "radio/station_lists.h"
+#include "ui/plain_text.h"
 
 namespace korvex {
 
@@ -27,7 +28,8 @@ QVariant StationModel::data(const QModelIndex& index, int role) const {
         return {};
     // Names from a list or the catalogue are shown as text, never interpreted.
     const QStringList& column = index.column() == 0 ? stations_.stationNames() : stations_.stationAddresses();
-    return index.row() < column.size() ? column.at(index.row()) : QString();
+    const QString text = index.row() < column.size() ? column.at(index.row()) : QString();
+    return role == Qt::ToolTipRole ? plainTip(text) : text;
 }
 
 QVariant StationModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -9,6 +9,7 @@
 #include "ui/notebook_pages.h"
 #include "ui/platform/window_front.h"
 #include "ui/ui_names.h"
+#include "ui/plain_text.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -95,15 +96,14 @@ TagEditorPage::TagEditorPage(TagEditorFrame frame, Navigator& nav, QObject* pare
         return QFileDialog::getSaveFileName(dialogParent, itext(68), suggested, QStringLiteral("JPEG (*.jpg);;* (*)"));
     };
     confirm = [dialogParent](const QString& question) {
-        return QMessageBox::question(dialogParent, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
+        return plainMessage(dialogParent, QMessageBox::Question, QString(), question, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
     showError = [dialogParent](const QString& text) {
-        QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Cancel, dialogParent);
-        box.exec();
+        plainMessage(dialogParent, QMessageBox::Critical, QString(), text, QMessageBox::Cancel);
     };
     showInformation = [dialogParent](const QString& text) {
-        QMessageBox::information(dialogParent, QString(), text);
+        plainMessage(dialogParent, QMessageBox::Information, QString(), text);
     };
 
     buildStrip(host);

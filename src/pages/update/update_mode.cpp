@@ -2,6 +2,7 @@
 
 #include "core/program_folder.h"
 #include "pages/update/update_window.h"
+#include "ui/plain_text.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ int runUpdateMode(UpdateMode mode) {
 }
 
 bool askForUpdateCheck(QWidget* parent) {
-    return QMessageBox::question(parent, QString(), itext(264), QMessageBox::Yes | QMessageBox::No) ==
+    return plainMessage(parent, QMessageBox::Question, QString(), itext(264), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 

@@ -1,4 +1,5 @@
 #include "pages/update/update_window.h"
+#include "ui/plain_text.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -57,13 +58,12 @@ UpdateWindow::UpdateWindow(const InterfaceTexts& texts, QWidget* parent)
 UpdateWindow::~UpdateWindow() = default;
 
 bool UpdateWindow::ask(const QString& question) {
-    return QMessageBox::question(isVisible() ? this : nullptr, QString(), question,
+    return plainMessage(isVisible() ? this : nullptr, QMessageBox::Question, QString(), question,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void UpdateWindow::tell(const QString& message) {
-    QMessageBox box(QMessageBox::Question, QString(), message, QMessageBox::Ok, isVisible() ? this : nullptr);
-    box.exec();
+    plainMessage(isVisible() ? this : nullptr, QMessageBox::Question, QString(), message);
 }
 
 void UpdateWindow::showTray(const QString& title, const QString& text) {

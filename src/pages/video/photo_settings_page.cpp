@@ -5,6 +5,7 @@
 #include "core/lang/interface_texts.h"
 #include "ui/notebook_pages.h"
 #include "ui/ui_names.h"
+#include "ui/plain_text.h"
 
 #include <QFileDialog>
 #include <QFutureWatcher>
@@ -113,7 +114,7 @@ void PhotoSettingsPage::showThumbnails() {
     for (const QString& path : photos_.existing()) {
         auto* item = new QListWidgetItem;
         item->setData(Qt::UserRole, path);
-        item->setToolTip(path);
+        item->setToolTip(plainTip(path));
         thumbnails_->insertItem(0, item);
         auto* watcher = new QFutureWatcher<QImage>(this);
         connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path, generation] {

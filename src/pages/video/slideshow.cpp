@@ -154,6 +154,8 @@ Slideshow::Slideshow(PlayerCore& core, QWidget* parent)
     artistLabel_->setObjectName(QStringLiteral("Label6"));
     titleLabel_ = new QLabel(names);
     titleLabel_->setObjectName(QStringLiteral("Label7"));
+    artistLabel_->setTextFormat(Qt::PlainText);
+    titleLabel_->setTextFormat(Qt::PlainText);
     QFont big = artistLabel_->font();
     big.setPixelSize(19);
     artistLabel_->setFont(big);

@@ -17,6 +17,7 @@
 #include "ui/named_widget.h"
 #include "ui/navigator.h"
 #include "ui/notebook_pages.h"
+#include "ui/plain_text.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -384,7 +385,7 @@ void VkPages::status(const QString& text) const {
 bool VkPages::confirm(const QString& caption, const QString& question) const {
     if (hooks_.confirm)
         return hooks_.confirm(caption, question);
-    return QMessageBox::question(window_, caption, question, QMessageBox::Yes | QMessageBox::No) ==
+    return plainMessage(window_, QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
@@ -556,7 +557,7 @@ void VkPages::download() {
         if (hooks_.inform)
             hooks_.inform(itext(Text::ChooseFolderFirst));
         else
-            QMessageBox::information(window_, itext(Text::Vk), itext(Text::ChooseFolderFirst));
+            plainMessage(window_, QMessageBox::Information, itext(Text::Vk), itext(Text::ChooseFolderFirst));
         if (downloadFolder().isEmpty())
             return;
     }

@@ -1,4 +1,5 @@
 #include "pages/vk/vk_track_model.h"
+#include "ui/plain_text.h"
 
 namespace korvex {
 
@@ -29,7 +30,12 @@ QVariant VkTrackModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::TextAlignmentRole && index.column() == Duration)
         return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    if (role == Qt::ToolTipRole) {
+        // VK's titles are outside text: a tip shows them as characters, never as markup.
+        const QVariant shown = data(index, Qt::DisplayRole);
+        return shown.typeId() == QMetaType::QString ? QVariant(plainTip(shown.toString())) : shown;
+    }
+    if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case Title:

@@ -4,6 +4,7 @@
 #include "core/lang/interface_texts.h"
 #include "core/program_folder.h"
 #include "core/text_file.h"
+#include "ui/plain_text.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ LanguageWindow::LanguageWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Formlang"));
     notice_ = [this](const QString& message) {
-        QMessageBox::warning(this, windowTitle(), message);
+        plainMessage(this, QMessageBox::Warning, windowTitle(), message);
     };
     buildWidgets();
     loadLanguages();

@@ -6,6 +6,7 @@
 #include "local_http_server.h"
 #include "radio/station_lists.h"
 #include "shell/navigation.h"
+#include "shown_as_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,10 @@ TEST(RadioPages, CatalogueCategoriesAndStationsAreShownAsText) {
     w.click("SpeedButton5");
     auto* cats = w.control<QTreeWidget>("ListViewmpxradio");
     ASSERT_TRUE(QTest::qWaitFor([&] { return cats->topLevelItemCount() == 2; }, 10000));
-    EXPECT_EQ(cats->topLevelItem(0)->text(0), QStringLiteral("Jazz <b>hot</b>")); // text, not markup
+    EXPECT_EQ(cats->topLevelItem(0)->text(0), QStringLiteral("Jazz <b>hot</b>"));
+    // Item views draw their text as it is; the tip is where Qt would guess markup.
+    EXPECT_TRUE(test::tipShowsAsText(cats->topLevelItem(0)->toolTip(0), QStringLiteral("Jazz <b>hot</b>")))
+        << cats->topLevelItem(0)->toolTip(0).toStdString();
     EXPECT_EQ(cats->topLevelItem(1)->text(0), QStringLiteral("Rock"));
 
     QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cats->topLevelItem(1)).center());
