@@ -32,6 +32,12 @@ LastFmClient::Done<QByteArray> reading(LastFmParse (*read)(const QByteArray&, T&
 LastFmClient::LastFmClient(LastFmConfig config, QObject* parent)
     : QObject(parent), config_(std::move(config)) {}
 
+LastFmClient::~LastFmClient() {
+    const QStringList lanes = replies_.keys();
+    for (const QString& lane : lanes)
+        cancel(lane);
+}
+
 void LastFmClient::artistInfo(const QString& artist, const QString& language,
                               Done<LastFmArtistInfo> done) {
     get(QStringLiteral("artist"),

@@ -26,6 +26,8 @@ public:
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
 
     explicit LastFmClient(LastFmConfig config, QObject* parent = nullptr);
+    // Abandons every request first: an aborted reply still answers, and must find the client whole.
+    ~LastFmClient() override;
 
     const LastFmConfig& config() const { return config_; }
     bool isSetUp() const { return config_.isSetUp(); }

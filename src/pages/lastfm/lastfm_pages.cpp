@@ -657,7 +657,7 @@ void LastFmPages::topTracksArrived() {
         backToChart();
         break;
     case Pending::Album:
-        tracksTab_->setText(itext(Text::Tracks));
+        // As the tracks tab does: the artist's own tracks again.
         showTracksTab();
         break;
     case Pending::None:
