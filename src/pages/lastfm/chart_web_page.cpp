@@ -15,6 +15,9 @@ ChartWebPage::ChartWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEn
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+    // The built page is a local file showing Last.fm's pictures; with scripts off, pictures are
+    // all it can fetch.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     connect(this, &QWebEnginePage::certificateError, this, &judgeCertificate);
     // A link meant for a new window is handled like any other: announced, never opened.
     connect(this, &QWebEnginePage::newWindowRequested, this,

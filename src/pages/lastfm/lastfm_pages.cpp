@@ -157,7 +157,12 @@ LastFmPages::LastFmPages(QWidget* window, LastFmFrame frame, LastFmHooks hooks, 
     applyTexts();
     connect(&vk_.audio(), &VkAudio::topTracksChanged, this, &LastFmPages::topTracksArrived);
     if (frame_.chartEntry)
-        connect(frame_.chartEntry, &QAbstractButton::clicked, this, &LastFmPages::showChart);
+        connect(frame_.chartEntry, &QAbstractButton::clicked, this, [this] {
+            // Titled as the main menu's entry.
+            showChart();
+            nav_.setHeaderTitle(frame_.chartEntry->text());
+            returnTitle_ = nav_.headerTitle();
+        });
     // The main search box on the artist page searches VK for the artist and the words.
     const auto search = [this] {
         if (!frame_.search || activeNotebookPage(frame_.library) != u"top" ||
@@ -499,6 +504,7 @@ void LastFmPages::showChart() {
         } else if (needsKey()) {
             // Without a key the page of an earlier run still serves.
             chartNotice_->show();
+            chartView_->setVisible(QFile::exists(chartPagePath()));
             loadChartPage(chartPagePath());
         } else {
             chartNotice_->hide();
@@ -547,7 +553,6 @@ void LastFmPages::loadChartPage(const QString& file) {
         Q_EMIT chartShown(false);
         return;
     }
-    chartView_->show();
     chartView_->load(QUrl::fromLocalFile(file));
 }
 
