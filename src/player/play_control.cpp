@@ -286,6 +286,15 @@ void PlayControl::drawItem(const PlayerSnapshot& s) {
     }
 }
 
+void PlayControl::showOnlineCover(const QString& item, const QImage& cover) {
+    const PlayerSnapshot& s = core_.snapshot();
+    if (cover.isNull() || s.currentItem != item || !s.coverFile.isEmpty())
+        return;
+    for (QLabel* view : {c_.cover, c_.largeCover})
+        if (view)
+            showCover(view, cover);
+}
+
 void PlayControl::drawTitles(const PlayerSnapshot& s) {
     setText(c_.titleLabel, s.title);
     setText(c_.artistLabel, s.artist);

@@ -6,6 +6,7 @@
 #include "player/player_controls.h"
 #include "playback/player_core.h"
 
+#include <QImage>
 #include <QObject>
 
 class QWidget;
@@ -32,6 +33,9 @@ public:
     // ones or the large cover's swipes).
     void previous(bool barCover);
     void next(bool barCover);
+    // A cover found online for `item` (the album of an online track): shown in the cover
+    // views while that item is still the current one and has no cover of its own.
+    void showOnlineCover(const QString& item, const QImage& cover);
     // The spectrum starts again on the player bar's colours (a view that shows the bar's
     // music, or a new look).
     void startSpectrum();

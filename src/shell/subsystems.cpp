@@ -15,6 +15,7 @@
 #include "pages/library/library_pages.h"
 #include "pages/library/library_settings_page.h"
 #include "pages/library/song_list_page.h"
+#include "pages/library/song_menu.h"
 #include "pages/library/song_table_model.h"
 #include "pages/library/video_grid_page.h"
 #include "pages/lyrics/lyrics_window.h"
@@ -23,6 +24,11 @@
 #include "pages/playlists/playlist_table_model.h"
 #include "pages/radio/radio_pages.h"
 #include "pages/vk/vk_pages.h"
+#include "pages/lastfm/lastfm_pages.h"
+#include "online/lastfm/lastfm_config.h"
+#include "ui/platform/open_with_system.h"
+#include <QMessageBox>
+#include <QTreeView>
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/update/update_mode.h"
@@ -178,6 +184,7 @@ void Subsystems::attachSteps() {
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
     seq.attach(S::Player, [this] { installVkPages(); });
+    seq.attach(S::Player, [this] { installLastFmPages(); });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
         fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
@@ -305,6 +312,10 @@ void Subsystems::installTagEditor() {
     };
     frame.tagsSaved = [this](const QString& path) { library_->updateEntry(path); };
     frame.findLyrics = [this](const QString& words) { lyricsWindow()->findLyrics(words); };
+    frame.findCover = [this](const QString& artist, const QString& album) {
+        if (lastfm_)
+            lastfm_->findCover(artist, album);
+    };
     tagEditor_ = korvex::installTagEditor(this, std::move(frame), *nav);
     nav->setTagEditorHasFile([this] { return tagEditor_ && !tagEditor_->path().isEmpty(); });
 }
@@ -544,6 +555,100 @@ void Subsystems::installVkPages() {
         QMenu* menu = player_->nowPlayingPage->queueMenu();
         menu->addSeparator();
         menu->addAction(vk_->addPlayingAction());
+    }
+}
+
+// The top-chart page over Last.fm and the VK top-chart lists; the artist entries of the song,
+// VK and now-playing menus; the online track's cover; the tag editor's cover search.
+void Subsystems::installLastFmPages() {
+    if (!vk_)
+        return;
+    Navigation* nav = window_.navigation();
+    const SidePanelRegion& side = nav->side();
+    const ContentRegion& content = nav->content();
+    const ServiceConfig services = ServiceConfig::load();
+    LastFmFrame f;
+    f.main = content.main;
+    f.library = content.library;
+    f.side = side.menus;
+    f.top = findNotebook(content.library, names::NotebookTOP);
+    f.search = nav->header().searchEdit;
+    f.searchButton = nav->header().searchButton;
+    f.chartEntry = side.entries.value(QStringLiteral("SpeedButton88"));
+    f.vendorChart = services.vendorUrl(QStringLiteral("/top/real.htm"));
+    // The chart entry's notice gives way to the chart itself.
+    if (serviceNotices_ && f.chartEntry)
+        disconnect(f.chartEntry, nullptr, serviceNotices_, nullptr);
+    LastFmHooks hooks;
+    hooks.status = [this](const QString& text) {
+        if (player_ && player_->core)
+            player_->core->showNotice(text);
+    };
+    hooks.notice = [this](const QString& title, const QString& text) {
+        QMessageBox::information(&window_, title, text);
+    };
+    hooks.openUrl = [](const QUrl& url) { openWithSystem(url.toString(QUrl::FullyEncoded)); };
+    hooks.showPlayingCover = [this](const QString& item, const QImage& cover) {
+        if (player_ && player_->play)
+            player_->play->showOnlineCover(item, cover);
+    };
+    hooks.takeCover = [this](const QImage& cover) {
+        if (tagEditor_)
+            tagEditor_->takeCover(cover);
+    };
+    hooks.returnToTagEditor = [this, nav] {
+        if (!tagEditor_)
+            return;
+        tagEditor_->showTab(QStringLiteral("coverart"));
+        selectNotebookPage(nav->side().settings, names::settingsPage::info.toString());
+        nav->showSettingsSide();
+    };
+    lastfm_ = korvex::installLastFmPages(&window_, f, std::move(hooks), *nav, window_.settings(), *vk_,
+                                         LastFmConfig::from(services));
+    nav->setPageBack(names::libraryPage::top, [this] { return lastfm_->pageBack(); });
+
+    // The song list's entries.
+    if (pages_ && pages_->songMenu())
+        pages_->songMenu()->setArtistCommands([this](const QString& a) { lastfm_->openArtist(a); },
+                                              [this](const QString& a) { lastfm_->openSite(a); });
+    // The VK list's and the now-playing list's entries: `i2`, `l3`, `i3`, `l2`.
+    const auto entry = [](QMenu* menu, const char* name, int text, std::function<void()> run) {
+        QAction* a = menu->addAction(itext(text));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, menu, std::move(run));
+    };
+    const auto vkArtist = [this]() -> QString {
+        const QList<int> rows = vk_->selectedRows(vk_->musicView());
+        const QList<VkTrackRow>& tracks = vk_->audio().tracks();
+        return rows.isEmpty() || rows.front() >= tracks.size() ? QString() : tracks[rows.front()].artist;
+    };
+    QMenu* vkMenu = vk_->listMenu();
+    vkMenu->addSeparator();
+    entry(vkMenu, "i2", 198, [this, vkArtist] { lastfm_->openArtist(vkArtist()); });
+    entry(vkMenu, "l3", 246, [this, vkArtist] { lastfm_->openSite(vkArtist()); });
+    if (player_ && player_->nowPlayingPage && player_->nowPlayingPage->queueMenu()) {
+        // The selected entry's artist; none for a video.
+        const auto playingArtist = [this]() -> QString {
+            const QTreeView* view = player_->nowPlayingPage->queueView();
+            const int row = view ? view->currentIndex().row() : -1;
+            if (row < 0 || row >= nowPlaying_->count() || fileTypes_.isVideoFile(nowPlaying_->Listplaingfile()[row]))
+                return {};
+            return nowPlaying_->NowArtists()[row];
+        };
+        QMenu* menu = player_->nowPlayingPage->queueMenu();
+        menu->addSeparator();
+        entry(menu, "i3", 198, [this, playingArtist] { lastfm_->openArtist(playingArtist()); });
+        entry(menu, "l2", 246, [this, playingArtist] { lastfm_->openSite(playingArtist()); });
+    }
+    // An online track that starts playing gets its album's cover.
+    if (player_ && player_->core) {
+        PlayerCore* core = player_->core;
+        connect(core, &PlayerCore::itemStarted, lastfm_, [this, core](const QString& item) {
+            if (!core->snapshot().vkItem)
+                return;
+            if (const std::optional<VkTrackRow> r = vk_->trackContext().find(item))
+                lastfm_->onlineTrackStarted(item, r->artist, r->title);
+        });
     }
 }
 

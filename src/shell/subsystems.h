@@ -26,6 +26,7 @@ class PlaylistPages;
 class RadioPages;
 class ServiceNotices;
 class VkPages;
+class LastFmPages;
 class SettingsPages;
 class StatusRefresh;
 class MainWindow;
@@ -50,6 +51,7 @@ public:
     LyricsWindow* lyricsWindow();
     RadioPages* radioPages() const { return radio_; }
     VkPages* vkPages() const { return vk_; }
+    LastFmPages* lastFmPages() const { return lastfm_; }
     PlaylistPages* playlistPages() const { return playlistPages_; }
     FolderPage* folderPage() const { return folderPage_; }
     SettingsPages* settingsPages() const { return settingsPages_; }
@@ -72,6 +74,7 @@ private:
     void installTagEditor();
     void installRadioPages();
     void installVkPages();
+    void installLastFmPages();
 
     MainWindow& window_;
     FileTypeTests fileTypes_;
@@ -87,6 +90,7 @@ private:
     LyricsWindow* lyricsWindow_ = nullptr;
     RadioPages* radio_ = nullptr;
     VkPages* vk_ = nullptr;
+    LastFmPages* lastfm_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player
     PlaylistPages* playlistPages_ = nullptr;

@@ -266,7 +266,8 @@ TEST(Navigation, ClickOnTheContentClosesTheSidePanel) {
 }
 
 // The chart and hub entries of the main menu open their pages, which say that the online
-// service is not set up, in English and in Russian; the side panel closes as for any page.
+// service is not set up (Last.fm without a key; the hub), in English and in Russian; the side
+// panel closes as for any page.
 TEST(Navigation, ChartAndHubEntriesSayTheirServiceIsNotSetUp) {
     test::WindowFixture w(test::WindowFixture::Options().withSubsystems());
     const struct {
@@ -276,7 +277,7 @@ TEST(Navigation, ChartAndHubEntriesSayTheirServiceIsNotSetUp) {
         const char* libraryPage;
         int text;
     } cases[] = {
-        {"SpeedButton88", "TopChartNotice", "lib", "top", 424},
+        {"SpeedButton88", "TopChartKeyNotice", "lib", "top", 600},
         {"SpeedButton97", "HubNotice", "hub", nullptr, 425},
     };
     InterfaceTexts russian;

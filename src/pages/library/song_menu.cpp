@@ -79,8 +79,24 @@ void SongMenu::updateEntries() {
     editTags_->setEnabled(any && hooks_.editTags);
     for (QAction* a : web_)
         a->setEnabled(false);
+    web_[0]->setEnabled(any && artistInfo_);
+    web_[1]->setEnabled(any && artistSite_);
     showInFolder_->setEnabled(any);
     delete_->setEnabled(any);
+}
+
+void SongMenu::setArtistCommands(std::function<void(const QString&)> info,
+                                 std::function<void(const QString&)> site) {
+    artistInfo_ = std::move(info);
+    artistSite_ = std::move(site);
+    const auto artistOf = [this](const std::function<void(const QString&)>& command) {
+        const QList<int> rows = songs_.selectedRows();
+        if (command && !rows.isEmpty())
+            command(songs_.rows({rows.front()}).value(0).artist);
+    };
+    connect(web_[0], &QAction::triggered, this, [this, artistOf] { artistOf(artistInfo_); });
+    connect(web_[1], &QAction::triggered, this, [this, artistOf] { artistOf(artistSite_); });
+    updateEntries();
 }
 
 void SongMenu::popup(const QPoint& globalPos) {

@@ -36,6 +36,10 @@ public:
     // Enables the entries for the rows selected now and pops the menu up at `globalPos`.
     void popup(const QPoint& globalPos);
     void updateEntries();
+    // The artist-information and Last.fm-site entries, for the selected row's artist; unset:
+    // the entries are disabled.
+    void setArtistCommands(std::function<void(const QString& artist)> info,
+                           std::function<void(const QString& artist)> site);
 
     void addToPlaylist();
     void selectAll();
@@ -72,6 +76,7 @@ private:
     QAction* copyFiles_ = nullptr;
     QAction* editTags_ = nullptr;
     QList<QAction*> web_;
+    std::function<void(const QString&)> artistInfo_, artistSite_;
     QAction* showInFolder_ = nullptr;
     QAction* delete_ = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "ui/plain_text.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -230,8 +232,8 @@ void TagEditorPage::buildPictureTab(QWidget* page) {
     deletePictureButton_ = namedButton(page, "Button21", 67);
     savePictureButton_ = namedButton(page, "Button451", 68);
     findPictureButton_ = namedButton(page, "Button56", 328);
-    // The online picture search comes with the album search; until then the button stays.
-    findPictureButton_->setEnabled(false);
+    // The online search needs the album search of the online pages.
+    findPictureButton_->setEnabled(bool(frame_.findCover));
     for (QPushButton* b :
          {addPictureButton_, deletePictureButton_, savePictureButton_, findPictureButton_})
         col->addWidget(b);
@@ -249,6 +251,7 @@ void TagEditorPage::buildPictureTab(QWidget* page) {
     connect(addPictureButton_, &QPushButton::clicked, this, &TagEditorPage::addPicture);
     connect(deletePictureButton_, &QPushButton::clicked, this, &TagEditorPage::deletePicture);
     connect(savePictureButton_, &QPushButton::clicked, this, &TagEditorPage::savePicture);
+    connect(findPictureButton_, &QPushButton::clicked, this, &TagEditorPage::findPicture);
 }
 
 void TagEditorPage::showTab(const QString& tab) {
@@ -398,6 +401,46 @@ void TagEditorPage::addPicture() {
     }
     refreshPictureList();
     showTab(kCoverArt);
+}
+
+void TagEditorPage::findPicture() {
+    if (path().isEmpty() || saving_ || !frame_.findCover)
+        return;
+    const QString artist = artistEdit_->text().trimmed();
+    const QString album = albumEdit_->text().trimmed();
+    if (artist.isEmpty() || album.isEmpty()) {
+        if (showInformation)
+            showInformation(itext(333));
+        return;
+    }
+    frame_.findCover(artist, album);
+}
+
+void TagEditorPage::takeCover(const QImage& cover) {
+    if (path().isEmpty() || cover.isNull())
+        return;
+    // The picture is stored as a JPEG named as the editor has always named a found cover.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!cover.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 92)) {
+        if (showError)
+            showError(itext(412) + path());
+        return;
+    }
+    TagPicture p = describePicture(jpeg);
+    p.name = QStringLiteral("albumwebtemp.jpg");
+    p.description = p.name;
+    p.coverType = 3;
+    p.width = cover.width();
+    p.height = cover.height();
+    p.data = jpeg;
+    pictures_.append(p);
+    picturesChanged_ = true;
+    refreshPictureList();
+    showTab(kCoverArt);
+    selectNotebookPage(frame_.settings, names::settingsPage::info.toString());
+    nav_.showSettingsSide();
 }
 
 void TagEditorPage::deletePicture() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -38,6 +39,9 @@ struct TagEditorFrame {
     // Find lyrics (`Label131`): the lyrics window for the search words (artist, blank, title).
     // Without it the link is not offered.
     std::function<void(const QString& words)> findLyrics;
+    // Find a cover online (`Button56`) for the artist and the album; without it the button
+    // is disabled.
+    std::function<void(const QString& artist, const QString& album)> findCover;
 };
 
 class TagEditorPage : public QObject {
@@ -59,6 +63,11 @@ public:
     void addPicture();    // Button20
     void deletePicture(); // Button21
     void savePicture();   // Button451
+    // Button56: the online cover search for the fields' artist and album (both needed).
+    void findPicture();
+    // A cover found online joins the pictures as a JPEG (saved with the next save), and the
+    // editor shows its picture tab.
+    void takeCover(const QImage& cover);
     // The link `Label131`: asks for the lyrics of the edited file by its artist and title.
     void findLyrics();
     // Lyrics taken from a lyrics site: they replace the lyrics box and the tags are saved, with
@@ -128,7 +137,7 @@ private:
     QPushButton* addPictureButton_ = nullptr;    // `Button20`
     QPushButton* deletePictureButton_ = nullptr; // `Button21`
     QPushButton* savePictureButton_ = nullptr;   // `Button451`, to a file
-    QPushButton* findPictureButton_ = nullptr;   // `Button56`, online (not offered yet)
+    QPushButton* findPictureButton_ = nullptr;   // `Button56`, online
     QListWidget* pictureList_ = nullptr;         // `ListView2`
 };
 

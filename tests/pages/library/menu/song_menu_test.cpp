@@ -281,3 +281,26 @@ TEST(SongMenu, DeleteFromASearchResultRemovesTheRowThereAndBehindIt) {
     EXPECT_EQ(f.shownTitles(), (QStringList{QStringLiteral("One"), QStringLiteral("Three"), QStringLiteral("Four"),
                                             QStringLiteral("Five")}));
 }
+
+// The artist entries hand the first selected row's artist to the online pages.
+TEST(SongMenu, ArtistEntriesHandTheSelectedArtistOn) {
+    MenuFixture f;
+    SongMenu* menu = f.pages->songMenu();
+    QStringList info, site;
+    menu->setArtistCommands([&info](const QString& a) { info.append(a); },
+                            [&site](const QString& a) { site.append(a); });
+    f.select({});
+    menu->updateEntries();
+    EXPECT_FALSE(f.entry("menulibArtistInfo")->isEnabled());
+    EXPECT_FALSE(f.entry("menulibLastfm")->isEnabled());
+    f.select({1, 2});
+    menu->updateEntries();
+    ASSERT_TRUE(f.entry("menulibArtistInfo")->isEnabled());
+    ASSERT_TRUE(f.entry("menulibLastfm")->isEnabled());
+    const QString artist = f.list()->model()->index(1, 1).data().toString();
+    ASSERT_FALSE(artist.isEmpty());
+    f.entry("menulibArtistInfo")->trigger();
+    f.entry("menulibLastfm")->trigger();
+    EXPECT_EQ(info, QStringList{artist});
+    EXPECT_EQ(site, QStringList{artist});
+}
