@@ -23,6 +23,7 @@
 #include "pages/playlists/playlist_table_model.h"
 #include "pages/radio/radio_pages.h"
 #include "pages/vk/vk_pages.h"
+#include "pages/scrobble/scrobble_pages.h"
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/update/update_mode.h"
@@ -178,6 +179,11 @@ void Subsystems::attachSteps() {
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
     seq.attach(S::Player, [this] { installVkPages(); });
+    seq.attach(S::Player, [this] {
+        const SidePanelRegion& side = window_.navigation()->side();
+        installScrobbling(side.settings, side.entries.value(QStringLiteral("SpeedButtonScrobble")),
+                          player_ ? player_->core : nullptr, this);
+    });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
         fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
