@@ -6,9 +6,9 @@
 #include "online/scrobble/play_tracker.h"
 #include "online/scrobble/scrobbler.h"
 #include "ui/named_widget.h"
+#include "ui/wrapping_check_box.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +43,7 @@ enum Text {
 
 QLabel* heading(QWidget* page, const char* name, int text) {
     auto* l = named(new QLabel(itext(text), page), name);
+    l->setWordWrap(true);
     QFont f = l->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.15);
@@ -73,37 +74,34 @@ ScrobbleSettingsPage::ScrobbleSettingsPage(Parts parts, QWidget* page, QObject* 
 
     // Last.fm
     col->addWidget(heading(page, "LabelLastFmHeading", kLastFmHeading));
-    lastFmOn_ = named(new QCheckBox(itext(kLastFmOn), page), "CheckBoxScrobbleLastFm");
+    // The page sits in the narrow side panel: every text wraps, every row is one control.
+    lastFmOn_ = wrappingCheckBox(page, "CheckBoxScrobbleLastFm", kLastFmOn);
     col->addWidget(lastFmOn_);
-    auto* lastFmRow = new QHBoxLayout;
+    lastFmStatus_ = note(page, "LabelLastFmStatus");
+    col->addWidget(lastFmStatus_);
     lastFmButton_ = named(new QPushButton(page), "ButtonLastFmSignIn");
     lastFmButton_->setCursor(Qt::PointingHandCursor);
-    lastFmStatus_ = note(page, "LabelLastFmStatus");
-    lastFmRow->addWidget(lastFmButton_);
-    lastFmRow->addWidget(lastFmStatus_, 1);
-    col->addLayout(lastFmRow);
+    col->addWidget(lastFmButton_, 0, Qt::AlignLeft);
     col->addSpacing(8);
 
     // ListenBrainz
     col->addWidget(heading(page, "LabelListenBrainzHeading", kListenBrainzHeading));
-    lbOn_ = named(new QCheckBox(itext(kListenBrainzOn), page), "CheckBoxScrobbleListenBrainz");
+    lbOn_ = wrappingCheckBox(page, "CheckBoxScrobbleListenBrainz", kListenBrainzOn);
     col->addWidget(lbOn_);
     auto* prompt = note(page, "LabelListenBrainzToken");
     prompt->setText(itext(kTokenPrompt));
     col->addWidget(prompt);
-    auto* tokenRow = new QHBoxLayout;
     token_ = named(new QLineEdit(page), "EditListenBrainzToken");
     token_->setEchoMode(QLineEdit::Password);
-    tokenButton_ = named(new QPushButton(page), "ButtonListenBrainzToken");
-    tokenButton_->setCursor(Qt::PointingHandCursor);
-    tokenRow->addWidget(token_, 1);
-    tokenRow->addWidget(tokenButton_);
-    col->addLayout(tokenRow);
+    col->addWidget(token_);
     lbStatus_ = note(page, "LabelListenBrainzStatus");
     col->addWidget(lbStatus_);
+    tokenButton_ = named(new QPushButton(page), "ButtonListenBrainzToken");
+    tokenButton_->setCursor(Qt::PointingHandCursor);
+    col->addWidget(tokenButton_, 0, Qt::AlignLeft);
     col->addSpacing(8);
 
-    radioOn_ = named(new QCheckBox(itext(kRadioOn), page), "CheckBoxScrobbleRadio");
+    radioOn_ = wrappingCheckBox(page, "CheckBoxScrobbleRadio", kRadioOn);
     col->addWidget(radioOn_);
     pending_ = note(page, "LabelScrobblePending");
     col->addWidget(pending_);
