@@ -1,8 +1,9 @@
 // The scrobbles one service has not accepted yet, kept in a file so that a closed, crashed or
 // offline player loses none. Every change rewrites the file atomically; a batch leaves the
 // queue only after the service accepted it, so a kill while a batch is in flight leaves the
-// batch in the file to be sent again (the services take a repeated listen, same artist, title
-// and start time, as the one listen). UI thread only.
+// batch in the file to be sent again. Only a kill in the moment between the service's answer
+// and the rewrite can send a batch twice; it goes with the same start times, which is how
+// the services tell a repeated listen. UI thread only.
 #pragma once
 #include "online/scrobble/scrobble_track.h"
 

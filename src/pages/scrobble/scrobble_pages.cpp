@@ -13,12 +13,28 @@
 #include "ui/notebook_pages.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QWidget>
 
 namespace korvex {
+
+namespace {
+
+// The keyring store of the scrobbling services lives as long as the application: the sessions
+// are read back at start, and a keyring job must not be deleted while its bus call is out (a
+// window closed at once would otherwise take the store and the job with it mid-call).
+SecretStore* applicationSecrets() {
+    static QPointer<SecretStore> store;
+    if (!store)
+        store = new SecretStore(SecretStore::Backend::Keyring, QCoreApplication::instance());
+    return store;
+}
+
+} // namespace
 
 PlayFacts playFacts(const PlayerSnapshot& s, PlayerCore::Changes what) {
     PlayFacts f;
@@ -48,7 +64,7 @@ PlayFacts playFacts(const PlayerSnapshot& s, PlayerCore::Changes what) {
 ScrobblePages::ScrobblePages(const ScrobbleFrame& frame, LastFmConfig lastFm,
                              ListenBrainzConfig listenBrainz, QObject* parent)
     : QObject(parent), tracker_(frame.clock) {
-    SecretStore* secrets = frame.secrets ? frame.secrets : new SecretStore(SecretStore::Backend::Keyring, this);
+    SecretStore* secrets = frame.secrets ? frame.secrets : applicationSecrets();
     lastFm_ = new LastFmScrobbler(std::move(lastFm), secrets, this);
     listenBrainz_ = new ListenBrainzScrobbler(std::move(listenBrainz), secrets, this);
     lastFm_->setBrowser(frame.openBrowser ? frame.openBrowser : [](const QUrl& page) {
@@ -60,6 +76,9 @@ ScrobblePages::ScrobblePages(const ScrobbleFrame& frame, LastFmConfig lastFm,
                                ? ProgramFolder::file(QStringLiteral("zunosys/scrobble"))
                                : frame.queueFolder;
     scrobbler_ = new Scrobbler(this);
+    // Before the queues are read: a queue that cannot be read is said.
+    if (frame.notice)
+        connect(scrobbler_, &Scrobbler::message, this, frame.notice);
     scrobbler_->addService(lastFm_, QDir(folder).filePath(QStringLiteral("lastfm.queue")));
     scrobbler_->addService(listenBrainz_, QDir(folder).filePath(QStringLiteral("listenbrainz.queue")));
 
@@ -84,7 +103,6 @@ ScrobblePages::ScrobblePages(const ScrobbleFrame& frame, LastFmConfig lastFm,
 
     if (frame.notice) {
         const auto notice = frame.notice;
-        connect(scrobbler_, &Scrobbler::message, this, notice);
         connect(lastFm_, &ScrobbleService::message, this, notice);
         connect(listenBrainz_, &ScrobbleService::message, this, notice);
         connect(lastFm_, &LastFmScrobbler::noKeyring, this, notice);
