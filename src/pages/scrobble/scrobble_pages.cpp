@@ -1,22 +1,19 @@
 #include "pages/scrobble/scrobble_pages.h"
 
+#include "core/lang/interface_texts.h"
 #include "core/platform/secret_store.h"
-#include "core/program_folder.h"
 #include "online/scrobble/lastfm_scrobbler.h"
 #include "online/scrobble/listenbrainz_scrobbler.h"
 #include "online/scrobble/scrobble_settings.h"
 #include "online/scrobble/scrobbler.h"
-#include "pages/scrobble/scrobble_settings_page.h"
-
-#include "core/lang/interface_texts.h"
 #include "online/service_config.h"
+#include "pages/scrobble/log.h"
+#include "pages/scrobble/scrobble_settings_page.h"
 #include "ui/notebook_pages.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
 
@@ -69,18 +66,15 @@ ScrobblePages::ScrobblePages(const ScrobbleFrame& frame, LastFmConfig lastFm,
     listenBrainz_ = new ListenBrainzScrobbler(std::move(listenBrainz), secrets, this);
     lastFm_->setBrowser(frame.openBrowser ? frame.openBrowser : [](const QUrl& page) {
         if (!QDesktopServices::openUrl(page))
-            qWarning().noquote() << "no browser took" << page.toString();
+            qCWarning(lcScrobblePages).noquote() << "no browser took" << page.toString();
     });
 
-    const QString folder = frame.queueFolder.isEmpty()
-                               ? ProgramFolder::file(QStringLiteral("zunosys/scrobble"))
-                               : frame.queueFolder;
     scrobbler_ = new Scrobbler(this);
     // Before the queues are read: a queue that cannot be read is said.
     if (frame.notice)
         connect(scrobbler_, &Scrobbler::message, this, frame.notice);
-    scrobbler_->addService(lastFm_, QDir(folder).filePath(QStringLiteral("lastfm.queue")));
-    scrobbler_->addService(listenBrainz_, QDir(folder).filePath(QStringLiteral("listenbrainz.queue")));
+    scrobbler_->addService(lastFm_, scrobbleQueueFile(QStringLiteral("lastfm")));
+    scrobbler_->addService(listenBrainz_, scrobbleQueueFile(QStringLiteral("listenbrainz")));
 
     tracker_.onNowPlaying = [this](const ScrobbleTrack& t) { scrobbler_->nowPlaying(t); };
     tracker_.onScrobble = [this](const ScrobbleTrack& t) { scrobbler_->scrobble(t); };
@@ -96,8 +90,6 @@ ScrobblePages::ScrobblePages(const ScrobbleFrame& frame, LastFmConfig lastFm,
     parts.listenBrainz = listenBrainz_;
     parts.scrobbler = scrobbler_;
     parts.tracker = &tracker_;
-    if (!frame.settingsFile.isEmpty())
-        parts.settingsFile = frame.settingsFile;
     page_ = new ScrobbleSettingsPage(parts, frame.page, this);
     connect(scrobbler_, &Scrobbler::queueChanged, page_, &ScrobbleSettingsPage::refresh);
 

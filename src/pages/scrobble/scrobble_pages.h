@@ -28,8 +28,6 @@ struct ScrobbleFrame {
     SecretStore* secrets = nullptr;    // null: a keyring store of its own
     std::function<void(const QString&)> notice;  // the status line
     std::function<void(const QUrl&)> openBrowser; // null: the desktop's browser
-    QString queueFolder;               // empty: "zunosys/scrobble" of the program folder
-    QString settingsFile;              // empty: "zunosys/scrobble.ini"
     PlayTracker::Clock clock = PlayTracker::systemClock();
 };
 
