@@ -19,27 +19,25 @@ namespace korvex {
 namespace {
 
 // Interface texts of the page.
-enum Text {
-    kTitle = 660,
-    kLastFmOn = 661,
-    kSignIn = 662,
-    kSignOut = 663,
-    kSignedOut = 664,
-    kSignedInAs = 665,
-    kApprove = 666,
-    kCancel = 667,
-    kListenBrainzOn = 668,
-    kTokenPrompt = 669,
-    kSaveToken = 670,
-    kChecking = 671,
-    kRadioOn = 672,
-    kPending = 673,
-    kNotSetUp = 674,
-    kLastFmHeading = 675,
-    kListenBrainzHeading = 676,
-    kRule = 677,
-    kFailed = 678,
-};
+constexpr int kTitle = 660;
+constexpr int kLastFmOn = 661;
+constexpr int kSignIn = 662;
+constexpr int kSignOut = 663;
+constexpr int kSignedOut = 664;
+constexpr int kSignedInAs = 665;
+constexpr int kApprove = 666;
+constexpr int kCancel = 667;
+constexpr int kListenBrainzOn = 668;
+constexpr int kTokenPrompt = 669;
+constexpr int kSaveToken = 670;
+constexpr int kChecking = 671;
+constexpr int kRadioOn = 672;
+constexpr int kPending = 673;
+constexpr int kNotSetUp = 674;
+constexpr int kLastFmHeading = 675;
+constexpr int kListenBrainzHeading = 676;
+constexpr int kRule = 677;
+constexpr int kFailed = 678;
 
 QLabel* heading(QWidget* page, const char* name, int text) {
     auto* l = named(new QLabel(itext(text), page), name);
