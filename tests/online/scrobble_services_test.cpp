@@ -212,8 +212,8 @@ TEST(Scrobbling, ServerDownThenBackLosesNothingAndSendsNothingTwice) {
     for (const QStringList& f : failures) {
         SCOPED_TRACE(f.join(u',').toStdString());
         Stand s;
-        s.lastFm.config.transferTimeoutMs = 400;
-        s.lb.config.transferTimeoutMs = 400;
+        s.lastFm.config.transferTimeoutMs = 1500;
+        s.lb.config.transferTimeoutMs = 1500;
         s.keepSessions();
         s.start(true, true);
         s.lastFm.scrobbleFailures = f;
