@@ -389,7 +389,7 @@ void Navigation::connectMenus() {
     const std::pair<const char*, const char*> settingsPages[] = {
         {"SpeedButton1", "parlib"}, {"SpeedButton2", "play"},  {"SpeedButton12", "eq"},
         {"SpeedButton28", "radio"}, {"SpeedButton32", "per"},  {"SpeedButton37", "slaid"},
-        {"SpeedButton40", "file"},  {"SpeedButton46", "about"}};
+        {"SpeedButton40", "file"},  {"SpeedButton46", "about"}, {"SpeedButtonScrobble", "scrobble"}};
     for (auto [button, page] : settingsPages)
         on(button, [this, page = QString::fromLatin1(page)] {
             side_.settings->setActivePage(page);

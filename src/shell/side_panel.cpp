@@ -136,6 +136,7 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
               {"SpeedButton12", u'\u2261'},
               {"SpeedButton19", u'\u270E'},
               {"SpeedButton28", u'\u25C9'},
+              {"SpeedButtonScrobble", u'\u266A'},
               {"SpeedButton32", u'\u25D0'},
               {"SpeedButton37", u'\u25A3'},
               {"SpeedButton40", u'\u25A5'},
@@ -145,7 +146,7 @@ SidePanelRegion buildSidePanel(QWidget* parent) {
     nb->addPage(names::sidePage::play);
     Notebook* par = notebookPage(nb, names::sidePage::op, names::NotebookPAR, [] {
         using namespace names::settingsPage;
-        return QStringList{parlib, play, eq, info, radio, per, slaid, file, about, eqpar};
+        return QStringList{parlib, play, eq, info, radio, per, slaid, file, about, eqpar, scrobble};
     }());
     s.settings = par;
     const auto inner = [](Notebook* host, const QString& page, const QString& name,

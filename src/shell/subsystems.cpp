@@ -26,9 +26,9 @@
 #include "pages/vk/vk_pages.h"
 #include "pages/lastfm/lastfm_pages.h"
 #include "online/lastfm/lastfm_config.h"
+#include "pages/scrobble/scrobble_pages.h"
+#include "ui/plain_text.h"
 #include "ui/platform/open_with_system.h"
-#include <QMessageBox>
-#include <QTreeView>
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/update/update_mode.h"
@@ -60,6 +60,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeView>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -185,6 +186,11 @@ void Subsystems::attachSteps() {
     seq.attach(S::Player, [this] { installRadioPages(); });
     seq.attach(S::Player, [this] { installVkPages(); });
     seq.attach(S::Player, [this] { installLastFmPages(); });
+    seq.attach(S::Player, [this] {
+        const SidePanelRegion& side = window_.navigation()->side();
+        installScrobbling(side.settings, side.entries.value(QStringLiteral("SpeedButtonScrobble")),
+                          player_ ? player_->core : nullptr, this);
+    });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
         fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
@@ -585,7 +591,7 @@ void Subsystems::installLastFmPages() {
             player_->core->showNotice(text);
     };
     hooks.notice = [this](const QString& title, const QString& text) {
-        QMessageBox::information(&window_, title, text);
+        plainMessage(&window_, QMessageBox::Information, title, text);
     };
     hooks.openUrl = [](const QUrl& url) { openWithSystem(url.toString(QUrl::FullyEncoded)); };
     hooks.showPlayingCover = [this](const QString& item, const QImage& cover) {

@@ -83,6 +83,7 @@ inline constexpr Name slaid{"slaid"};
 inline constexpr Name file{"file"};
 inline constexpr Name about{"about"};
 inline constexpr Name eqpar{"eqpar"};
+inline constexpr Name scrobble{"scrobble"};
 } // namespace settingsPage
 
 // The header.

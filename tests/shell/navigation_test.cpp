@@ -110,6 +110,8 @@ TEST(Navigation, SettingsSectionAndTheWayOut) {
     EXPECT_EQ(w.nb("NotebookPAR")->activePage(), QStringLiteral("parlib"));
     w.click("SpeedButton46");
     EXPECT_EQ(w.nb("NotebookPAR")->activePage(), QStringLiteral("about"));
+    w.click("SpeedButtonScrobble");
+    EXPECT_EQ(w.nb("NotebookPAR")->activePage(), QStringLiteral("scrobble"));
 
     w.window->setHeaderTitle(QStringLiteral("something else"));
     w.click("SpeedButton75"); // op → settings menu

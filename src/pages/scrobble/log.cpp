@@ -1,0 +1,3 @@
+#include "pages/scrobble/log.h"
+
+Q_LOGGING_CATEGORY(lcScrobblePages, "korvex.pages.scrobble")
