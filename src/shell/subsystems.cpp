@@ -10,6 +10,8 @@
 #include "library/library_watch.h"
 #include "online/network_access.h"
 #include "online/service_config.h"
+#include "core/lang/interface_texts.h"
+#include "pages/hub/hub_page.h"
 #include "pages/library/folder_page.h"
 #include "pages/library/group_header.h"
 #include "pages/library/library_pages.h"
@@ -23,6 +25,9 @@
 #include "pages/playlists/playlist_table_model.h"
 #include "pages/radio/radio_pages.h"
 #include "pages/vk/vk_pages.h"
+#include "pages/vk/vk_video_page.h"
+#include "online/vk/vk_video.h"
+#include "pages/video/full_screen.h"
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/update/update_mode.h"
@@ -175,9 +180,12 @@ void Subsystems::attachSteps() {
     });
     // The chart and hub entries answer with their pages' notices until those pages exist.
     seq.attach(S::LoadProgramSettings, [this] { serviceNotices_ = new ServiceNotices(*window_.navigation(), this); });
+    // The hub before the radio and VK pages, which open their pages in it.
+    seq.attach(S::Player, [this] { installHub(); });
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
     seq.attach(S::Player, [this] { installVkPages(); });
+    seq.attach(S::Player, [this] { installVkVideo(); });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
         fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
@@ -493,6 +501,11 @@ void Subsystems::installRadioPages() {
     f.entry = side.entries.value(QStringLiteral("s8"));
 
     RadioHooks hooks;
+    // The directories open in the hub, whose playlist links come back as station offers.
+    hooks.openDirectory = [this](const QUrl& home, const QString& caption) {
+        if (hub_)
+            hub_->openDirectory(home, caption);
+    };
     RadioPlayer player;
     if (player_) {
         player.core = player_->core;
@@ -545,6 +558,95 @@ void Subsystems::installVkPages() {
         menu->addSeparator();
         menu->addAction(vk_->addPlayingAction());
     }
+}
+
+// The web hub on the main page "hub": its entry `SpeedButton97`, its full screen through the
+// video page's, the station offer through the radio pages, and the quiet page when the player
+// starts a stream.
+void Subsystems::installHub() {
+    Navigation* nav = window_.navigation();
+    HubFrame f;
+    f.main = nav->content().main;
+    f.header = nav->header().panel;
+    f.playerBar = window_.playerFrame().bar;
+    HubHooks hooks;
+    PlayerCore* core = player_ ? player_->core : nullptr;
+    hooks.stopPlayback = [core] {
+        if (core)
+            core->stop();
+    };
+    hooks.playerStopped = [core] { return !core || core->snapshot().state == PlayState::Stopped; };
+    hooks.language = [] { return InterfaceTexts::current().folder(); };
+    hooks.offerStation = [this](const QUrl& link) {
+        if (radio_)
+            radio_->takeFromDirectory(link);
+    };
+    hooks.reopenStationOffer = [nav] {
+        selectNotebookPage(nav->side().menus, QStringLiteral("addradio"));
+        nav->openSidePanel();
+    };
+    FullScreen* fullScreen = picturePages_ ? picturePages_->fullScreen() : nullptr;
+    hooks.fullScreen = [fullScreen](bool on) {
+        if (!fullScreen)
+            return;
+        if (on && !fullScreen->active())
+            fullScreen->enter();
+        else if (!on && fullScreen->active())
+            fullScreen->leave();
+    };
+    const QString windowTitle = window_.windowTitle();
+    hooks.setWindowCaption = [this, windowTitle](const QString& caption) {
+        window_.setWindowTitle(caption.isEmpty() ? windowTitle : caption);
+    };
+    hub_ = new HubPage(f, std::move(hooks), *nav, HubAddresses::from(ServiceConfig::load()), this);
+    if (fullScreen) {
+        fullScreen->addBar(hub_->topBar());
+        connect(fullScreen, &FullScreen::left, hub_, &HubPage::fullScreenLeft);
+    }
+    if (QAbstractButton* entry = nav->side().entries.value(QStringLiteral("SpeedButton97")))
+        connect(entry, &QAbstractButton::clicked, hub_, [this, entry] { hub_->hubButton(entry->text()); });
+    nav->setContextMenu(QStringLiteral("hub"), [this](const QPoint& at) { hub_->menu()->popup(at); });
+    if (core)
+        connect(core, &PlayerCore::itemStarted, hub_, [this] { hub_->streamStarted(); });
+}
+
+// The VK video view on the VK page, playing in the hub; after the VK pages, whose session and
+// request layer it uses.
+void Subsystems::installVkVideo() {
+    if (!vk_)
+        return;
+    Navigation* nav = window_.navigation();
+    const VkConfig config = VkConfig::from(ServiceConfig::load());
+    const HubAddresses hubAddresses = HubAddresses::from(ServiceConfig::load());
+    auto* model = new VkVideo(&vk_->api(), &vk_->session(), {config.webHome, hubAddresses.youTube}, vk_);
+    VkVideoFrame f;
+    f.main = nav->content().main;
+    f.library = nav->content().library;
+    f.showVk = findNotebook(nav->content().library, names::NotebookShowVk);
+    f.vkSidePage = notebookPage(nav->side().menus, names::sidePage::VK);
+    f.header = nav->header().panel;
+    f.search = nav->header().searchEdit;
+    f.searchButton = nav->header().searchButton;
+    VkVideoHooks hooks;
+    hooks.play = [this](const QUrl& address, const QString& title, const QString& description) {
+        if (hub_)
+            hub_->playVideo(address, title, description);
+    };
+    hooks.openVkPage = [this] { vk_->openPage(); };
+    PlayerCore* core = player_ ? player_->core : nullptr;
+    hooks.status = [core](const QString& text) {
+        if (core)
+            core->showNotice(text);
+    };
+    vkVideo_ = new VkVideoPage(f, model, *nav, std::move(hooks), this);
+    // The VK page's menu button: the picture menu on the video view, the list menu otherwise.
+    QStackedWidget* showVk = f.showVk;
+    nav->setContextMenu(QStringLiteral("lib/vk"), [this, showVk](const QPoint& at) {
+        if (activeNotebookPage(showVk) == u"video")
+            vkVideo_->menu()->popup(at);
+        else
+            vk_->listMenu()->popup(at);
+    });
 }
 
 // The playlist grid and the open playlist on the library page "playlist", entered by `d5`.

@@ -14,6 +14,8 @@
 namespace korvex {
 
 class FolderPage;
+class HubPage;
+class VkVideoPage;
 class LibraryModel;
 class LibraryPages;
 class LibraryWatch;
@@ -36,6 +38,8 @@ class VisSource;
 class Subsystems : public QObject {
     Q_OBJECT
 public:
+    HubPage* hub() const { return hub_; }
+    VkVideoPage* vkVideo() const { return vkVideo_; }
     // Attaches to `window`'s start sequence and hooks; create it after the window and before
     // the window is shown, and let it end before the window.
     explicit Subsystems(MainWindow& window);
@@ -72,6 +76,8 @@ private:
     void installTagEditor();
     void installRadioPages();
     void installVkPages();
+    void installHub();
+    void installVkVideo();
 
     MainWindow& window_;
     FileTypeTests fileTypes_;
@@ -87,6 +93,8 @@ private:
     LyricsWindow* lyricsWindow_ = nullptr;
     RadioPages* radio_ = nullptr;
     VkPages* vk_ = nullptr;
+    HubPage* hub_ = nullptr;
+    VkVideoPage* vkVideo_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player
     PlaylistPages* playlistPages_ = nullptr;
