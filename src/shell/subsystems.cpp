@@ -11,6 +11,7 @@
 #include "online/network_access.h"
 #include "online/service_config.h"
 #include "core/lang/interface_texts.h"
+#include "pages/hub/artist_links.h"
 #include "pages/hub/hub_page.h"
 #include "pages/library/folder_page.h"
 #include "pages/library/group_header.h"
@@ -53,6 +54,7 @@
 #include "visual/player_vis_source.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -608,6 +610,21 @@ void Subsystems::installHub() {
     nav->setContextMenu(QStringLiteral("hub"), [this](const QPoint& at) { hub_->menu()->popup(at); });
     if (core)
         connect(core, &PlayerCore::itemStarted, hub_, [this] { hub_->streamStarted(); });
+
+    ProgramSettings& settings = window_.settings();
+    artistLinks_ = new ArtistLinks(
+        notebookPage(nav->side().menus, names::sidePage::ar), hub_->addresses(), *nav,
+        [&settings] { return settings.parmetr.value(Setting::WebSearchPattern); },
+        [](const QUrl& address) { QDesktopServices::openUrl(address); }, this);
+}
+
+void Subsystems::openArtistLinks(const QString& artist) {
+    if (!artistLinks_)
+        return;
+    artistLinks_->setArtist(artist);
+    Navigation* nav = window_.navigation();
+    selectNotebookPage(nav->side().menus, names::sidePage::ar);
+    nav->openSidePanel();
 }
 
 // The VK video view on the VK page, playing in the hub; after the VK pages, whose session and

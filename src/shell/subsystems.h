@@ -14,6 +14,7 @@
 namespace korvex {
 
 class FolderPage;
+class ArtistLinks;
 class HubPage;
 class VkVideoPage;
 class LibraryModel;
@@ -40,6 +41,8 @@ class Subsystems : public QObject {
 public:
     HubPage* hub() const { return hub_; }
     VkVideoPage* vkVideo() const { return vkVideo_; }
+    // The artist-links side page "ar" for `artist` (its buttons search the web for it).
+    void openArtistLinks(const QString& artist);
     // Attaches to `window`'s start sequence and hooks; create it after the window and before
     // the window is shown, and let it end before the window.
     explicit Subsystems(MainWindow& window);
@@ -94,6 +97,7 @@ private:
     RadioPages* radio_ = nullptr;
     VkPages* vk_ = nullptr;
     HubPage* hub_ = nullptr;
+    ArtistLinks* artistLinks_ = nullptr;
     VkVideoPage* vkVideo_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player

@@ -2,6 +2,7 @@
 // YouTube and a radio directory: what loads and what does not, pop-ups, the station offer,
 // full screen, leaving and coming back, and the quiet page after a stream starts.
 #include "fake_web_server.h"
+#include "pages/hub/artist_links.h"
 #include "pages/hub/hub_page.h"
 #include "recording_navigator.h"
 #include "test_support.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -269,6 +271,37 @@ TEST(HubPage, VideoPlaysWithItsDescription) {
     EXPECT_EQ(h.nav.title, QStringLiteral("Clip"));
     h.hub->playVideo(h.vendor.url(QStringLiteral("/video_ext.php")), QStringLiteral("Clip 2"), QString());
     EXPECT_FALSE(h.hub->descriptionShown());
+}
+
+// The artist links search for the artist of the page they were opened for, one value each,
+// and close the side panel; without an artist they do nothing.
+TEST(ArtistLinks, SearchTheWebForThePagesArtist) {
+    QWidget page;
+    test::RecordingNavigator nav;
+    QList<QUrl> opened;
+    HubAddresses a;
+    a.youTube = QUrl(QStringLiteral("https://yt.example"));
+    a.googlePlay = QUrl(QStringLiteral("https://play.example"));
+    a.twitter = QUrl(QStringLiteral("https://tw.example"));
+    ArtistLinks links(&page, a, nav, [] { return QStringLiteral("https://duckduckgo.com/?q="); },
+                      [&](const QUrl& u) { opened.append(u); });
+    links.youTube()->click();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(links.youTube()->isEnabled());
+
+    links.setArtist(QStringLiteral("Simon & Garfunkel"));
+    nav.sideOpen = true;
+    for (QToolButton* b : {links.youTube(), links.googlePlay(), links.twitter(), links.web()})
+        b->click();
+    const QString artist = QStringLiteral("Simon%20%26%20Garfunkel");
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), QStringLiteral("https://yt.example/results?search_query=") + artist);
+    EXPECT_EQ(opened[1].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://play.example/store/search?q=") + artist + QStringLiteral("&c=music"));
+    EXPECT_EQ(opened[2].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://tw.example/search?q=") + artist + QStringLiteral("&src=typd"));
+    EXPECT_EQ(opened[3].toString(QUrl::FullyEncoded), QStringLiteral("https://duckduckgo.com/?q=") + artist);
+    EXPECT_FALSE(nav.sideOpen);
 }
 
 } // namespace
