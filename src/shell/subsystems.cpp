@@ -138,6 +138,21 @@ void Subsystems::attachSteps() {
         hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
         hooks.editTags = [this](const QString& path) { openTagEditor(path); };
         hooks.playlists = &services_.store;
+        // The song menu's YouTube search plays in the hub; its web search opens the system's
+        // browser on the chosen pattern (setting 22), the row's title and artist as one value.
+        hooks.youTube = [this](const PlaylistRow& row) {
+            if (hub_)
+                hub_->youTubeSearch(youTubeRowText(RowSource::Library, row.artist, row.title), false);
+        };
+        hooks.webSearch = [&settings](const PlaylistRow& row) {
+            const QString words = row.title.trimmed().isEmpty()
+                                      ? QFileInfo(row.path).fileName()
+                                      : (row.title + u' ' + row.artist).trimmed();
+            const QUrl address =
+                webSearchAddress(settings.parmetr.value(Setting::WebSearchPattern), words);
+            if (address.isValid())
+                QDesktopServices::openUrl(address);
+        };
         hooks.playlistsChanged = [this] {
             if (playlistPages_)
                 playlistPages_->playlistsChanged();
