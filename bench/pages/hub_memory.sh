@@ -23,8 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$work/site/hub"
-cat > "$work/site/hub/eng" <<'HTML'
+# "/hub/eng" answers with the folder's index page (a redirect to "/hub/eng/").
+mkdir -p "$work/site/hub/eng"
+cat > "$work/site/hub/eng/index.html" <<'HTML'
 <!doctype html><html><head><meta charset="utf-8"><title>Hub bench page</title></head>
 <body><canvas id="c" width="640" height="360"></canvas><div id="list"></div>
 <script>

@@ -70,6 +70,8 @@ qint64 pssKb(qint64 pid) {
     return 0;
 }
 
+int processes = 0; // in the tree at the last measurement
+
 // This process and everything under it.
 double treeMb() {
     const qint64 self = QCoreApplication::applicationPid();
@@ -81,10 +83,12 @@ double treeMb() {
             parents.insert(pid, parentOf(e));
     }
     qint64 kb = 0;
+    processes = 0;
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
         for (qint64 p = it.key(); p > 1; p = parents.value(p, -1)) {
             if (p == self) {
                 kb += pssKb(it.key());
+                ++processes;
                 break;
             }
         }
@@ -141,9 +145,10 @@ int main(int argc, char** argv) {
     hooks.language = [] { return QStringLiteral("eng"); };
     HubPage hub(HubFrame{main, header, bar}, std::move(hooks), nav, addresses);
 
-    std::printf("visit  open_MB  left_MB\n");
+    std::printf("visit  open_MB  left_MB  processes_open  processes_left\n");
     settle(500);
-    std::printf("start   %7.1f\n", treeMb());
+    const double start = treeMb();
+    std::printf("start   %7.1f           %d\n", start, processes);
     for (int i = 1; i <= visits; ++i) {
         hub.hubButton(QStringLiteral("Hub"));
         if (!until([&] { return hub.page() && hub.page()->title() == u"Hub bench page"; }, 30000)) {
@@ -152,12 +157,14 @@ int main(int argc, char** argv) {
         }
         settle(3000); // the page's script runs a while
         const double open = treeMb();
+        const int openProcesses = processes;
         selectNotebookPage(main, QStringLiteral("lib"));
         until([&] {
             return hub.page()->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
         }, 10000);
         settle(3000);
-        std::printf("%5d  %7.1f  %7.1f\n", i, open, treeMb());
+        const double left = treeMb();
+        std::printf("%5d  %7.1f  %7.1f  %14d  %14d\n", i, open, left, openProcesses, processes);
         std::fflush(stdout);
     }
     return 0;

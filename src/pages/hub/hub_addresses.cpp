@@ -82,7 +82,11 @@ bool HubAddresses::isGooglePlay(const QUrl& address) const {
 }
 
 bool HubAddresses::isRadioDirectory(const QUrl& address) const {
-    return sameSite(address, shoutcastHome) || sameSite(address, internetRadioHome);
+    // On the home page's site and under its path.
+    const auto under = [&address](const QUrl& home) {
+        return sameSite(address, home) && address.path().startsWith(home.path());
+    };
+    return under(shoutcastHome) || under(internetRadioHome);
 }
 
 QUrl webSearchAddress(const QString& pattern, const QString& text) {

@@ -36,7 +36,8 @@ struct HubAddresses {
 
     // A Google Play store page (its scheme, host and a path under "/store").
     bool isGooglePlay(const QUrl& address) const;
-    // A page of SHOUTcast or Internet-Radio (same scheme and host as the home page).
+    // A page of SHOUTcast or Internet-Radio: the home page's scheme, host and port, and a path
+    // under the home page's.
     bool isRadioDirectory(const QUrl& address) const;
 };
 

@@ -17,7 +17,7 @@ HubAddresses sites() {
     a.googlePlay = QUrl(QStringLiteral("https://play.example"));
     a.twitter = QUrl(QStringLiteral("https://tw.example"));
     a.shoutcastHome = QUrl(QStringLiteral("http://shout.example/"));
-    a.internetRadioHome = QUrl(QStringLiteral("https://radio.example/"));
+    a.internetRadioHome = QUrl(QStringLiteral("https://service.example/radio/"));
     return a;
 }
 
@@ -75,7 +75,8 @@ TEST(HubAddresses, SiteTestsGoByHostAndPath) {
         {"http://play.example/store/apps", false, false}, // another scheme
         {"https://play.example.evil/store", false, false},
         {"http://shout.example/Genre?name=Jazz", false, true},
-        {"https://radio.example/", false, true},
+        {"https://service.example/radio/jazz", false, true},
+        {"https://service.example/hub/eng", false, false}, // the vendor's own site, elsewhere
         {"https://shout.example/", false, false},
         {"https://yt.example/results", false, false},
     };
