@@ -4,12 +4,14 @@
 #include "fake_web_server.h"
 #include "pages/hub/artist_links.h"
 #include "pages/hub/hub_page.h"
+#include "pages/vk/vk_video_page.h"
 #include "recording_navigator.h"
 #include "test_support.h"
 #include "ui/notebook_pages.h"
 #include "vk_test_support.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -271,6 +273,46 @@ TEST(HubPage, VideoPlaysWithItsDescription) {
     EXPECT_EQ(h.nav.title, QStringLiteral("Clip"));
     h.hub->playVideo(h.vendor.url(QStringLiteral("/video_ext.php")), QStringLiteral("Clip 2"), QString());
     EXPECT_FALSE(h.hub->descriptionShown());
+}
+
+// The VK video view against a stand-in VK: my videos fill the grid, and a double click plays
+// the chosen video's page in the hub with its description.
+TEST(VkVideoView, DoubleClickPlaysTheVideoInTheHub) {
+    Hub h;
+    test::VkStandIn vk;
+    vk.session->signIn();
+    ASSERT_TRUE(waitFor([&] { return vk.session->isSignedIn(); }));
+    const QString player = h.vendor.url(QStringLiteral("/video_ext.php")).toString();
+    h.vendor.route(QStringLiteral("/video_ext.php"), WebReply::html(titled("VK player")));
+    vk.answer(QStringLiteral("video.get"),
+              "{\"count\":2,\"items\":[{\"id\":1,\"owner_id\":42,\"title\":\"First\",\"description\":\"\","
+              "\"player\":\"" + player.toUtf8() + "?id=1\"},{\"id\":2,\"owner_id\":42,\"title\":\"Second\","
+              "\"description\":\"Live set\",\"player\":\"" + player.toUtf8() + "?id=2\"}]}");
+    VkVideo model(vk.api.get(), vk.session.get(), {h.vendor.base(), QUrl()});
+    QStackedWidget showVk;
+    addNotebookPage(&showVk, QStringLiteral("music"), new QWidget);
+    addNotebookPage(&showVk, QStringLiteral("video"), new QWidget);
+    VkVideoFrame f;
+    f.showVk = &showVk;
+    VkVideoHooks hooks;
+    hooks.play = [&](const QUrl& u, const QString& title, const QString& description) {
+        h.hub->playVideo(u, title, description);
+    };
+    VkVideoPage page(f, &model, h.nav, std::move(hooks));
+    page.myVideos();
+    QListWidget* grid = page.view();
+    ASSERT_TRUE(waitFor([&] { return grid->count() == 2; }));
+    EXPECT_EQ(grid->item(1)->text(), QStringLiteral("Second"));
+
+    showVk.show();
+    showVk.setCurrentIndex(1);
+    grid->setCurrentRow(1);
+    Q_EMIT grid->itemDoubleClicked(grid->item(1));
+    ASSERT_TRUE(h.titleIs("VK player"));
+    EXPECT_EQ(h.vendor.requestsTo(QStringLiteral("/video_ext.php")).value(0).param(QStringLiteral("id")),
+              QStringLiteral("2"));
+    EXPECT_TRUE(h.hub->descriptionShown());
+    EXPECT_EQ(h.nav.title, QStringLiteral("Second"));
 }
 
 // The artist links search for the artist of the page they were opened for, one value each,
