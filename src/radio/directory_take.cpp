@@ -35,6 +35,13 @@ void DirectoryStationTake::take(const QUrl& link) {
     download->setTransferTimeout(config_.transferTimeoutMs());
     download_ = download;
     connect(download, &FileDownload::progress, this, &DirectoryStationTake::progress);
+    // A station's playlist is a few lines: anything larger is not one, and is not read on.
+    connect(download, &FileDownload::progress, this, [this, download](qint64 received, qint64 total) {
+        if (download_ != download || qMax(received, total) <= kMaxPlaylistBytes)
+            return;
+        cancel();
+        Q_EMIT failed(radioRefusal(radioText::kNoStationInPlaylist));
+    });
     connect(download, &FileDownload::finished, this, [this, download, target](bool ok) {
         download->deleteLater();
         if (download_ != download)

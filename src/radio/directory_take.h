@@ -15,6 +15,9 @@ namespace korvex {
 class DirectoryStationTake : public QObject {
     Q_OBJECT
 public:
+    // The largest playlist read; a larger download is broken off.
+    static constexpr qint64 kMaxPlaylistBytes = 64 * 1024;
+
     explicit DirectoryStationTake(ServiceConfig config = ServiceConfig::load(),
                                   QObject* parent = nullptr);
 

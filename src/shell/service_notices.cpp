@@ -16,7 +16,6 @@ namespace korvex {
 namespace {
 
 constexpr int kTopChartNotSetUp = 424;
-constexpr int kHubNotSetUp = 425;
 
 // A page's notice: a short wrapped sentence in the middle of the page.
 QLabel* notice(QWidget* page, const QString& name, int text) {
@@ -50,14 +49,11 @@ ServiceNotices::ServiceNotices(Navigation& nav, QObject* parent) : QObject(paren
     QStackedWidget* top = findNotebook(content.library, names::NotebookTOP);
     topNotice_ = notice(notebookPage(top, QStringLiteral("artist")), QStringLiteral("TopChartNotice"),
                         kTopChartNotSetUp);
-    hubNotice_ = notice(notebookPage(content.main, names::mainPage::hub), QStringLiteral("HubNotice"),
-                        kHubNotSetUp);
     const auto answer = [this](const char* entry, void (ServiceNotices::*show)()) {
         if (QAbstractButton* b = nav_.side().entries.value(QString::fromLatin1(entry)))
             connect(b, &QAbstractButton::clicked, this, show);
     };
     answer("SpeedButton88", &ServiceNotices::showTopChart);
-    answer("SpeedButton97", &ServiceNotices::showHub);
 }
 
 void ServiceNotices::showTopChart() {
@@ -68,13 +64,6 @@ void ServiceNotices::showTopChart() {
     selectNotebookPage(content.library, names::libraryPage::top);
     selectNotebookPage(content.main, names::mainPage::lib);
     nav_.setHeaderTitle(caption(nav_, QStringLiteral("SpeedButton88")));
-}
-
-void ServiceNotices::showHub() {
-    nav_.closeSidePanel();
-    nav_.resetBack();
-    selectNotebookPage(nav_.content().main, names::mainPage::hub);
-    nav_.setHeaderTitle(caption(nav_, QStringLiteral("SpeedButton97")));
 }
 
 } // namespace korvex

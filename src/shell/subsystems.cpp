@@ -10,6 +10,9 @@
 #include "library/library_watch.h"
 #include "online/network_access.h"
 #include "online/service_config.h"
+#include "core/lang/interface_texts.h"
+#include "pages/hub/artist_links.h"
+#include "pages/hub/hub_page.h"
 #include "pages/library/folder_page.h"
 #include "pages/library/group_header.h"
 #include "pages/library/library_pages.h"
@@ -29,6 +32,9 @@
 #include "pages/scrobble/scrobble_pages.h"
 #include "ui/plain_text.h"
 #include "ui/platform/open_with_system.h"
+#include "pages/vk/vk_video_page.h"
+#include "online/vk/vk_video.h"
+#include "pages/video/full_screen.h"
 #include "pages/settings/settings_pages.h"
 #include "pages/tags/tag_editor_page.h"
 #include "pages/update/update_mode.h"
@@ -54,6 +60,7 @@
 #include "visual/player_vis_source.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,6 +145,21 @@ void Subsystems::attachSteps() {
         hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
         hooks.editTags = [this](const QString& path) { openTagEditor(path); };
         hooks.playlists = &services_.store;
+        // The song menu's YouTube search plays in the hub; its web search opens the system's
+        // browser on the chosen pattern (setting 22), the row's title and artist as one value.
+        hooks.youTube = [this](const PlaylistRow& row) {
+            if (hub_)
+                hub_->youTubeSearch(youTubeRowText(RowSource::Library, row.artist, row.title), false);
+        };
+        hooks.webSearch = [&settings](const PlaylistRow& row) {
+            const QString words = row.title.trimmed().isEmpty()
+                                      ? QFileInfo(row.path).fileName()
+                                      : (row.title + u' ' + row.artist).trimmed();
+            const QUrl address =
+                webSearchAddress(settings.parmetr.value(Setting::WebSearchPattern), words);
+            if (address.isValid())
+                QDesktopServices::openUrl(address);
+        };
         hooks.playlistsChanged = [this] {
             if (playlistPages_)
                 playlistPages_->playlistsChanged();
@@ -182,6 +204,8 @@ void Subsystems::attachSteps() {
     });
     // The chart and hub entries answer with their pages' notices until those pages exist.
     seq.attach(S::LoadProgramSettings, [this] { serviceNotices_ = new ServiceNotices(*window_.navigation(), this); });
+    // The hub before the radio and VK pages, which open their pages in it.
+    seq.attach(S::Player, [this] { installHub(); });
     // The radio pages play and record through the player: they come right after it.
     seq.attach(S::Player, [this] { installRadioPages(); });
     seq.attach(S::Player, [this] { installVkPages(); });
@@ -191,6 +215,7 @@ void Subsystems::attachSteps() {
         installScrobbling(side.settings, side.entries.value(QStringLiteral("SpeedButtonScrobble")),
                           player_ ? player_->core : nullptr, this);
     });
+    seq.attach(S::Player, [this] { installVkVideo(); });
     // The audio library is up now, so the decoder plug-ins' patterns are known.
     seq.attach(S::EqualizerFileTypesSpectrum, [this, &settings] {
         fileTypes_ = FileTypeTests(FileTypePatterns::fromPluginPatterns(PluginPatterns()));
@@ -510,6 +535,11 @@ void Subsystems::installRadioPages() {
     f.entry = side.entries.value(QStringLiteral("s8"));
 
     RadioHooks hooks;
+    // The directories open in the hub, whose playlist links come back as station offers.
+    hooks.openDirectory = [this](const QUrl& home, const QString& caption) {
+        if (hub_)
+            hub_->openDirectory(home, caption);
+    };
     RadioPlayer player;
     if (player_) {
         player.core = player_->core;
@@ -656,6 +686,108 @@ void Subsystems::installLastFmPages() {
                 lastfm_->onlineTrackStarted(item, r->artist, r->title);
         });
     }
+// The web hub on the main page "hub": its entry `SpeedButton97`, its full screen through the
+// video page's, the station offer through the radio pages, and the quiet page when the player
+// starts a stream.
+void Subsystems::installHub() {
+    Navigation* nav = window_.navigation();
+    HubFrame f;
+    f.main = nav->content().main;
+    f.header = nav->header().panel;
+    f.playerBar = window_.playerFrame().bar;
+    HubHooks hooks;
+    PlayerCore* core = player_ ? player_->core : nullptr;
+    hooks.stopPlayback = [core] {
+        if (core)
+            core->stop();
+    };
+    hooks.playerStopped = [core] { return !core || core->snapshot().state == PlayState::Stopped; };
+    hooks.language = [] { return InterfaceTexts::current().folder(); };
+    hooks.offerStation = [this](const QUrl& link) {
+        if (radio_)
+            radio_->takeFromDirectory(link);
+    };
+    hooks.reopenStationOffer = [nav] {
+        selectNotebookPage(nav->side().menus, QStringLiteral("addradio"));
+        nav->openSidePanel();
+    };
+    FullScreen* fullScreen = picturePages_ ? picturePages_->fullScreen() : nullptr;
+    hooks.fullScreen = [fullScreen](bool on) {
+        if (!fullScreen)
+            return;
+        if (on && !fullScreen->active())
+            fullScreen->enter();
+        else if (!on && fullScreen->active())
+            fullScreen->leave();
+    };
+    const QString windowTitle = window_.windowTitle();
+    hooks.setWindowCaption = [this, windowTitle](const QString& caption) {
+        window_.setWindowTitle(caption.isEmpty() ? windowTitle : caption);
+    };
+    hub_ = new HubPage(f, std::move(hooks), *nav, HubAddresses::from(ServiceConfig::load()), this);
+    if (fullScreen) {
+        fullScreen->addBar(hub_->topBar());
+        connect(fullScreen, &FullScreen::left, hub_, &HubPage::fullScreenLeft);
+    }
+    if (QAbstractButton* entry = nav->side().entries.value(QStringLiteral("SpeedButton97")))
+        connect(entry, &QAbstractButton::clicked, hub_, [this, entry] { hub_->hubButton(entry->text()); });
+    nav->setContextMenu(QStringLiteral("hub"), [this](const QPoint& at) { hub_->menu()->popup(at); });
+    if (core)
+        connect(core, &PlayerCore::itemStarted, hub_, [this] { hub_->streamStarted(); });
+
+    ProgramSettings& settings = window_.settings();
+    artistLinks_ = new ArtistLinks(
+        notebookPage(nav->side().menus, names::sidePage::ar), hub_->addresses(), *nav,
+        [&settings] { return settings.parmetr.value(Setting::WebSearchPattern); },
+        [](const QUrl& address) { QDesktopServices::openUrl(address); }, this);
+}
+
+void Subsystems::openArtistLinks(const QString& artist) {
+    if (!artistLinks_)
+        return;
+    artistLinks_->setArtist(artist);
+    Navigation* nav = window_.navigation();
+    selectNotebookPage(nav->side().menus, names::sidePage::ar);
+    nav->openSidePanel();
+}
+
+// The VK video view on the VK page, playing in the hub; after the VK pages, whose session and
+// request layer it uses.
+void Subsystems::installVkVideo() {
+    if (!vk_)
+        return;
+    Navigation* nav = window_.navigation();
+    const VkConfig config = VkConfig::from(ServiceConfig::load());
+    const HubAddresses hubAddresses = HubAddresses::from(ServiceConfig::load());
+    auto* model = new VkVideo(&vk_->api(), &vk_->session(), {config.webHome, hubAddresses.youTube}, vk_);
+    VkVideoFrame f;
+    f.main = nav->content().main;
+    f.library = nav->content().library;
+    f.showVk = findNotebook(nav->content().library, names::NotebookShowVk);
+    f.vkSidePage = notebookPage(nav->side().menus, names::sidePage::VK);
+    f.header = nav->header().panel;
+    f.search = nav->header().searchEdit;
+    f.searchButton = nav->header().searchButton;
+    VkVideoHooks hooks;
+    hooks.play = [this](const QUrl& address, const QString& title, const QString& description) {
+        if (hub_)
+            hub_->playVideo(address, title, description);
+    };
+    hooks.openVkPage = [this] { vk_->openPage(); };
+    PlayerCore* core = player_ ? player_->core : nullptr;
+    hooks.status = [core](const QString& text) {
+        if (core)
+            core->showNotice(text);
+    };
+    vkVideo_ = new VkVideoPage(f, model, *nav, std::move(hooks), this);
+    // The VK page's menu button: the picture menu on the video view, the list menu otherwise.
+    QStackedWidget* showVk = f.showVk;
+    nav->setContextMenu(QStringLiteral("lib/vk"), [this, showVk](const QPoint& at) {
+        if (activeNotebookPage(showVk) == u"video")
+            vkVideo_->menu()->popup(at);
+        else
+            vk_->listMenu()->popup(at);
+    });
 }
 
 // The playlist grid and the open playlist on the library page "playlist", entered by `d5`.

@@ -14,6 +14,9 @@
 namespace korvex {
 
 class FolderPage;
+class ArtistLinks;
+class HubPage;
+class VkVideoPage;
 class LibraryModel;
 class LibraryPages;
 class LibraryWatch;
@@ -37,6 +40,10 @@ class VisSource;
 class Subsystems : public QObject {
     Q_OBJECT
 public:
+    HubPage* hub() const { return hub_; }
+    VkVideoPage* vkVideo() const { return vkVideo_; }
+    // The artist-links side page "ar" for `artist` (its buttons search the web for it).
+    void openArtistLinks(const QString& artist);
     // Attaches to `window`'s start sequence and hooks; create it after the window and before
     // the window is shown, and let it end before the window.
     explicit Subsystems(MainWindow& window);
@@ -75,6 +82,8 @@ private:
     void installRadioPages();
     void installVkPages();
     void installLastFmPages();
+    void installHub();
+    void installVkVideo();
 
     MainWindow& window_;
     FileTypeTests fileTypes_;
@@ -91,6 +100,9 @@ private:
     RadioPages* radio_ = nullptr;
     VkPages* vk_ = nullptr;
     LastFmPages* lastfm_ = nullptr;
+    HubPage* hub_ = nullptr;
+    ArtistLinks* artistLinks_ = nullptr;
+    VkVideoPage* vkVideo_ = nullptr;
     VideoPages* picturePages_ = nullptr; // video, visualisation, slideshow
     std::unique_ptr<VisSource> visSource_; // the visualisation's view of the player
     PlaylistPages* playlistPages_ = nullptr;

@@ -267,10 +267,10 @@ TEST(Navigation, ClickOnTheContentClosesTheSidePanel) {
     EXPECT_EQ(w.nav().backOrigin(), QStringLiteral("0"));
 }
 
-// The chart and hub entries of the main menu open their pages, which say that the online
-// service is not set up (Last.fm without a key; the hub), in English and in Russian; the side
-// panel closes as for any page.
-TEST(Navigation, ChartAndHubEntriesSayTheirServiceIsNotSetUp) {
+// The chart entry of the main menu opens its page, which says that the online service is not
+// set up, in English and in Russian; the side panel closes as for any page. (The hub entry
+// opens the hub itself: tests/pages/hub.)
+TEST(Navigation, ChartEntrySaysItsServiceIsNotSetUp) {
     test::WindowFixture w(test::WindowFixture::Options().withSubsystems());
     const struct {
         const char* entry;
@@ -280,7 +280,6 @@ TEST(Navigation, ChartAndHubEntriesSayTheirServiceIsNotSetUp) {
         int text;
     } cases[] = {
         {"SpeedButton88", "TopChartKeyNotice", "lib", "top", 600},
-        {"SpeedButton97", "HubNotice", "hub", nullptr, 425},
     };
     InterfaceTexts russian;
     ASSERT_TRUE(russian.load(QStringLiteral("rus")));

@@ -14,6 +14,7 @@ VkConfig VkConfig::from(const ServiceConfig& config) {
     c.redirectUrl = config.webAddress(section, QStringLiteral("RedirectUrl"));
     c.apiBase = config.webAddress(section, QStringLiteral("ApiBase"));
     c.apiVersion = config.value(section, QStringLiteral("ApiVersion"), QStringLiteral("5.53")).trimmed();
+    c.webHome = config.webAddress(section, QStringLiteral("WebHome"));
     c.transferTimeoutMs = config.transferTimeoutMs();
     return c;
 }

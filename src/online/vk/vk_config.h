@@ -14,6 +14,7 @@ struct VkConfig {
     QUrl redirectUrl;   // where the authorisation ends, its fragment carrying the token
     QUrl apiBase;       // method calls go to apiBase + "/" + method
     QString apiVersion; // "v" of every call
+    QUrl webHome;       // VK's own web site (a video on it plays from its page)
     QString scope = QStringLiteral("audio,video,status,offline");
     int transferTimeoutMs = 30000;
 

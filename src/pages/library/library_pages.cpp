@@ -63,6 +63,8 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         menuHooks.queueNext = hooks_.queueNext;
         menuHooks.releaseFile = hooks_.releaseFile;
         menuHooks.editTags = hooks_.editTags;
+        menuHooks.youTube = hooks_.youTube;
+        menuHooks.webSearch = hooks_.webSearch;
         if (notebookPage(frame_.side, names::sidePage::addinpl))
             menuHooks.addToPlaylist = [this](const QList<PlaylistRow>& lines) {
                 openAddToPlaylist(lines);

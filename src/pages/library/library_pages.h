@@ -38,6 +38,9 @@ struct LibraryPageHooks {
     PlaylistStore* playlists = nullptr;
     // Playlists were created or changed on disk (the playlist page refreshes its grid).
     std::function<void()> playlistsChanged;
+    // The song menu's YouTube (`y1`) and web search (`d11`) for a row; unset: disabled.
+    std::function<void(const PlaylistRow&)> youTube;
+    std::function<void(const PlaylistRow&)> webSearch;
 };
 
 class LibraryPages : public QObject {

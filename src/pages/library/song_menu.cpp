@@ -48,6 +48,15 @@ SongMenu::SongMenu(SongListPage& songs, SongMenuHooks hooks, QObject* parent)
     connect(editTags_, &QAction::triggered, this, &SongMenu::editTags);
     connect(showInFolder_, &QAction::triggered, this, &SongMenu::showInFolder);
     connect(delete_, &QAction::triggered, this, &SongMenu::deleteFiles);
+    const auto forFirstRow = [this](std::function<void(const PlaylistRow&)> SongMenuHooks::*hook) {
+        return [this, hook] {
+            const QList<PlaylistRow> rows = songs_.rows(songs_.selectedRows());
+            if (!rows.isEmpty() && hooks_.*hook)
+                (hooks_.*hook)(rows.first());
+        };
+    };
+    connect(web_[2], &QAction::triggered, this, forFirstRow(&SongMenuHooks::youTube));
+    connect(web_[3], &QAction::triggered, this, forFirstRow(&SongMenuHooks::webSearch));
 
     // Entries follow the selection, so their shortcuts and the menu agree at any time.
     connect(songs_.view()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SongMenu::updateEntries);
@@ -77,10 +86,14 @@ void SongMenu::updateEntries() {
     queueNext_->setEnabled(any && hooks_.queueNext);
     copyFiles_->setEnabled(any && !copying_);
     editTags_->setEnabled(any && hooks_.editTags);
+    // Artist information and Last.fm wait for their pages; YouTube and the web search are the
+    // hub's.
     for (QAction* a : web_)
         a->setEnabled(false);
     web_[0]->setEnabled(any && artistInfo_);
     web_[1]->setEnabled(any && artistSite_);
+    web_[2]->setEnabled(any && hooks_.youTube);
+    web_[3]->setEnabled(any && hooks_.webSearch);
     showInFolder_->setEnabled(any);
     delete_->setEnabled(any);
 }

@@ -25,6 +25,10 @@ struct SongMenuHooks {
     std::function<void(const QString&)> editTags;
     // Opens the add-to-playlist page with the lines.
     std::function<void(const QList<PlaylistRow>&)> addToPlaylist;
+    // Searches YouTube in the hub / the web in the system's browser for a row; unset: the
+    // entry is disabled.
+    std::function<void(const PlaylistRow&)> youTube;
+    std::function<void(const PlaylistRow&)> webSearch;
 };
 
 class SongMenu : public QObject {

@@ -5,6 +5,7 @@
 #include "pages/radio/radio_context.h"
 #include "pages/radio/radio_widgets.h"
 #include "playback/player_core.h"
+#include "playlists/now_playing.h"
 #include "radio/directory_take.h"
 #include "radio/station_lists.h"
 #include "ui/named_widget.h"
@@ -100,6 +101,12 @@ void DirectoryTakePage::addTakenStation() {
         return;
     Q_EMIT stationAdded();
     radio_.navigator.closeSidePanel();
+    // The station the user just took is the one they want to hear.
+    if (NowPlayingList* list = radio_.player.nowPlaying) {
+        list->clear();
+        list->append(stationName_->text().trimmed(), QStringLiteral("Radio"), QString(), takenAddress_);
+        list->playRow(0);
+    }
 }
 
 } // namespace korvex

@@ -152,6 +152,8 @@ PagesFixture::PagesFixture(const QStringList& findFolders, bool allHooks) {
     if (allHooks) {
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { queued.append(rows); };
         hooks.releaseFile = [this](const QString& path) { releasedFiles.append(path); };
+        hooks.youTube = [this](const PlaylistRow& row) { searched.append(QStringLiteral("youtube ") + row.path); };
+        hooks.webSearch = [this](const PlaylistRow& row) { searched.append(QStringLiteral("web ") + row.path); };
     }
     pages = installLibraryPages(window.get(), frame, settings, nullptr, navigator, hooks);
     applyInterfaceTexts(window.get());

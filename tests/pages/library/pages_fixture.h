@@ -57,6 +57,7 @@ struct PagesFixture {
     int sidePanelClosed = 0;
     FrameNavigator navigator;         // the header title in the frame's caption, the counts above
     QList<QList<PlaylistRow>> queued; // every queue-next call
+    QStringList searched;             // "youtube PATH" / "web PATH": the song menu's searches
     QStringList releasedFiles;        // files playback was asked to let go of
 
     // `findFolders`: the lines of "findfolder.ini" at start. `allHooks`: false leaves the

@@ -78,6 +78,10 @@ TEST(RadioPages, CatalogueCategoriesAndStationsAreShownAsText) {
     w.click("Button60");
     EXPECT_TRUE(QString::fromUtf8(w.folder.read(QStringLiteral("Radio/Public radio.zrl")))
                     .endsWith(QStringLiteral("Smooth|http://127.0.0.1:9/smooth\r\n")));
+    // The station just taken is the one that plays.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return w.core().snapshot().currentItem == u"http://127.0.0.1:9/smooth";
+    }, 5000)) << w.core().snapshot().currentItem.toStdString();
 
     // An own list again: the heading goes, the station commands come back.
     ASSERT_TRUE(w.openList(QStringLiteral("Public radio")));

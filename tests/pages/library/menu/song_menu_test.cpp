@@ -153,6 +153,21 @@ TEST(SongMenu, EntriesFollowTheSelectionAndTheHooksThere) {
         EXPECT_EQ(f.entry(c.entry)->isEnabled(), c.withSelection) << c.entry;
 }
 
+// YouTube and the web search go to the hub's hooks with the first selected row.
+TEST(SongMenu, WebEntriesSearchForTheFirstSelectedRow) {
+    MenuFixture f;
+    SongMenu* menu = f.pages->songMenu();
+    f.select({1, 2});
+    menu->updateEntries();
+    ASSERT_TRUE(f.entry("menulibYouTube")->isEnabled());
+    ASSERT_TRUE(f.entry("menulibWebSearch")->isEnabled());
+    const QString first = f.pages->songs()->rows({1}).value(0).path;
+    ASSERT_FALSE(first.isEmpty());
+    f.entry("menulibYouTube")->trigger();
+    f.entry("menulibWebSearch")->trigger();
+    EXPECT_EQ(f.searched, QStringList({QStringLiteral("youtube ") + first, QStringLiteral("web ") + first}));
+}
+
 TEST(SongMenu, CopyFilesCopiesWholeFilesAndKeepsWhatIsThere) {
     MenuFixture f;
     SongMenu* menu = f.pages->songMenu();
