@@ -6,6 +6,7 @@
 #include "core/program_folder.h"
 #include "core/program_form.h"
 
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
     // before the application object exists).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     korvex::KorvexApplication app(argc, argv);
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    // The desktop entry the windows belong to: the package's, or the one a portable copy
+    // writes for its tasks.
+    QGuiApplication::setDesktopFileName(korvex::ProgramForm::installed() ? QStringLiteral("net.korvex_player.Korvex")
+                                                                          : QStringLiteral("korvex"));
     // An installed copy keeps its files in the user's data folder: made, or brought up to
     // this version's defaults, before anything reads it.
     QString folderError;
