@@ -2,6 +2,13 @@
 # /usr/bin/korvex, the desktop entry, icons, AppStream metadata and the list file types.
 # Dependencies come from dpkg-shlibdeps, plus what the program opens at run time.
 set(KORVEX_PACKAGE_ID net.korvex_player.Korvex)
+
+# The package preset builds in batches of sources (unity build). A file whose classes hold
+# members of its own anonymous namespace is compiled alone: in a batch GCC takes it for a
+# header and warns.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/engine/audio/ffmpeg_decoder.cpp
+    DIRECTORY ${PROJECT_SOURCE_DIR}/src/engine/audio ${PROJECT_SOURCE_DIR}/plugins
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 set(KORVEX_INSTALL_DIR lib/korvex)
 set(_pkg ${PROJECT_SOURCE_DIR}/packaging)
 
@@ -36,7 +43,13 @@ add_custom_command(OUTPUT ${_changelog_gz}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
     COMMAND gzip -9nc ${_pkg}/changelog > ${_changelog_gz}
     DEPENDS ${_pkg}/changelog)
-add_custom_target(korvex_changelog ALL DEPENDS ${_changelog_gz})
+set(_man_gz ${CMAKE_BINARY_DIR}/package/korvex.1.gz)
+add_custom_command(OUTPUT ${_man_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package
+    COMMAND gzip -9nc ${_pkg}/korvex.1 > ${_man_gz}
+    DEPENDS ${_pkg}/korvex.1)
+install(FILES ${_man_gz} DESTINATION share/man/man1)
+add_custom_target(korvex_changelog ALL DEPENDS ${_changelog_gz} ${_man_gz})
 add_dependencies(Korvex korvex_changelog)
 install(FILES ${_pkg}/copyright ${_changelog_gz} DESTINATION share/doc/korvex)
 
