@@ -9,6 +9,9 @@ set(KORVEX_PACKAGE_ID net.korvex_player.Korvex)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/engine/audio/ffmpeg_decoder.cpp
     DIRECTORY ${PROJECT_SOURCE_DIR}/src/engine/audio ${PROJECT_SOURCE_DIR}/plugins
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Sources that share names in their anonymous namespaces.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/pages/video/slideshow.cpp
+    DIRECTORY ${PROJECT_SOURCE_DIR}/src/pages/video PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 set(KORVEX_INSTALL_DIR lib/korvex)
 set(_pkg ${PROJECT_SOURCE_DIR}/packaging)
 
@@ -64,12 +67,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Korvex developers <packages@korvex-player.n
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://korvex-player.net/)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "media player for music, videos and internet radio
- Korvex plays local audio and video, keeps a media library built from watched
- folders with playlists, covers and tags, and plays and records internet radio.
- It has a ten-band equalizer with effects and LADSPA plug-ins, a spectrum
- analyser and projectM visualisations, skins, colour themes and interface
- languages.")
+set(CPACK_PACKAGE_DESCRIPTION "Korvex plays local audio and video, keeps a media library built from watched
+folders with playlists, covers and tags, and plays and records internet radio.
+It has a ten-band equalizer with effects and LADSPA plug-ins, a spectrum
+analyser and projectM visualisations, skins, colour themes and interface
+languages.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opened at run time, which dpkg-shlibdeps cannot see: libmpv for the video page, the web
 # pages' helper process, the X11 platform plug-in and projectM's presets.
