@@ -2,6 +2,13 @@
 #include "shell/korvex_application.h"
 #include "shell/launch.h"
 
+#include "core/lang/interface_texts.h"
+#include "core/program_folder.h"
+#include "core/program_form.h"
+
+#include <QIcon>
+#include <QMessageBox>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,6 +48,24 @@ int main(int argc, char** argv) {
     // before the application object exists).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     korvex::KorvexApplication app(argc, argv);
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    // The desktop entry the windows belong to: the package's, or the one a portable copy
+    // writes for its tasks.
+    QGuiApplication::setDesktopFileName(korvex::ProgramForm::installed() ? QStringLiteral("net.korvex_player.Korvex")
+                                                                          : QStringLiteral("korvex"));
+    // An installed copy keeps its files in the user's data folder: made, or brought up to
+    // this version's defaults, before anything reads it.
+    QString folderError;
+    if (!korvex::prepareProgramFolder(&folderError)) {
+        std::fprintf(stderr, "Korvex: %s\n", qPrintable(folderError));
+        korvex::loadCurrentInterfaceTexts();
+        QMessageBox::critical(nullptr, QStringLiteral("Korvex"),
+                              korvex::itext(800) + korvex::ProgramFolder::path() + u'\n' + folderError);
+        return 1;
+    }
     if (mode == korvex::LaunchMode::Normal)
         return korvex::runPlayer(arguments);
     return korvex::runSecondaryMode(mode, arguments);

@@ -5,6 +5,7 @@
 #include "core/lang/text_table.h"
 #include "core/platform/desktop_actions.h"
 #include "core/program_folder.h"
+#include "core/program_form.h"
 #include "shell/base_look.h"
 #include "shell/error_catcher.h"
 #include "shell/event_trace.h"
@@ -40,6 +41,10 @@ constexpr int kNewVersionText = 426;
 // The taskbar tasks become the actions of the desktop entry; each starts the executable with
 // the code a running player takes as a hand-off.
 void publishJumpListTasks() {
+    // An installed copy's desktop entry comes with the package, tasks included; an entry of
+    // the user's own of the same name would hide its file types and icon.
+    if (ProgramForm::installed())
+        return;
     const QStringList titles = jumpListTaskTitles();
     const auto icon = [](const char* rel) {
         const QString f = ProgramFolder::file(QString::fromLatin1(rel));
@@ -134,7 +139,11 @@ void MainWindow::attachOwnSteps() {
         side_.updateEntry->show();
     });
     sequence_.attach(S::CrossfadeReady, [this] { crossfadeReady_ = true; });
-    sequence_.attach(S::UpdateCheck, [this] { startSecondaryMode(QStringLiteral("update")); });
+    sequence_.attach(S::UpdateCheck, [this] {
+        // An installed copy is updated by the package manager: nothing to check here.
+        if (!ProgramForm::installed())
+            startSecondaryMode(QStringLiteral("update"));
+    });
 
     sequence_.attach(S::StopPlayback, [this] { stopPlayback(); });
     sequence_.attach(S::SaveAll, [this] { saveAll(); });

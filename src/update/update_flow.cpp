@@ -61,6 +61,12 @@ QString UpdateFlow::packagePath() const {
 }
 
 void UpdateFlow::start() {
+    if (s_.packageManaged) {
+        if (s_.mode != UpdateMode::CheckAtStart)
+            ui_.tell(s_.mainTexts.text(updatetext::kPackageManaged));
+        ui_.end(s_.mode == UpdateMode::Download ? 1 : 0);
+        return;
+    }
     QFile::remove(packagePath());
     if (s_.mode == UpdateMode::Download) {
         ui_.showTray(updateText(10), updateText(11));

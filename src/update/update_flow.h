@@ -57,6 +57,7 @@ constexpr int kPackageRefused = 520;
 constexpr int kInstallFailed = 521;
 constexpr int kPlayerStillRunning = 522;
 constexpr int kNewVersionNotStarted = 523;
+constexpr int kPackageManaged = 801;
 } // namespace updatetext
 
 class UpdateFlow : public QObject {
@@ -70,6 +71,10 @@ public:
         QString programFolder;      // the executable's folder, replaced by an install
         QString executableName;
         ProgramVersion running = ProgramVersion::running();
+        // An installed copy: its folder is the package manager's, which brings new versions.
+        // The check the user asks for says so, the check at start keeps quiet and nothing is
+        // downloaded.
+        bool packageManaged = false;
     };
     UpdateFlow(Setup setup, UpdateUi& ui, ProgramControl& control, QObject* parent = nullptr);
     ~UpdateFlow() override;

@@ -94,6 +94,42 @@ TEST_F(UpdateCheckModes, AnswerWithTheirTextsAndTouchNothingWhenSwitchedOff) {
     }
 }
 
+// An installed copy: its folder belongs to the package manager. Whatever the server offers,
+// nothing is fetched, nothing started and the folder stays as it is; only the check the user
+// asked for, and a download started anyway, say who brings new versions.
+TEST_F(UpdateCheckModes, AnInstalledCopyLeavesNewVersionsToThePackageManager) {
+    const TestCertificates& c = TestCertificates::get();
+    HttpsServer server(c.serverPem, c.serverKey);
+    QByteArray signature;
+    server.set(QStringLiteral("/new.zip"), {200, makePackage(QStringLiteral("9.0.0"), &signature), {}, false});
+    server.set(QStringLiteral("/new.zip.sig"), {200, signature, {}, false});
+    configure(server.url(QStringLiteral("/new.zip")));
+    const Tree before = readTree(program());
+    const QString told = QStringLiteral("tell: ") + mainTexts_.text(updatetext::kPackageManaged);
+    ASSERT_FALSE(mainTexts_.text(updatetext::kPackageManaged).isEmpty());
+    const struct {
+        UpdateMode mode;
+        QStringList expected;
+    } cases[] = {
+        {UpdateMode::CheckAtStart, {QStringLiteral("end 0")}},
+        {UpdateMode::CheckAsked, {told, QStringLiteral("end 0")}},
+        {UpdateMode::Download, {told, QStringLiteral("end 1")}},
+    };
+    for (const auto& k : cases) {
+        RecordingUi ui;
+        ui.answers = {true, true};
+        RecordingControl control;
+        UpdateFlow::Setup s = setup(k.mode);
+        s.packageManaged = true;
+        UpdateFlow flow(std::move(s), ui, control);
+        run(flow, ui);
+        EXPECT_EQ(ui.log, k.expected) << static_cast<int>(k.mode);
+        EXPECT_TRUE(control.log.isEmpty()) << control.log.join(u',').toStdString();
+    }
+    EXPECT_EQ(server.connections(), 0);
+    EXPECT_EQ(readTree(program()), before);
+}
+
 using UpdateDownload = UpdateFixture;
 
 TEST_F(UpdateDownload, RefusedPackagesAreNeverInstalledOrRun) {

@@ -1,5 +1,6 @@
 // kvxplay: plays files and addresses through the player to a chosen output.
 // Prints "title: …" on each title change and "end" at each end of an item.
+#include "core/program_form.h"
 #include "engine/audio/audio.h"
 #include "engine/audio_library.h"
 #include "engine/shaped_stream_player.h"
@@ -34,6 +35,12 @@ void err(const QString& line) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kvxplay"));
+    // Installed: the plug-ins and presets are found through the user's data folder.
+    QString folderError;
+    if (!prepareProgramFolder(&folderError)) {
+        err(folderError);
+        return 1;
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays files and stream addresses through the Korvex engine."));
     parser.addHelpOption();

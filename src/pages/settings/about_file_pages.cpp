@@ -5,6 +5,7 @@
 #include "pages/settings/sibling_programs.h"
 #include "ui/notebook_pages.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -51,6 +52,15 @@ AboutFilePages::AboutFilePages(QStackedWidget* nb, ProgramSettings& settings, co
     if (QWidget* about = notebookPage(nb, QStringLiteral("about"))) {
         auto* col = new QVBoxLayout(about);
         col->setContentsMargins(16, 16, 16, 16);
+        // The program's own icon (a picture, so no font can lack it).
+        const QIcon icon = QApplication::windowIcon();
+        if (!icon.isNull()) {
+            auto* picture = new QLabel(about);
+            picture->setObjectName(QStringLiteral("aboutIcon"));
+            picture->setPixmap(icon.pixmap(QSize(64, 64)));
+            col->addWidget(picture);
+            col->addSpacing(8);
+        }
         aboutText = new QLabel(about);
         aboutText->setObjectName(QStringLiteral("Label186"));
         aboutText->setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 #include "pages/update/update_mode.h"
 
 #include "core/program_folder.h"
+#include "core/program_form.h"
 #include "pages/update/update_window.h"
 #include "ui/plain_text.h"
 
@@ -21,6 +22,7 @@ int runUpdateMode(UpdateMode mode) {
     const QString executable = ProgramFolder::executable();
     setup.programFolder = QFileInfo(executable).path();
     setup.executableName = QFileInfo(executable).fileName();
+    setup.packageManaged = ProgramForm::installed();
 
     UpdateWindow window(setup.updateTexts);
     const auto control = createProgramControl(executable);
