@@ -686,6 +686,8 @@ void Subsystems::installLastFmPages() {
                 lastfm_->onlineTrackStarted(item, r->artist, r->title);
         });
     }
+}
+
 // The web hub on the main page "hub": its entry `SpeedButton97`, its full screen through the
 // video page's, the station offer through the radio pages, and the quiet page when the player
 // starts a stream.
