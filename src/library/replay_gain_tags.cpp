@@ -72,8 +72,17 @@ void forEachField(const TagLib::Tag* tag, Fn fn) {
                 fn(toQ(it->first).toUpper(), toQ(it->second.front().toString()));
         return;
     }
-    // ID3v2 (TXXX descriptions become keys), Xiph comments and APE items.
-    const TagLib::PropertyMap map = tag->properties();
+    // TagLib 1's properties() is not virtual: ask the tag as what it is. ID3v2 TXXX
+    // descriptions become keys there.
+    TagLib::PropertyMap map;
+    if (const auto* xiph = dynamic_cast<const TagLib::Ogg::XiphComment*>(tag))
+        map = xiph->properties();
+    else if (const auto* id3 = dynamic_cast<const TagLib::ID3v2::Tag*>(tag))
+        map = id3->properties();
+    else if (const auto* ape = dynamic_cast<const TagLib::APE::Tag*>(tag))
+        map = ape->properties();
+    else
+        map = tag->properties();
     for (auto it = map.begin(); it != map.end(); ++it)
         if (!it->second.isEmpty())
             fn(toQ(it->first).toUpper(), toQ(it->second.front()));
