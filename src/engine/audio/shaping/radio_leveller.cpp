@@ -22,7 +22,9 @@ void RadioLeveller::prepare(int channels, int rate) {
     if (meter_ && channels == channels_ && rate == rate_)
         return;
     meter_ = std::make_unique<Meter>();
-    meter_->st = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), EBUR128_MODE_S);
+    meter_->st = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), EBUR128_MODE_M);
+    window_.clear();
+    windowFrames_ = 0;
     channels_ = channels;
     rate_ = rate;
 }
@@ -35,14 +37,30 @@ void RadioLeveller::process(float* samples, int frames, int channels, int rate) 
     double wanted = 0.0;
     bool hold = false;
     if (enabled_.load(std::memory_order_relaxed)) {
-        double shortTerm = -HUGE_VAL;
+        double momentary = -HUGE_VAL;
         if (meter_->st &&
             ebur128_add_frames_float(meter_->st, samples, static_cast<std::size_t>(frames)) == EBUR128_SUCCESS)
-            ebur128_loudness_shortterm(meter_->st, &shortTerm);
-        if (!std::isfinite(shortTerm) || shortTerm < kSilenceLufs)
-            hold = true;  // silence or too little heard yet: keep the gain where it is
+            ebur128_loudness_momentary(meter_->st, &momentary);
+        const bool silent = !std::isfinite(momentary) || momentary < kSilenceLufs;
+        window_.push_back({silent ? -1.0 : std::pow(10.0, momentary / 10.0), frames});
+        windowFrames_ += frames;
+        while (windowFrames_ - window_.front().frames >= kWindowSeconds * rate) {
+            windowFrames_ -= window_.front().frames;
+            window_.pop_front();
+        }
+        double energy = 0;
+        long long counted = 0;
+        for (const Moment& m : window_)
+            if (m.energy >= 0) {
+                energy += m.energy * m.frames;
+                counted += m.frames;
+            }
+        // Silence now, or nothing but silence in the window: keep the gain where it is.
+        if (silent || counted == 0)
+            hold = true;
         else
-            wanted = std::clamp(target_.load(std::memory_order_relaxed) - shortTerm, -kMaxCutDb, kMaxBoostDb);
+            wanted = std::clamp(target_.load(std::memory_order_relaxed) - 10.0 * std::log10(energy / counted),
+                                -kMaxCutDb, kMaxBoostDb);
     }
     double to = from;
     if (!hold) {

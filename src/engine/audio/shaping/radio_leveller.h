@@ -1,9 +1,12 @@
-// The slow leveller of live streams: follows the stream's short-term loudness (EBU R128, 3 s
-// window) towards a target with gain moves of at most a few dB per second, and holds its gain
-// while the stream is near silence, so a pause between programmes is never pumped up. Runs on
+// The slow leveller of live streams: follows the stream's short-term loudness (EBU R128: the
+// momentary loudness averaged over the last 3 s) towards a target with gain moves of at most a
+// few dB per second. Moments below a silence gate count neither way, so a pause between
+// programmes neither pumps the gain up nor, as it leaves the window, makes the next programme
+// seem quieter than it is. Runs on
 // the audio thread of one channel; settings may change from any thread.
 #pragma once
 #include <atomic>
+#include <deque>
 #include <memory>
 
 namespace korvex::audio {
@@ -24,8 +27,9 @@ public:
     static constexpr double kMaxDbPerSecond = 3.0;
     static constexpr double kMaxBoostDb = 12.0;
     static constexpr double kMaxCutDb = 18.0;
-    // Below this short-term loudness the stream counts as silent and the gain holds.
+    // Below this momentary loudness the stream counts as silent and the gain holds.
     static constexpr double kSilenceLufs = -50.0;
+    static constexpr double kWindowSeconds = 3.0;
 
 private:
     void prepare(int channels, int rate);
@@ -37,6 +41,12 @@ private:
     std::unique_ptr<Meter> meter_;
     int channels_ = 0;
     int rate_ = 0;
+    struct Moment {
+        double energy;
+        int frames;
+    };
+    std::deque<Moment> window_; // the last 3 s of blocks, silent ones with energy < 0
+    long long windowFrames_ = 0;
 };
 
 } // namespace korvex::audio
