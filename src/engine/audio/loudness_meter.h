@@ -3,6 +3,8 @@
 // album. Decodes through FFmpeg at the source's own rate and channel count. No Qt; safe to use
 // from any number of threads, one meter per thread.
 #pragma once
+#include "engine/audio/shaping/loudness_gain.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -20,8 +22,6 @@ struct LoudnessResult {
     double seconds = 0;         // audio measured
 };
 
-// The ReplayGain 2.0 reference: gains bring a file to this loudness.
-constexpr double kReplayGainReferenceLufs = -18.0;
 double linearToDb(double linear);
 
 class LoudnessMeter {

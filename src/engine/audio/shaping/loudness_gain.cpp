@@ -15,7 +15,7 @@ double normalizeFactor(const GainInfo& gain, const NormalizeSettings& settings, 
         album = true;
     const double gainDb = album ? gain.albumGainDb : gain.trackGainDb;
     const double peak = album ? gain.albumPeak : gain.trackPeak;
-    const double db = gainDb + (settings.targetLufs - -18.0) + settings.preampDb;
+    const double db = gainDb + (settings.targetLufs - kReplayGainReferenceLufs) + settings.preampDb;
     double factor = std::pow(10.0, db / 20.0);
     if (settings.preventClipping && !std::isnan(peak) && peak > 0)
         factor = std::min(factor, 1.0 / peak);

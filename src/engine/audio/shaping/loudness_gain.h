@@ -7,6 +7,9 @@
 
 namespace korvex::audio {
 
+// The ReplayGain 2.0 reference: gains bring a file to this loudness.
+constexpr double kReplayGainReferenceLufs = -18.0;
+
 enum class NormalizeMode { Off = 0, Track = 1, Album = 2, Automatic = 3 };
 
 // ReplayGain values of one item; NaN where a value is unknown. Gains are in dB towards the
