@@ -1,6 +1,7 @@
 #include "library/loudness_scan.h"
 
 #include "engine/audio/loudness_meter.h"
+#include "library/library_files.h"
 #include "library/log.h"
 #include "library/replay_gain_tags.h"
 #include "library/tag_reader.h"
@@ -59,6 +60,14 @@ void LoudnessScan::stop() {
 }
 
 void LoudnessScan::start(const QStringList& files) {
+    begin(files, QString());
+}
+
+void LoudnessScan::startFromLibraryList(const QString& mediaListPath) {
+    begin(QStringList(), mediaListPath);
+}
+
+void LoudnessScan::begin(QStringList files, QString listPath) {
     stop();
     join();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
@@ -66,7 +75,8 @@ void LoudnessScan::start(const QStringList& files) {
     progress_.total = static_cast<int>(files.size());
     progress_.running = true;
     Q_EMIT progressChanged(progress_);
-    thread_ = std::thread([this, files, cancel = cancel_, serial = ++serial_] { run(files, cancel, serial); });
+    thread_ = std::thread([this, files = std::move(files), listPath = std::move(listPath), cancel = cancel_,
+                           serial = ++serial_] { run(files, listPath, cancel, serial); });
 }
 
 QList<QStringList> LoudnessScan::albumGroups(const QStringList& files, const QStringList& albumTags) {
@@ -85,8 +95,13 @@ QList<QStringList> LoudnessScan::albumGroups(const QStringList& files, const QSt
     return groups;
 }
 
-void LoudnessScan::run(QStringList files, std::shared_ptr<std::atomic<bool>> cancel, quint64 serial) {
+void LoudnessScan::run(QStringList files, QString listPath, std::shared_ptr<std::atomic<bool>> cancel,
+                       quint64 serial) {
     idleThisThread();
+    if (!listPath.isEmpty())
+        for (const QString& line : readUtf16List(listPath))
+            if (const QString path = entryPath(line); !path.isEmpty())
+                files << path;
     QPointer<LoudnessScan> self(this);
     // The worker's own store: the UI thread's is replaced by a copy after each save.
     LoudnessStore store;

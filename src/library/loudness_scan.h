@@ -34,6 +34,8 @@ public:
 
     // Analyses `files` (a scan's result, in its order); a run under way is stopped first.
     void start(const QStringList& files);
+    // The same for the songs of a library list file ("media.list"), read on the worker.
+    void startFromLibraryList(const QString& mediaListPath);
     // Stops after the file being measured; what is done is kept.
     void stop();
     bool running() const { return progress_.running; }
@@ -51,7 +53,8 @@ Q_SIGNALS:
 
 private:
     void join();
-    void run(QStringList files, std::shared_ptr<std::atomic<bool>> cancel, quint64 serial);
+    void begin(QStringList files, QString listPath);
+    void run(QStringList files, QString listPath, std::shared_ptr<std::atomic<bool>> cancel, quint64 serial);
 
     QString storePath_;
     LoudnessStore store_;

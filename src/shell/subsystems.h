@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -70,6 +71,9 @@ private:
     void installPlaylistPages();
     void releaseFile(const QString& path);
     void installTagEditor();
+    void installLoudness();
+    void startLoudnessAnalysis();
+    void writeReplayGain(const QStringList& paths);
     void installRadioPages();
     void installVkPages();
 

@@ -3,6 +3,8 @@
 #include "library/loudness_scan.h"
 #include "engine/audio/loudness_meter.h"
 #include "library/replay_gain_tags.h"
+#include "library/replay_gain_writer.h"
+#include "library/tag_document.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,48 @@ TEST(LoudnessScan, MeasuresUntaggedFilesByAlbumAndMeasuresOnlyWhatChanged) {
     LoudnessScan third(listFile);
     ASSERT_TRUE(runToEnd(third, files));
     EXPECT_EQ(third.progress().measured, 0);
+}
+
+TEST(LoudnessScan, WritingTagsUsesTheMeasurementsOrMeasuresAndKeepsOtherFields) {
+    QTemporaryDir dir;
+    const QString a1 = dir.filePath(QStringLiteral("A/1.mp3"));
+    const QString a2 = dir.filePath(QStringLiteral("A/2.ogg"));
+    const QString broken = dir.filePath(QStringLiteral("A/3.flac"));
+    ASSERT_TRUE(makeFile(a1, 0.4, {QStringLiteral("album=One"), QStringLiteral("title=Kept")}));
+    ASSERT_TRUE(makeFile(a2, 0.04, {QStringLiteral("album=One")}));
+    QFile b(broken);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write(QByteArray(5000, 'y'));
+    b.close();
+
+    // Nothing measured yet: the selection is measured now, as one album.
+    const LoudnessStore empty;
+    const ReplayGainWriteResult r = writeReplayGainTags({a1, a2, broken}, empty);
+    EXPECT_EQ(r.written, (QStringList{a1, a2}));
+    EXPECT_EQ(r.failed, QStringList{broken});
+    audio::LoudnessMeter meter;
+    const auto m1 = meter.measure(QFile::encodeName(a1).toStdString());
+    const auto m2 = meter.measure(QFile::encodeName(a2).toStdString());
+    const audio::GainInfo g1 = readReplayGain(a1), g2 = readReplayGain(a2);
+    EXPECT_NEAR(g1.trackGainDb, -18.0 - m1.integratedLufs, 0.01);
+    EXPECT_NEAR(g2.trackGainDb, -18.0 - m2.integratedLufs, 0.01);
+    EXPECT_NEAR(g1.albumGainDb, -18.0 - meter.album().integratedLufs, 0.01);
+    EXPECT_NEAR(g2.albumGainDb, g1.albumGainDb, 1e-9);
+    EXPECT_NEAR(g1.trackPeak, m1.truePeak, 1e-5);
+    EXPECT_EQ(loadTagDocument(a1).fields.title, QStringLiteral("Kept"));
+
+    // Current measurements are used as they are, without decoding again.
+    LoudnessStore store;
+    LoudnessEntry e;
+    ASSERT_TRUE(LoudnessStore::stat(a1, e.size, e.mtimeMs));
+    e.trackLufs = -30.0;
+    e.trackPeak = 0.25;
+    e.albumLufs = -20.0;
+    e.albumPeak = 0.5;
+    store.set(a1, e);
+    ASSERT_EQ(writeReplayGainTags({a1}, store).written, QStringList{a1});
+    EXPECT_NEAR(readReplayGain(a1).trackGainDb, 12.0, 0.005);
+    EXPECT_NEAR(readReplayGain(a1).albumPeak, 0.5, 1e-6);
 }
 
 TEST(LoudnessScan, ListLinesRoundTripAndBadLinesAreDropped) {

@@ -63,6 +63,7 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         menuHooks.queueNext = hooks_.queueNext;
         menuHooks.releaseFile = hooks_.releaseFile;
         menuHooks.editTags = hooks_.editTags;
+        menuHooks.writeReplayGain = hooks_.writeReplayGain;
         if (notebookPage(frame_.side, names::sidePage::addinpl))
             menuHooks.addToPlaylist = [this](const QList<PlaylistRow>& lines) {
                 openAddToPlaylist(lines);

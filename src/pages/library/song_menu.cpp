@@ -31,6 +31,7 @@ SongMenu::SongMenu(SongListPage& songs, SongMenuHooks hooks, QObject* parent)
     menulib->addSeparator();
     copyFiles_ = addAction("menulibCopyFiles", 130);
     editTags_ = addAction("menulibEditTags", 123);
+    replayGain_ = addAction("menulibReplayGain", 775);
     menulib->addSeparator();
     // The artist information and web entries wait for their online services.
     for (auto [name, text] : {std::pair{"menulibArtistInfo", 124}, std::pair{"menulibLastfm", 246},
@@ -45,6 +46,7 @@ SongMenu::SongMenu(SongListPage& songs, SongMenuHooks hooks, QObject* parent)
     connect(queueNext_, &QAction::triggered, this, &SongMenu::queueNext);
     connect(copyFiles_, &QAction::triggered, this, &SongMenu::copyFiles);
     connect(editTags_, &QAction::triggered, this, &SongMenu::editTags);
+    connect(replayGain_, &QAction::triggered, this, &SongMenu::writeReplayGain);
     connect(showInFolder_, &QAction::triggered, this, &SongMenu::showInFolder);
     connect(delete_, &QAction::triggered, this, &SongMenu::deleteFiles);
 
@@ -76,6 +78,7 @@ void SongMenu::updateEntries() {
     queueNext_->setEnabled(any && hooks_.queueNext);
     copyFiles_->setEnabled(any && !copying_);
     editTags_->setEnabled(any && hooks_.editTags);
+    replayGain_->setEnabled(any && hooks_.writeReplayGain);
     for (QAction* a : web_)
         a->setEnabled(false);
     showInFolder_->setEnabled(any);
@@ -141,6 +144,12 @@ void SongMenu::copyFiles() {
         Q_EMIT copyFinished(result);
     });
     watcher->setFuture(QtConcurrent::run([paths, folder] { return copyFilesInto(paths, folder); }));
+}
+
+void SongMenu::writeReplayGain() {
+    const QStringList paths = selectedPaths();
+    if (!paths.isEmpty() && hooks_.writeReplayGain)
+        hooks_.writeReplayGain(paths);
 }
 
 void SongMenu::editTags() {

@@ -38,6 +38,9 @@ struct TagEditorFrame {
     // Find lyrics (`Label131`): the lyrics window for the search words (artist, blank, title).
     // Without it the link is not offered.
     std::function<void(const QString& words)> findLyrics;
+    // "Write ReplayGain tags" (`ButtonReplayGain`) for the file in the editor; without it the
+    // button is not offered.
+    std::function<void(const QString& path)> writeReplayGain;
 };
 
 class TagEditorPage : public QObject {
@@ -125,6 +128,7 @@ private:
     QPlainTextEdit* lyricsEdit_ = nullptr;       // `Memo1`
     QPushButton* findLyricsLink_ = nullptr;      // `Label131`, a link
     QPushButton* saveButton_ = nullptr;          // `Button23`, below the tabs
+    QPushButton* replayGainButton_ = nullptr;    // `ButtonReplayGain`, beside it
     QPushButton* addPictureButton_ = nullptr;    // `Button20`
     QPushButton* deletePictureButton_ = nullptr; // `Button21`
     QPushButton* savePictureButton_ = nullptr;   // `Button451`, to a file
