@@ -60,12 +60,12 @@ bool LoudnessSettings::save(const QString& path) const {
 
 LoudnessControl::LoudnessControl(ShapedStreamPlayer& player, const QString& programFolder, QObject* parent)
     : QObject(parent),
-      player_(player),
+      player_(&player),
       settingsPath_(QDir(programFolder).filePath(LoudnessSettings::fileName())),
       settings_(LoudnessSettings::load(settingsPath_)),
       scan_(QDir(programFolder).filePath(LoudnessStore::fileName())) {
-    player_.gainLookup = [this](const QString& path) {
-        player_.setAlbumInOrder(albumInOrder && albumInOrder(path));
+    player.gainLookup = [this](const QString& path) {
+        player_->setAlbumInOrder(albumInOrder && albumInOrder(path));
         return gainForFile(path, &scan_.store());
     };
     connect(&scan_, &LoudnessScan::progressChanged, this, [this](const LoudnessProgress& p) {
@@ -76,7 +76,8 @@ LoudnessControl::LoudnessControl(ShapedStreamPlayer& player, const QString& prog
 }
 
 LoudnessControl::~LoudnessControl() {
-    player_.gainLookup = nullptr;
+    if (player_)
+        player_->gainLookup = nullptr;
 }
 
 QString LoudnessControl::progressText(const LoudnessProgress& p) {
@@ -88,8 +89,10 @@ QString LoudnessControl::progressText(const LoudnessProgress& p) {
 }
 
 void LoudnessControl::apply() {
-    player_.setNormalizeSettings(settings_.normalize);
-    player_.setLevellerEnabled(settings_.radioLeveller);
+    if (!player_)
+        return;
+    player_->setNormalizeSettings(settings_.normalize);
+    player_->setLevellerEnabled(settings_.radioLeveller);
 }
 
 void LoudnessControl::setSettings(const LoudnessSettings& settings) {

@@ -8,6 +8,7 @@
 #include "library/replay_gain_writer.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -78,7 +79,7 @@ private:
     void syncControls();
     void takeControls();
 
-    ShapedStreamPlayer& player_;
+    QPointer<ShapedStreamPlayer> player_; // may go first when the window closes
     QString settingsPath_;
     LoudnessSettings settings_;
     LoudnessScan scan_;
