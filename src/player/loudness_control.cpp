@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
@@ -160,24 +159,31 @@ void LoudnessControl::buildPanel(QWidget* page) {
     auto* heading = new QLabel(itext(761), page);
     heading->setObjectName(QStringLiteral("LabelLoudness"));
     col->addWidget(heading);
-    auto* form = new QFormLayout;
+    // Labels above their controls: the side panel is narrow.
+    auto addRow = [&](int text, QWidget* control) {
+        auto* label = new QLabel(itext(text), page);
+        label->setWordWrap(true);
+        col->addWidget(label);
+        col->addWidget(control);
+    };
     modeBox = new QComboBox(page);
     modeBox->setObjectName(QStringLiteral("ComboBoxLoudness"));
     modeBox->addItems({itext(762), itext(763), itext(764), itext(765)});
-    form->addRow(itext(780), modeBox);
+    modeBox->setToolTip(itext(765) + QStringLiteral(": ") + itext(764).toLower() + QStringLiteral(" / ") +
+                        itext(763).toLower());
+    addRow(780, modeBox);
     targetBox = new QDoubleSpinBox(page);
     targetBox->setObjectName(QStringLiteral("SpinLoudnessTarget"));
     targetBox->setRange(-30.0, -5.0);
     targetBox->setDecimals(1);
     targetBox->setSingleStep(0.5);
-    form->addRow(itext(766), targetBox);
+    addRow(766, targetBox);
     preampBox = new QDoubleSpinBox(page);
     preampBox->setObjectName(QStringLiteral("SpinLoudnessPreamp"));
     preampBox->setRange(-15.0, 15.0);
     preampBox->setDecimals(1);
     preampBox->setSingleStep(0.5);
-    form->addRow(itext(767), preampBox);
-    col->addLayout(form);
+    addRow(767, preampBox);
     clippingBox = new QCheckBox(itext(768), page);
     clippingBox->setObjectName(QStringLiteral("CheckBoxLoudnessClip"));
     col->addWidget(clippingBox);
