@@ -314,9 +314,10 @@ void EqualizerPage::showEffectsTab(const QString& page) {
     effectsPlayTab->setChecked(play);
     pluginTab->setChecked(plugin);
     loudnessTab->setChecked(loudness);
-    effectsPlayTab->setFixedWidth(play ? 177 : 45);
-    pluginTab->setFixedWidth(plugin ? 145 : 45);
-    loudnessTab->setFixedWidth(loudness ? 145 : 45);
+    // Three tabs share the narrow panel: the chosen one named, the others a bullet.
+    effectsPlayTab->setFixedWidth(play ? 150 : 32);
+    pluginTab->setFixedWidth(plugin ? 150 : 32);
+    loudnessTab->setFixedWidth(loudness ? 150 : 32);
     effectsPlayTab->setText(play ? itext(8) : bullet);
     pluginTab->setText(plugin ? itext(9) : bullet);
     loudnessTab->setText(loudness ? itext(760) : bullet);
