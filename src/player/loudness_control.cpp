@@ -160,8 +160,8 @@ void LoudnessControl::buildPanel(QWidget* page) {
     heading->setObjectName(QStringLiteral("LabelLoudness"));
     col->addWidget(heading);
     // Labels above their controls: the side panel is narrow.
-    auto addRow = [&](int text, QWidget* control) {
-        auto* label = new QLabel(itext(text), page);
+    auto addRow = [&](const QString& text, QWidget* control) {
+        auto* label = new QLabel(text, page);
         label->setWordWrap(true);
         col->addWidget(label);
         col->addWidget(control);
@@ -171,19 +171,19 @@ void LoudnessControl::buildPanel(QWidget* page) {
     modeBox->addItems({itext(762), itext(763), itext(764), itext(765)});
     modeBox->setToolTip(itext(765) + QStringLiteral(": ") + itext(764).toLower() + QStringLiteral(" / ") +
                         itext(763).toLower());
-    addRow(780, modeBox);
+    addRow(itext(780), modeBox);
     targetBox = new QDoubleSpinBox(page);
     targetBox->setObjectName(QStringLiteral("SpinLoudnessTarget"));
     targetBox->setRange(-30.0, -5.0);
     targetBox->setDecimals(1);
     targetBox->setSingleStep(0.5);
-    addRow(766, targetBox);
+    addRow(itext(766), targetBox);
     preampBox = new QDoubleSpinBox(page);
     preampBox->setObjectName(QStringLiteral("SpinLoudnessPreamp"));
     preampBox->setRange(-15.0, 15.0);
     preampBox->setDecimals(1);
     preampBox->setSingleStep(0.5);
-    addRow(767, preampBox);
+    addRow(itext(767), preampBox);
     clippingBox = new QCheckBox(itext(768), page);
     clippingBox->setObjectName(QStringLiteral("CheckBoxLoudnessClip"));
     col->addWidget(clippingBox);
