@@ -3,6 +3,7 @@
 #include "library/tag_reader.h"
 #include "library/id3_legacy_text.h"
 #include "library/log.h"
+#include "library/replay_gain_tags.h"
 #include "library/taglib_text.h"
 
 #include <QBuffer>
@@ -434,6 +435,20 @@ void setOrErase(TagLib::PropertyMap& map, const char* key, const QString& value)
         map.replace(key, TagLib::StringList(toT(value)));
 }
 
+// The tag that holds a file's ReplayGain values: the one players read first.
+TagLib::Tag* gainTag(Kind k, TagLib::File* f) {
+    switch (k) {
+    case Kind::Mpeg: return static_cast<TagLib::MPEG::File*>(f)->ID3v2Tag(true);
+    case Kind::Flac: return static_cast<TagLib::FLAC::File*>(f)->xiphComment(true);
+    case Kind::Ape: return static_cast<TagLib::APE::File*>(f)->APETag(true);
+    case Kind::WavPack: return static_cast<TagLib::WavPack::File*>(f)->APETag(true);
+    case Kind::Mpc: return static_cast<TagLib::MPC::File*>(f)->APETag(true);
+    case Kind::TrueAudio: return static_cast<TagLib::TrueAudio::File*>(f)->ID3v2Tag(true);
+    case Kind::Wav: return static_cast<TagLib::RIFF::WAV::File*>(f)->ID3v2Tag();
+    default: return f->tag();
+    }
+}
+
 void applyFields(Kind k, TagLib::File* f, const TagChanges& c) {
     TagLib::PropertyMap map = f->properties();
     const TagFields& n = c.fields;
@@ -725,6 +740,8 @@ TagSaveResult saveTagDocument(const QString& path, const TagChanges& changes) {
         if (!file || !file->isValid())
             return fail(TagSaveStatus::ReadFailed, QStringLiteral("the tag library cannot read the file"));
         applyFields(kind, file.get(), changes);
+        if (changes.replayGain)
+            writeGainToTag(gainTag(kind, file.get()), *changes.replayGain, kind == Kind::Opus);
         bool saved = false;
         if (kind == Kind::Mpeg) {
             auto* mpeg = static_cast<TagLib::MPEG::File*>(file.get());

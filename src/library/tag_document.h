@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/audio/shaping/loudness_gain.h"
+
+#include <optional>
+
 namespace korvex {
 
 // Picture kinds, numbered as the cover views and the picture list expect them.
@@ -89,6 +93,9 @@ struct TagChanges {
     TagFields loadedFields;      // as they were loaded: untouched fields keep their frames
     bool picturesChanged = false;
     QList<TagPicture> pictures;  // the whole picture list, in order, when it changed
+    // ReplayGain values to write into the file's main tag (Opus: its R128 fields); none: the
+    // file's values stay as they are.
+    std::optional<audio::GainInfo> replayGain;
 };
 
 // Writes the edited fields (the year into both the release date and the year) and, when they

@@ -177,8 +177,10 @@ QWidget* EqualizerPage::buildEffects(QWidget* page) {
     tabs->setSpacing(4);
     effectsPlayTab = tabButton(strip, "SpeedButton3");
     pluginTab = tabButton(strip, "SpeedButton4");
+    loudnessTab = tabButton(strip, "SpeedButtonLoudness");
     tabs->addWidget(effectsPlayTab);
     tabs->addWidget(pluginTab);
+    tabs->addWidget(loudnessTab);
     tabs->addStretch(1);
     col->addWidget(strip);
     efNotebook_ = new QStackedWidget(page);
@@ -188,6 +190,11 @@ QWidget* EqualizerPage::buildEffects(QWidget* page) {
             [this] { showEffectsTab(QStringLiteral("effectplay")); });
     connect(pluginTab, &QToolButton::clicked, this,
             [this] { showEffectsTab(QStringLiteral("plugin")); });
+    connect(loudnessTab, &QToolButton::clicked, this,
+            [this] { showEffectsTab(QStringLiteral("loudness")); });
+    // Filled by the loudness controls (player/loudness_control), which own its settings.
+    loudnessPage = new QWidget;
+    addNotebookPage(efNotebook_, QStringLiteral("loudness"), loudnessPage);
 
     auto* play = new QWidget;
     auto* pc = new QVBoxLayout(play);
@@ -300,14 +307,21 @@ void EqualizerPage::showTab(const QString& page) {
 void EqualizerPage::showEffectsTab(const QString& page) {
     if (QWidget* w = notebookPage(efNotebook_, page))
         efNotebook_->setCurrentWidget(w);
+    const bool loudness = page == u"loudness";
     const bool play = page == u"effectplay";
+    const bool plugin = !play && !loudness;
+    const QString bullet(QChar(0x2022));
     effectsPlayTab->setChecked(play);
-    pluginTab->setChecked(!play);
-    effectsPlayTab->setFixedWidth(play ? 177 : 45);
-    pluginTab->setFixedWidth(play ? 45 : 145);
-    effectsPlayTab->setText(play ? itext(8) : QString(QChar(0x2022)));
-    pluginTab->setText(play ? QString(QChar(0x2022)) : itext(9));
-    if (!play)
+    pluginTab->setChecked(plugin);
+    loudnessTab->setChecked(loudness);
+    // Three tabs share the narrow panel: the chosen one named, the others a bullet.
+    effectsPlayTab->setFixedWidth(play ? 150 : 32);
+    pluginTab->setFixedWidth(plugin ? 150 : 32);
+    loudnessTab->setFixedWidth(loudness ? 150 : 32);
+    effectsPlayTab->setText(play ? itext(8) : bullet);
+    pluginTab->setText(plugin ? itext(9) : bullet);
+    loudnessTab->setText(loudness ? itext(760) : bullet);
+    if (plugin)
         model_.refreshDspList();
 }
 

@@ -49,6 +49,8 @@ public:
     QToolButton* presetsTab = nullptr;        // `SpeedButton16`, page "my"
     QToolButton* effectsPlayTab = nullptr;    // `SpeedButton3`, effects page "effectplay"
     QToolButton* pluginTab = nullptr;         // `SpeedButton4`, effects page "plugin"
+    QToolButton* loudnessTab = nullptr;       // `SpeedButtonLoudness`, effects page "loudness"
+    QWidget* loudnessPage = nullptr;          // the effects page "loudness", empty until filled
     QWidget* equalizerOffPanel = nullptr;     // `Panel140`, shown while the equalizer is off
 
     // Selects a page of NotebookEQ as its tab button does.

@@ -1,5 +1,10 @@
 #include "player/player_controllers.h"
 
+#include "core/program_folder.h"
+#include "player/loudness_control.h"
+
+#include <QFileInfo>
+
 #include "ui/apply_texts.h"
 #include "core/platform/taskbar_progress.h"
 #include "core/program_folder.h"
@@ -99,6 +104,24 @@ PlayerControllers::PlayerControllers(const PlayerFrame& frame, ProgramSettings& 
         equalizerPage = new EqualizerPage(nb, *eqModel_, this);
         controls.balanceSlider = equalizerPage->balanceSlider;
     }
+    loudness = new LoudnessControl(*streamPlayer, ProgramFolder::path(), this);
+    if (equalizerPage)
+        loudness->buildPanel(equalizerPage->loudnessPage);
+    // The automatic mode plays by the album's gain while the list plays an album in order: no
+    // shuffle, and the item's neighbour in the list from the same folder.
+    loudness->albumInOrder = [this](const QString& path) {
+        if (!core || core->snapshot().shuffle)
+            return false;
+        const QStringList& files = nowPlaying_->Listplaingfile();
+        int i = nowPlaying_->currentIndex();
+        if (i < 0 || i >= files.size() || files[i] != path)
+            i = static_cast<int>(files.indexOf(path));
+        if (i < 0)
+            return false;
+        const QString folder = QFileInfo(path).path();
+        auto sameFolder = [&](int j) { return j >= 0 && j < files.size() && QFileInfo(files[j]).path() == folder; };
+        return sameFolder(i - 1) || sameFolder(i + 1);
+    };
 
     QWidget* show = notebookPage(frame.main, names::mainPage::show);
     QWidget* side = notebookPage(frame.side, names::sidePage::play);

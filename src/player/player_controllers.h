@@ -26,6 +26,7 @@ class PlayerCore;
 class ProgramSettings;
 class RecordRules;
 class ShapedStreamPlayer;
+class LoudnessControl;
 class Recorder;
 class VolumePopup;
 class Spectrum;
@@ -48,6 +49,7 @@ public:
     PlayControl* play = nullptr;    // the player bar and pages drawn from it
     NowPlayingPage* nowPlayingPage = nullptr;
     EqualizerPage* equalizerPage = nullptr;
+    LoudnessControl* loudness = nullptr;   // normalisation, the radio leveller, the analysis
     RecordRules* record = nullptr;
     Recorder* recorder = nullptr;
 

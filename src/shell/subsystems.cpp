@@ -6,6 +6,7 @@
 #include "core/save_failures.h"
 #include "engine/shaped_stream_player.h"
 #include "engine/plugin_patterns.h"
+#include "library/library_files.h"
 #include "library/library_model.h"
 #include "library/library_watch.h"
 #include "online/network_access.h"
@@ -42,6 +43,7 @@
 #include "pages/video/video_pages.h"
 #include "pages/web/sign_in_window.h"
 #include "player/player_controllers.h"
+#include "player/loudness_control.h"
 #include "player/now_playing_page.h"
 #include "player/play_control.h"
 #include "playback/player_core.h"
@@ -144,6 +146,7 @@ void Subsystems::attachSteps() {
         hooks.queueNext = [this](const QList<PlaylistRow>& rows) { nowPlaying_->queueNext(rows); };
         hooks.releaseFile = [this](const QString& path) { releaseFile(path); };
         hooks.editTags = [this](const QString& path) { openTagEditor(path); };
+        hooks.writeReplayGain = [this](const QStringList& paths) { writeReplayGain(paths); };
         hooks.playlists = &services_.store;
         // The song menu's YouTube search plays in the hub; its web search opens the system's
         // browser on the chosen pattern (setting 22), the row's title and artist as one value.
@@ -190,6 +193,7 @@ void Subsystems::attachSteps() {
         if (!pendingSaveNotice_.isEmpty())
             core->showNotice(std::exchange(pendingSaveNotice_, QString()));
         installTagEditor();
+        installLoudness();
         installPicturePages();
         // The song list and the open playlist draw the rows of the file that plays in bold.
         connect(core, &PlayerCore::changed, this, [this](const PlayerSnapshot& s, PlayerCore::Changes what) {
@@ -347,8 +351,41 @@ void Subsystems::installTagEditor() {
         if (lastfm_)
             lastfm_->findCover(artist, album);
     };
+    frame.writeReplayGain = [this](const QString& path) { writeReplayGain({path}); };
     tagEditor_ = korvex::installTagEditor(this, std::move(frame), *nav);
     nav->setTagEditorHasFile([this] { return tagEditor_ && !tagEditor_->path().isEmpty(); });
+}
+
+// The loudness analysis follows the library: after a start (once the start's own work is done)
+// and after each scan. Its progress shows on the library settings page; the results of writing
+// tags in the status line.
+void Subsystems::installLoudness() {
+    LoudnessControl* loudness = player_ ? player_->loudness : nullptr;
+    if (!loudness)
+        return;
+    connect(loudness, &LoudnessControl::tagsWritten, this, [this](const ReplayGainWriteResult& r) {
+        if (player_ && player_->core)
+            player_->core->showNotice(LoudnessControl::writeResultText(r));
+    });
+    connect(&loudness->scan(), &LoudnessScan::progressChanged, this, [this](const LoudnessProgress& p) {
+        if (pages_ && pages_->settingsPage())
+            pages_->settingsPage()->showLoudnessStatus(LoudnessControl::progressText(p));
+    });
+    connect(library_, &LibraryModel::libraryBuilt, this, &Subsystems::startLoudnessAnalysis);
+    QTimer::singleShot(10000, this, &Subsystems::startLoudnessAnalysis);
+}
+
+void Subsystems::startLoudnessAnalysis() {
+    if (player_ && player_->loudness)
+        player_->loudness->analyseLibraryList(LibraryFile::path(LibraryFile::media()));
+}
+
+void Subsystems::writeReplayGain(const QStringList& paths) {
+    if (!player_ || !player_->loudness || !player_->core)
+        return;
+    // One batch at a time: while one is written, a second request only repeats that it is.
+    player_->loudness->writeTags(paths);
+    player_->core->showNotice(itext(778));
 }
 
 LyricsWindow* Subsystems::lyricsWindow() {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -79,6 +80,9 @@ private:
     void installPlaylistPages();
     void releaseFile(const QString& path);
     void installTagEditor();
+    void installLoudness();
+    void startLoudnessAnalysis();
+    void writeReplayGain(const QStringList& paths);
     void installRadioPages();
     void installVkPages();
     void installLastFmPages();

@@ -2,6 +2,8 @@
 // Prints "title: …" on each title change and "end" at each end of an item.
 #include "core/program_form.h"
 #include "engine/audio/audio.h"
+#include "engine/audio/loudness_meter.h"
+#include "library/replay_gain_tags.h"
 #include "engine/audio_library.h"
 #include "engine/shaped_stream_player.h"
 #include "engine/equalizer/shaping_options.h"
@@ -15,7 +17,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 using namespace korvex;
@@ -30,6 +34,64 @@ void err(const QString& line) {
     std::fputs((QStringLiteral("kvxplay: ") + line).toUtf8().constData(), stderr);
     std::fputc('\n', stderr);
 }
+QString dbText(double v, int width) {
+    return std::isfinite(v) ? QStringLiteral("%1").arg(v, width, 'f', 2) : QStringLiteral("%1").arg(QStringLiteral("-inf"), width);
+}
+
+QString loudnessLine(const audio::LoudnessResult& r, const QString& name) {
+    return dbText(r.integratedLufs, 7) + QStringLiteral(" LUFS ") + dbText(r.rangeLu, 6) + QStringLiteral(" LU ") +
+           dbText(audio::linearToDb(r.truePeak), 7) + QStringLiteral(" dBTP  ") + name;
+}
+
+// --analyze: one line per file, then the files as one album. 1 when a file could not be read.
+int analyze(const QStringList& files) {
+    audio::LoudnessMeter meter;
+    int failures = 0;
+    for (const QString& file : files) {
+        const audio::LoudnessResult r = meter.measure(QFile::encodeName(file).toStdString());
+        if (!r.ok) {
+            err(QStringLiteral("cannot analyse ") + file + QStringLiteral(": ") +
+                QString::fromStdString(audio::errorText(r.error)));
+            ++failures;
+            continue;
+        }
+        out(loudnessLine(r, file));
+    }
+    const audio::LoudnessResult album = meter.album();
+    if (album.ok)
+        out(loudnessLine(album, QStringLiteral("album")));
+    return failures ? 1 : 0;
+}
+
+// The values --normalize plays by: a file's tags, else a measurement; untagged files are
+// measured together as one album, as a library's analysis does with an album's files.
+std::map<QString, audio::GainInfo> gainsForItems(const QStringList& items) {
+    std::map<QString, audio::GainInfo> gains;
+    audio::LoudnessMeter meter;
+    QStringList measured;
+    for (const QString& item : items) {
+        if (item.contains(QLatin1String("://")))
+            continue;
+        audio::GainInfo g = readReplayGain(item);
+        if (!g.any()) {
+            const audio::LoudnessResult r = meter.measure(QFile::encodeName(item).toStdString());
+            if (r.ok && std::isfinite(r.integratedLufs)) {
+                g.trackGainDb = audio::kReplayGainReferenceLufs - r.integratedLufs;
+                g.trackPeak = r.truePeak;
+                measured << item;
+            }
+        }
+        gains[item] = g;
+    }
+    const audio::LoudnessResult album = meter.album();
+    if (album.ok && std::isfinite(album.integratedLufs))
+        for (const QString& item : measured) {
+            gains[item].albumGainDb = audio::kReplayGainReferenceLufs - album.integratedLufs;
+            gains[item].albumPeak = album.truePeak;
+        }
+    return gains;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +127,23 @@ int main(int argc, char** argv) {
     const QCommandLineOption recordDir(QStringLiteral("record-dir"),
         QStringLiteral("Folder of the recordings (default: the current folder)."), QStringLiteral("folder"),
         QStringLiteral("."));
-    parser.addOptions({output, seconds, volume, pan, rate, decodeOnly, record, recordDir});
+    const QCommandLineOption normalize(QStringLiteral("normalize"),
+        QStringLiteral("Loudness normalisation: off (default), track or album. Gains come from the "
+                       "files' ReplayGain tags, else from measuring them."), QStringLiteral("mode"),
+        QStringLiteral("off"));
+    const QCommandLineOption target(QStringLiteral("target"),
+        QStringLiteral("Target loudness of --normalize in LUFS (default -18)."), QStringLiteral("lufs"),
+        QStringLiteral("-18"));
+    const QCommandLineOption preamp(QStringLiteral("preamp"),
+        QStringLiteral("Pre-amplification of --normalize in dB (default 0)."), QStringLiteral("db"),
+        QStringLiteral("0"));
+    const QCommandLineOption noClipGuard(QStringLiteral("allow-clipping"),
+        QStringLiteral("Apply --normalize's gain even where it takes a peak above full scale."));
+    const QCommandLineOption analyzeOption(QStringLiteral("analyze"),
+        QStringLiteral("Measure the files instead of playing them: integrated loudness (LUFS), loudness "
+                       "range (LU) and true peak (dBTP), one line each, then the files as one album."));
+    parser.addOptions({output, seconds, volume, pan, rate, decodeOnly, record, recordDir, normalize, target,
+                       preamp, noClipGuard, analyzeOption});
     addShapingOptions(parser);
     parser.process(app);
 
@@ -95,7 +173,32 @@ int main(int argc, char** argv) {
         err(QStringLiteral("nothing to play (see --help)"));
         return 2;
     }
+    if (parser.isSet(analyzeOption))
+        return analyze(items);
     bool ok = true;
+    audio::NormalizeSettings normalizeSettings;
+    {
+        const QString mode = parser.value(normalize).toLower();
+        if (mode == QLatin1String("track"))
+            normalizeSettings.mode = audio::NormalizeMode::Track;
+        else if (mode == QLatin1String("album"))
+            normalizeSettings.mode = audio::NormalizeMode::Album;
+        else if (mode != QLatin1String("off")) {
+            err(QStringLiteral("--normalize takes off, track or album"));
+            return 2;
+        }
+        normalizeSettings.targetLufs = parser.value(target).toDouble(&ok);
+        if (!ok || normalizeSettings.targetLufs < -40 || normalizeSettings.targetLufs > 0) {
+            err(QStringLiteral("--target takes -40..0 LUFS"));
+            return 2;
+        }
+        normalizeSettings.preampDb = parser.value(preamp).toDouble(&ok);
+        if (!ok || std::abs(normalizeSettings.preampDb) > 20) {
+            err(QStringLiteral("--preamp takes -20..20 dB"));
+            return 2;
+        }
+        normalizeSettings.preventClipping = !parser.isSet(noClipGuard);
+    }
     const int vol = parser.value(volume).toInt(&ok);
     if (!ok || vol < 0 || vol > 100) {
         err(QStringLiteral("--volume takes 0..100"));
@@ -139,6 +242,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     player.setVolume(vol);
+    std::map<QString, audio::GainInfo> gains;
+    if (normalizeSettings.mode != audio::NormalizeMode::Off)
+        gains = gainsForItems(items);
+    player.setNormalizeSettings(normalizeSettings);
+    player.gainLookup = [&gains](const QString& name) {
+        const auto it = gains.find(name);
+        return it == gains.end() ? audio::GainInfo{} : it->second;
+    };
 
     Equalizer eq(&player);
     PlayerEffects fx(&player);

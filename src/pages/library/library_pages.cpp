@@ -65,6 +65,7 @@ LibraryPages::LibraryPages(QMainWindow* window, LibraryFrame frame, ProgramSetti
         menuHooks.editTags = hooks_.editTags;
         menuHooks.youTube = hooks_.youTube;
         menuHooks.webSearch = hooks_.webSearch;
+        menuHooks.writeReplayGain = hooks_.writeReplayGain;
         if (notebookPage(frame_.side, names::sidePage::addinpl))
             menuHooks.addToPlaylist = [this](const QList<PlaylistRow>& lines) {
                 openAddToPlaylist(lines);

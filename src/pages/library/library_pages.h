@@ -34,6 +34,8 @@ struct LibraryPageHooks {
     std::function<void(const QString&)> releaseFile;
     // Opens the tag editor for a file; unset: the entry is disabled.
     std::function<void(const QString&)> editTags;
+    // Writes ReplayGain tags into the selected files; unset: the entry is disabled.
+    std::function<void(const QStringList&)> writeReplayGain;
     // The program's playlists; unset: the pages use "PlayLists" in the program folder.
     PlaylistStore* playlists = nullptr;
     // Playlists were created or changed on disk (the playlist page refreshes its grid).

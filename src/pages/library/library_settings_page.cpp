@@ -97,6 +97,11 @@ LibrarySettingsPage::LibrarySettingsPage(QWidget* page, ProgramSettings& setting
     col->addSpacing(4);
     col->addWidget(fullScanButton);
     col->addWidget(scanProgressBar);
+    loudnessStatus = named(new QLabel(page), "LabelLoudnessStatus");
+    loudnessStatus->setProperty("muted", true);
+    loudnessStatus->setWordWrap(true);
+    loudnessStatus->hide();
+    col->addWidget(loudnessStatus);
     col->addSpacing(10);
     col->addWidget(optionsHeading);
     col->addWidget(collectNewMusicBox);
@@ -219,6 +224,11 @@ void LibrarySettingsPage::startScan() {
     if (beforeScan_)
         beforeScan_();
     model_.scanLibrary();
+}
+
+void LibrarySettingsPage::showLoudnessStatus(const QString& text) {
+    loudnessStatus->setText(text);
+    loudnessStatus->setVisible(!text.isEmpty());
 }
 
 } // namespace korvex

@@ -40,6 +40,8 @@ public:
     QListWidget* folderList() const { return folderListBox; }
     // The full-scan button `Button4`.
     QAbstractButton* scanButton() const;
+    // The loudness analysis' state under the scan's progress bar; empty text hides it.
+    void showLoudnessStatus(const QString& text);
 
 Q_SIGNALS:
     // The folder list changed (added, removed or cleared).
@@ -69,6 +71,7 @@ private:
     QPushButton* clearFoldersButton = nullptr; // `Button3`
     QPushButton* fullScanButton = nullptr;     // `Button4`
     QProgressBar* scanProgressBar = nullptr;   // `ProgressBarScan`
+    QLabel* loudnessStatus = nullptr;          // `LabelLoudnessStatus`: the loudness analysis
     QLabel* optionsHeading = nullptr;          // `Label56`
     QCheckBox* collectNewMusicBox = nullptr;   // `CheckBox9`, setting 19
     QCheckBox* limitNewMusicBox = nullptr;     // `CheckBox10`, setting 20

@@ -32,6 +32,7 @@ SongMenu::SongMenu(SongListPage& songs, SongMenuHooks hooks, QObject* parent)
     menulib->addSeparator();
     copyFiles_ = addAction("menulibCopyFiles", 130);
     editTags_ = addAction("menulibEditTags", 123);
+    replayGain_ = addAction("menulibReplayGain", 775);
     menulib->addSeparator();
     // The artist information and web entries wait for their online services.
     for (auto [name, text] : {std::pair{"menulibArtistInfo", 124}, std::pair{"menulibLastfm", 246},
@@ -46,6 +47,7 @@ SongMenu::SongMenu(SongListPage& songs, SongMenuHooks hooks, QObject* parent)
     connect(queueNext_, &QAction::triggered, this, &SongMenu::queueNext);
     connect(copyFiles_, &QAction::triggered, this, &SongMenu::copyFiles);
     connect(editTags_, &QAction::triggered, this, &SongMenu::editTags);
+    connect(replayGain_, &QAction::triggered, this, &SongMenu::writeReplayGain);
     connect(showInFolder_, &QAction::triggered, this, &SongMenu::showInFolder);
     connect(delete_, &QAction::triggered, this, &SongMenu::deleteFiles);
     const auto forFirstRow = [this](std::function<void(const PlaylistRow&)> SongMenuHooks::*hook) {
@@ -86,10 +88,9 @@ void SongMenu::updateEntries() {
     queueNext_->setEnabled(any && hooks_.queueNext);
     copyFiles_->setEnabled(any && !copying_);
     editTags_->setEnabled(any && hooks_.editTags);
-    // Artist information and Last.fm wait for their pages; YouTube and the web search are the
-    // hub's.
-    for (QAction* a : web_)
-        a->setEnabled(false);
+    replayGain_->setEnabled(any && hooks_.writeReplayGain);
+    // Artist information and the Last.fm site come from the chart pages, YouTube and the web
+    // search from the hub; each entry is on once its page is there.
     web_[0]->setEnabled(any && artistInfo_);
     web_[1]->setEnabled(any && artistSite_);
     web_[2]->setEnabled(any && hooks_.youTube);
@@ -171,6 +172,12 @@ void SongMenu::copyFiles() {
         Q_EMIT copyFinished(result);
     });
     watcher->setFuture(QtConcurrent::run([paths, folder] { return copyFilesInto(paths, folder); }));
+}
+
+void SongMenu::writeReplayGain() {
+    const QStringList paths = selectedPaths();
+    if (!paths.isEmpty() && hooks_.writeReplayGain)
+        hooks_.writeReplayGain(paths);
 }
 
 void SongMenu::editTags() {

@@ -1,5 +1,5 @@
 // The song list's popup menu `menulib`: add to playlist, select all, queue next, copy files,
-// edit tags, show in folder, delete, and the web entries, all on the selected rows.
+// edit tags, write ReplayGain tags, show in folder, delete, and the web entries, all on the selected rows.
 #pragma once
 #include "pages/library/song_menu_files.h"
 #include "playlists/playlist_line.h"
@@ -23,6 +23,8 @@ struct SongMenuHooks {
     std::function<void(const QString&)> releaseFile;
     // Opens the tag editor for a file.
     std::function<void(const QString&)> editTags;
+    // Writes ReplayGain tags into the files (on a worker; the result is shown by the hook's owner).
+    std::function<void(const QStringList&)> writeReplayGain;
     // Opens the add-to-playlist page with the lines.
     std::function<void(const QList<PlaylistRow>&)> addToPlaylist;
     // Searches YouTube in the hub / the web in the system's browser for a row; unset: the
@@ -50,6 +52,7 @@ public:
     void queueNext();
     void copyFiles();
     void editTags();
+    void writeReplayGain();
     void showInFolder();
     void deleteFiles();
 
@@ -79,6 +82,7 @@ private:
     QAction* queueNext_ = nullptr;
     QAction* copyFiles_ = nullptr;
     QAction* editTags_ = nullptr;
+    QAction* replayGain_ = nullptr;
     QList<QAction*> web_;
     std::function<void(const QString&)> artistInfo_, artistSite_;
     QAction* showInFolder_ = nullptr;

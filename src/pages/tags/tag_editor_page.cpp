@@ -117,6 +117,14 @@ TagEditorPage::TagEditorPage(TagEditorFrame frame, Navigator& nav, QObject* pare
         auto* row = new QHBoxLayout;
         row->setContentsMargins(8, 4, 8, 8);
         row->addWidget(saveButton_);
+        if (frame_.writeReplayGain) {
+            replayGainButton_ = namedButton(host, "ButtonReplayGain", 775);
+            row->addWidget(replayGainButton_);
+            connect(replayGainButton_, &QPushButton::clicked, this, [this] {
+                if (!path().isEmpty())
+                    frame_.writeReplayGain(path());
+            });
+        }
         row->addStretch(1);
         l->addLayout(row);
     }

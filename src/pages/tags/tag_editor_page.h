@@ -42,6 +42,9 @@ struct TagEditorFrame {
     // Find a cover online (`Button56`) for the artist and the album; without it the button
     // is disabled.
     std::function<void(const QString& artist, const QString& album)> findCover;
+    // "Write ReplayGain tags" (`ButtonReplayGain`) for the file in the editor; without it the
+    // button is not offered.
+    std::function<void(const QString& path)> writeReplayGain;
 };
 
 class TagEditorPage : public QObject {
@@ -134,6 +137,7 @@ private:
     QPlainTextEdit* lyricsEdit_ = nullptr;       // `Memo1`
     QPushButton* findLyricsLink_ = nullptr;      // `Label131`, a link
     QPushButton* saveButton_ = nullptr;          // `Button23`, below the tabs
+    QPushButton* replayGainButton_ = nullptr;    // `ButtonReplayGain`, beside it
     QPushButton* addPictureButton_ = nullptr;    // `Button20`
     QPushButton* deletePictureButton_ = nullptr; // `Button21`
     QPushButton* savePictureButton_ = nullptr;   // `Button451`, to a file
