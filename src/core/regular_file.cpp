@@ -81,8 +81,9 @@ bool readRegularFile(const QString& path, qint64 maxBytes, QByteArray& out, QStr
             *error = tooLarge(maxBytes);
         return false;
     }
-    // Read to the cap plus one byte: a file that grew since the size was asked is refused too.
-    out = file.read(maxBytes + 1);
+    // To its end (QFile reserves by the size); a file that grew past the cap since its size was
+    // asked is refused below.
+    out = file.readAll();
     if (file.error() != QFileDevice::NoError || out.size() > maxBytes) {
         if (error)
             *error = out.size() > maxBytes ? tooLarge(maxBytes) : file.errorString();

@@ -352,7 +352,7 @@ void LastFmPages::buildCoverPage(QWidget* page) {
     auto* col = qobject_cast<QVBoxLayout*>(page->layout());
     if (!col)
         col = new QVBoxLayout(page);
-    auto* caption = named(new QLabel(page), "Label178");
+    auto* caption = named(new QLabel(page), "CoverFoundCaption");
     caption->setTextFormat(Qt::PlainText);
     caption->setText(itext(Text::CoverFoundFor));
     coverArtist_ = named(new QLabel(page), "Label179");
