@@ -685,8 +685,8 @@ void Subsystems::installLastFmPages() {
         pages_->songMenu()->setArtistCommands([this](const QString& a) { lastfm_->openArtist(a); },
                                               [this](const QString& a) { lastfm_->openSite(a); });
     // The VK list's and the now-playing list's entries: `i2`, `l3`, `i3`, `l2`.
-    const auto entry = [](QMenu* menu, const char* name, int text, std::function<void()> run) {
-        QAction* a = menu->addAction(itext(text));
+    const auto entry = [](QMenu* menu, const char* name, const QString& caption, std::function<void()> run) {
+        QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, menu, std::move(run));
     };
@@ -697,8 +697,8 @@ void Subsystems::installLastFmPages() {
     };
     QMenu* vkMenu = vk_->listMenu();
     vkMenu->addSeparator();
-    entry(vkMenu, "i2", 198, [this, vkArtist] { lastfm_->openArtist(vkArtist()); });
-    entry(vkMenu, "l3", 246, [this, vkArtist] { lastfm_->openSite(vkArtist()); });
+    entry(vkMenu, "i2", itext(198), [this, vkArtist] { lastfm_->openArtist(vkArtist()); });
+    entry(vkMenu, "l3", itext(246), [this, vkArtist] { lastfm_->openSite(vkArtist()); });
     if (player_ && player_->nowPlayingPage && player_->nowPlayingPage->queueMenu()) {
         // The selected entry's artist; none for a video.
         const auto playingArtist = [this]() -> QString {
@@ -710,8 +710,8 @@ void Subsystems::installLastFmPages() {
         };
         QMenu* menu = player_->nowPlayingPage->queueMenu();
         menu->addSeparator();
-        entry(menu, "i3", 198, [this, playingArtist] { lastfm_->openArtist(playingArtist()); });
-        entry(menu, "l2", 246, [this, playingArtist] { lastfm_->openSite(playingArtist()); });
+        entry(menu, "i3", itext(198), [this, playingArtist] { lastfm_->openArtist(playingArtist()); });
+        entry(menu, "l2", itext(246), [this, playingArtist] { lastfm_->openSite(playingArtist()); });
     }
     // An online track that starts playing gets its album's cover.
     if (player_ && player_->core) {

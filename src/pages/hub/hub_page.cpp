@@ -244,8 +244,8 @@ void HubPage::build(QWidget* page) {
     col->addWidget(status_);
 
     menu_ = named(new QMenu(body_), "menuweb");
-    const auto action = [this](const char* name, int text, auto run) {
-        QAction* a = menu_->addAction(itext(text));
+    const auto action = [this](const char* name, const QString& caption, auto run) {
+        QAction* a = menu_->addAction(caption);
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, run);
     };
@@ -255,11 +255,11 @@ void HubPage::build(QWidget* page) {
                 view_->triggerPageAction(a);
         };
     };
-    action("a1", Text::Forward, pageAction(QWebEnginePage::Forward));
-    action("c3", Text::Copy, pageAction(QWebEnginePage::Copy));
-    action("c4", Text::Paste, pageAction(QWebEnginePage::Paste));
-    action("c5", Text::Cut, pageAction(QWebEnginePage::Cut));
-    action("d12", Text::Delete, [this] {
+    action("a1", itext(Text::Forward), pageAction(QWebEnginePage::Forward));
+    action("c3", itext(Text::Copy), pageAction(QWebEnginePage::Copy));
+    action("c4", itext(Text::Paste), pageAction(QWebEnginePage::Paste));
+    action("c5", itext(Text::Cut), pageAction(QWebEnginePage::Cut));
+    action("d12", itext(Text::Delete), [this] {
         if (view_)
             view_->page()->runJavaScript(QStringLiteral("document.execCommand('delete')"),
                                          QWebEngineScript::ApplicationWorld);
