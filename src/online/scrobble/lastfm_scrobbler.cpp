@@ -13,7 +13,7 @@ namespace korvex {
 
 namespace {
 
-QString encoded(const QString& v) {
+QString formEncoded(const QString& v) {
     return QString::fromLatin1(QUrl::toPercentEncoding(v));
 }
 
@@ -50,9 +50,9 @@ void LastFmScrobbler::call(const QString& method, Params params, bool post,
     ServiceRequest request;
     request.transferTimeoutMs = config_.transferTimeoutMs;
     if (post) {
-        QByteArray body = "method=" + encoded(method).toLatin1() + "&api_key=" + encoded(config_.apiKey).toLatin1();
+        QByteArray body = "method=" + formEncoded(method).toLatin1() + "&api_key=" + formEncoded(config_.apiKey).toLatin1();
         for (const auto& [name, value] : params)
-            body += '&' + encoded(name).toLatin1() + '=' + encoded(value).toLatin1();
+            body += '&' + formEncoded(name).toLatin1() + '=' + formEncoded(value).toLatin1();
         request.url = config_.apiBase;
         request.verb = "POST";
         request.body = body;
@@ -135,8 +135,8 @@ void LastFmScrobbler::signIn() {
         token_ = token;
         state_ = State::WaitingForApproval;
         QUrl page = config_.webUrl(QStringLiteral("api/auth/"));
-        page.setQuery(QStringLiteral("api_key=") + encoded(config_.apiKey) + QStringLiteral("&token=") +
-                          encoded(token),
+        page.setQuery(QStringLiteral("api_key=") + formEncoded(config_.apiKey) + QStringLiteral("&token=") +
+                          formEncoded(token),
                       QUrl::StrictMode);
         if (browser_)
             browser_(page);
